@@ -1,0 +1,16 @@
+# Fails the build when a Qt header is included from a Qt-free core library.
+# Run as a script: cmake -DSOURCE_DIR=... -P CheckQtFree.cmake
+set(_offenders "")
+foreach(_lib settings signal evaluation)
+  file(GLOB_RECURSE _files ${SOURCE_DIR}/src/${_lib}/*.h ${SOURCE_DIR}/src/${_lib}/*.cpp)
+  foreach(_file ${_files})
+    file(STRINGS ${_file} _hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt|Qt)")
+    if(_hits)
+      list(APPEND _offenders "${_file}: ${_hits}")
+    endif()
+  endforeach()
+endforeach()
+if(_offenders)
+  list(JOIN _offenders "\n" _msg)
+  message(FATAL_ERROR "Qt header included from a Qt-free library:\n${_msg}")
+endif()

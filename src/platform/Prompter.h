@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace rufana {
+
+// Modal message boxes. Texts and titles are the station's own German wording;
+// "\r" in a text is a line break, as the texts were written for.
+class Prompter
+{
+public:
+    enum class Buttons { Ok, YesNo, YesNoCancel };
+    enum class Answer { Ok, Yes, No, Cancel };
+
+    virtual ~Prompter() = default;
+    // defaultButton: 0 first, 1 second, 2 third button of the set.
+    virtual Answer ask(const QString& text, const QString& title, Buttons buttons,
+                       int defaultButton = 0) = 0;
+    void inform(const QString& text, const QString& title) { ask(text, title, Buttons::Ok); }
+};
+
+class MessageBoxPrompter final : public Prompter
+{
+public:
+    explicit MessageBoxPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
+    Answer ask(const QString& text, const QString& title, Buttons buttons,
+               int defaultButton) override;
+
+private:
+    QWidget* m_parent;
+};
+
+// Test double: answers from a script (Ok / the default when it runs dry) and
+// records every box it was asked to show.
+class ScriptedPrompter final : public Prompter
+{
+public:
+    struct Shown
+    {
+        QString text;
+        QString title;
+        Buttons buttons;
+    };
+
+    void script(Answer a) { m_script.append(a); }
+    Answer ask(const QString& text, const QString& title, Buttons buttons,
+               int defaultButton) override;
+    const QList<Shown>& shown() const { return m_shown; }
+    void clear() { m_shown.clear(); }
+
+private:
+    QList<Answer> m_script;
+    QList<Shown> m_shown;
+};
+
+} // namespace rufana

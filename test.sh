@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs the whole test suite offscreen.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+cd "$here"
+source scripts/deps.sh
+ensure_packages "${RUFANA_BUILD_PACKAGES[@]}" "${RUFANA_TEST_PACKAGES[@]}"
+
+export QT_QPA_PLATFORM=offscreen
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -j"$(nproc)" "$@"
