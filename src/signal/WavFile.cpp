@@ -1,0 +1,88 @@
+#include "signal/WavFile.h"
+
+#include <array>
+#include <cstdint>
+
+namespace rufana::signal {
+
+namespace {
+
+// Built-in header templates, 47 numbers each: the 44 header bytes in file
+// order, then three unused zeros. Sizes are written over offsets 4 and 40,
+// the mono rate over 24 and 28.
+constexpr std::array<std::uint8_t, 47> kMonoTemplate = {
+    82, 73, 70, 70, 0, 0, 0, 0, 87, 65, 86, 69,    // "RIFF" size "WAVE"
+    102, 109, 116, 32, 16, 0, 0, 0, 1, 0, 1, 0,    // "fmt " 16, PCM, 1 channel
+    17, 43, 0, 0, 17, 43, 0, 0, 1, 0, 8, 0,        // 11025 Hz, 11025 bytes/s, align 1, 8 bits
+    100, 97, 116, 97, 0, 0, 0, 0, 0, 0, 0};        // "data" size
+constexpr std::array<std::uint8_t, 47> kStereoTemplate = {
+    82, 73, 70, 70, 0, 0, 0, 0, 87, 65, 86, 69,    // "RIFF" size "WAVE"
+    102, 109, 116, 32, 16, 0, 0, 0, 1, 0, 2, 0,    // "fmt " 16, PCM, 2 channels
+    68, 172, 0, 0, 16, 177, 2, 0, 4, 0, 16, 0,     // 44100 Hz, 176400 bytes/s, align 4, 16 bits
+    100, 97, 116, 97, 0, 0, 0, 0, 0, 0, 0};        // "data" size
+
+void putField(std::string& header, std::size_t offset, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        header[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string fromTemplate(const std::array<std::uint8_t, 47>& bytes, std::size_t sampleByteCount)
+{
+    std::string header(kWavHeaderSize, '\0');
+    for (std::size_t i = 0; i < kWavHeaderSize; ++i)
+        header[i] = static_cast<char>(bytes[i]);
+    const auto declared = static_cast<std::uint32_t>(sampleByteCount / 4 * 4);
+    putField(header, 4, declared + 36);
+    putField(header, 40, declared);
+    return header;
+}
+
+} // namespace
+
+std::string MonoHeader(std::size_t sampleByteCount, int sampleRate)
+{
+    std::string header = fromTemplate(kMonoTemplate, sampleByteCount);
+    putField(header, 24, static_cast<std::uint32_t>(sampleRate));
+    putField(header, 28, static_cast<std::uint32_t>(sampleRate));
+    return header;
+}
+
+std::string StereoHeader(std::size_t sampleByteCount)
+{
+    return fromTemplate(kStereoTemplate, sampleByteCount);
+}
+
+std::string BuildMonoImage(const std::string& sampleBytes, int sampleRate)
+{
+    return MonoHeader(sampleBytes.size(), sampleRate) + sampleBytes;
+}
+
+std::string MonoFileBytes(const std::string& image)
+{
+    std::string bytes;
+    bytes.reserve(image.size() + 21);
+    bytes += image;
+    bytes += "\r\n";
+    bytes += kMonoTrailerText;
+    bytes += "\r\n";
+    return bytes;
+}
+
+std::string TransmitFileBytes(const std::string& sampleBytes, int sampleRate)
+{
+    return MonoFileBytes(BuildMonoImage(sampleBytes, sampleRate));
+}
+
+std::string FmsFileBytes(std::string sampleBytes, int windowsMajor)
+{
+    if (windowsMajor > 5)
+        sampleBytes.append(kFmsTailBytes, ' ');
+    std::string bytes = StereoHeader(sampleBytes.size());
+    bytes.reserve(bytes.size() + sampleBytes.size() + 2);
+    bytes += sampleBytes;
+    bytes += "\r\n";
+    return bytes;
+}
+
+} // namespace rufana::signal

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace rufana::signal {
+
+// RIFF/WAVE images and the exact bytes of the files the station writes.
+// Both headers come from fixed 44-byte templates; only the sizes (and the
+// mono sample rate) are written into them. The declared data size is the
+// sample byte count rounded down to a multiple of 4, as existing station
+// files carry it; trailing sample bytes still follow in the file.
+
+// 8-bit mono header: sizes from sampleByteCount, rate and bytes/s = sampleRate.
+std::string MonoHeader(std::size_t sampleByteCount, int sampleRate);
+
+// 16-bit stereo header: 44100 Hz and 176400 bytes/s always.
+std::string StereoHeader(std::size_t sampleByteCount);
+
+// Mono header + sample bytes (the station's WavImage).
+std::string BuildMonoImage(const std::string& sampleBytes, int sampleRate);
+
+// The fixed 17-character text after the samples of every mono file.
+inline constexpr char kMonoTrailerText[] = "Erzeugt v. Rufana";
+
+// File bytes of a mono file: image, CR LF, the 17-character text, CR LF.
+std::string MonoFileBytes(const std::string& image);
+
+// Bytes of "\inisound\ra.wav" for a mono transmission (WriteTransmitFile).
+std::string TransmitFileBytes(const std::string& sampleBytes, int sampleRate);
+
+// Bytes of "\inisound\ra.wav" for an FMS transmission (WriteFmsFile): when
+// windowsMajor > 5, 6000 bytes ' ' are appended to the samples first (they
+// count in the header: newer sound paths cut the end of a short buffer);
+// then stereo header + samples + CR LF. On Linux the station passes the
+// kernel's major number.
+std::string FmsFileBytes(std::string sampleBytes, int windowsMajor);
+
+inline constexpr std::size_t kWavHeaderSize = 44;
+inline constexpr std::size_t kFmsTailBytes = 6000;
+
+} // namespace rufana::signal
