@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace rufana::signal {
+
+// The fixed code tables of the FMS telegram: the two symbol lists of the
+// status/command position, the control nibble and the nibble bit patterns.
+// Every FMS path (keypad, automatic answer, short text, box command) reads
+// them from here so that encoder and display never drift apart.
+
+// Which list position 9 of an identifier is looked up in. A symbol's index in
+// its list is the 4-bit value sent.
+enum class FmsCodeList
+{
+    Status,  // "0"-"9", "A"-"F": towards the control centre (direction "L")
+    Command, // "0", "A", "E", "C", ... "x": towards the vehicle (direction "F")
+};
+
+inline constexpr std::string_view kFmsStatusSymbols = "0123456789ABCDEF";
+inline constexpr std::string_view kFmsCommandSymbols = "0AECFHJLPUcdhoux";
+// The hexadecimal digits of positions 1-8 and 10; upper case only, as the
+// identifier fields accept them and the box expects them.
+inline constexpr std::string_view kFmsHexDigits = "0123456789ABCDEF";
+
+std::string_view fmsSymbols(FmsCodeList list);
+// Index 0-15 of the symbol in its list; empty when the list lacks it.
+std::optional<int> fmsSymbolIndex(FmsCodeList list, char symbol);
+// The keypad's choice: the status list for direction "L", the command list
+// for anything else.
+FmsCodeList fmsCodeListFor(std::string_view direction);
+// Value 0-15 of an upper-case hexadecimal digit; empty otherwise.
+std::optional<int> fmsHexValue(char digit);
+
+enum class FmsStage
+{
+    One,
+    Two,
+};
+// The stored construction stage is a number; only 2 means stage 2.
+FmsStage fmsStageFromNumber(int stage);
+
+// Control nibble (position 10): bit 0 stage 2, bit 1 direction "F", bits 2-3
+// tactical short information minus one. Empty when the direction is neither
+// "L" nor "F" or the TKI is none of "I", "II", "III", "IV".
+std::optional<int> fmsControlNibble(FmsStage stage, std::string_view direction,
+                                    std::string_view tki);
+
+// `NibbleBits`: the four bits of a nibble value, least significant bit first
+// ("1000" for 1). Values outside 0-15 give an empty text.
+std::string_view NibbleBits(int value);
+
+} // namespace rufana::signal
