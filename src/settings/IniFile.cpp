@@ -1,0 +1,383 @@
+#include "settings/IniFile.h"
+
+#include "settings/Cp1252.h"
+#include "settings/Text.h"
+
+#include <array>
+#include <string_view>
+
+namespace rufana {
+
+namespace {
+
+constexpr std::size_t kSettingLines = 50;
+constexpr std::size_t kValueWidth = 17;
+
+// Texts are kept here as UTF-8 for legibility and converted to 1252 bytes
+// where they are written.
+constexpr std::string_view kCreatedHeader = "ini.dat zu Rufana.EXE, erzeugt ";
+constexpr std::string_view kChangedHeader = "ini.dat zu Rufana.EXE, geändert ";
+
+constexpr std::array<std::string_view, kSettingLines + 1> kDefaultValues = {
+    "",
+    "11", "60000", "D86600313LI", "15     /30", "03 11025", "00 $R1A", "1   10   10",
+    "2000", "1000", "1200", "1300", "1400", "1500", "1600", "1700", "1800", "1900",
+    "2100", "75", "1750", "1000", "2135", "1000",
+    "1", "1", "1", "1", "1", "1", "1",
+    "1  46", "0", "0", "21", "0111111001101",
+    "15     /2880", "2850", "15     /5730", "3720",
+    "Gesamt", "FK1 UGA", "FK2 UGA", "SK0", "SK1", "SK2", "SK3",
+    "1234", "1111", "RTS", "0",
+};
+
+constexpr std::array<std::string_view, kSettingLines + 1> kDefaultComments = {
+    "",
+    "/01 5-T(0), Fms(1), We(2); Schirm EIN/AUS (1/0)",
+    "/02 Startkodierung 5-Ton",
+    "/03 Startkodierung FMS",
+    "/04 Startposition Hauptfenster",
+    "/05 0x nur Sound, 1 TX, 2 TX m.UGA-RX, 3 UGA RX/TX; x3 LX=NEIN; Samplrate",
+    "/06 0..4, 0=ohne COM; Vers. 1,2,3,4; UGA-Adresse",
+    "/07 1=ZVEI1, 6=Eigen; AW-Abfr.:UGA/SK (alle 10mS)",
+    "/08 Ton0 Eigen",
+    "/09 Ton1 Eigen",
+    "/10 Ton2 Eigen",
+    "/11 Ton3 Eigen",
+    "/12 Ton4 Eigen",
+    "/13 Ton5 Eigen",
+    "/14 Ton6 Eigen",
+    "/15 Ton7 Eigen",
+    "/16 Ton8 Eigen",
+    "/17 Ton9 Eigen",
+    "/18 Ton11 Eigen",
+    "/19 Tondauer 5-Ton Eigen",
+    "/20 Tonruf I = 1750 Hz",
+    "/21 Tondauer Ruf I (1000mS)",
+    "/22 Tonruf II = 2135 Hz",
+    "/23 Tondauer RUFII (1000mS)",
+    "/24 Anwahlmöglichkeit Tonf. (0=nein)",
+    "/25 Anwahlmöglichkeit ME (0=nein)",
+    "/26 Anwahlmöglichkeit Sir. P (0=nein)",
+    "/27 Anwahlmöglichkeit Sir. F (0=nein)",
+    "/28 Anwahlmöglichkeit Sir. K (0=nein)",
+    "/29 Vorwahl Zeile 24 ... 28 (1=Tonf.)",
+    "/30 Vorwahl Rep. 5-Ton (1), FMS (2), (0=nein)",
+    "/31 Tonparameter (0=nein), 001=+5dB, 100=-29dB",
+    "/32 Vorwahl Ziffernfeld FMS-Status (0=nein)",
+    "/33 Vorwahl Klartexteingabe FMS-Status (0=nein)",
+    "/34 Baustufe 1/2; Hinweis Modulation, Pegel 0/1",
+    "/35 Initialisierung Auswerter; auch UGA",
+    "/36 Startposition Auswerte-Fenster",
+    "/37 Auswerte-Fenster-Höhe",
+    "/38 Startposition Ansehen / Ausdrucken",
+    "/39 Ansehen / Ausdrucken-Fenster-Höhe",
+    "/40 1. Reiter",
+    "/41 2. Reiter, Anschluß UGA (MI2000/TBBox4",
+    "/42 3. Reiter, Anschluß UGA (MI2000/TBBox4",
+    "/43 4. Reiter, Anschluß 1. Soundkarte, linker Kanal",
+    "/44 5. Reiter, Anschluß 1. Soundkarte, rechter Kanal",
+    "/45 6. Reiter, Anschluß 2. Soundkarte, linker Kanal",
+    "/46 7. Reiter, Anschluß 2. Soundkarte, rechter Kanal",
+    "/47 COM-Pin für RSP-Anzeige (Reihenfolge 1,2,3,4)",
+    "/48 (1/0 Normal/invertiert) RSP-Anzeige (x,x,x,x)",
+    "/49 RTS=TX oder DTR=TX",
+    "/50 System: 1=XT, 2=w7, 3=w10",
+};
+
+// The writer's comments where they differ from the default file's; lines 20
+// to 23 carry the current values and are built in renderIni.
+std::string_view writerComment(std::size_t line)
+{
+    switch (line) {
+    case 5:
+        return "/05 0x nur Sound, 1 TX, 2 TX m.UGA-RX, 3 UGA RX/TX; x1 LX=EIN; Samplrate";
+    case 38:
+        return "/38 Startposition Ansehen/drucken - Fenster";
+    case 39:
+        return "/39 Ansehen/drucken - Fenster-Höhe";
+    case 47:
+        return "/47 COM-Pin (Reihenfolge 1,6,8,9) für RSP-Anzeige.";
+    case 49:
+        return "/49 RTS = TX oder DTR = TX";
+    default:
+        return kDefaultComments[line];
+    }
+}
+
+std::string header(std::string_view text, const LocalDateTime& when)
+{
+    return utf8ToCp1252(text) + when.formatDate() + " " + when.formatTime();
+}
+
+std::string settingLine(std::string_view value, std::string_view utf8Comment)
+{
+    return padRight(value, kValueWidth) + utf8ToCp1252(utf8Comment);
+}
+
+// Left before the first "/", Top in the `topWidth` characters after it. A line
+// without "/" gives its leading number as Left and 0 as Top.
+WindowPlacement readPosition(const std::string& line, int topWidth)
+{
+    WindowPlacement placement;
+    const std::size_t slash = line.find('/');
+    if (slash == std::string::npos) {
+        placement.left = LenientNumber(line);
+        return placement;
+    }
+    placement.left = LenientNumber(trim(line.substr(0, slash)));
+    placement.top = LenientNumber(trim(Mid(line, static_cast<int>(slash) + 2, topWidth)));
+    return placement;
+}
+
+std::string writePosition(const WindowPlacement& placement)
+{
+    return rightAlign(placement.left, 6) + "/" + rightAlign(placement.top, 6) + "    ";
+}
+
+// A one-column field: exactly one character, a blank when the text is empty,
+// so that an empty field cannot shift the columns after it.
+std::string oneColumn(std::string_view text)
+{
+    return text.empty() ? std::string(" ") : std::string(text.substr(0, 1));
+}
+
+int numberAt(const std::string& line, int col, int len)
+{
+    return LenientNumber(Mid(line, col, len));
+}
+
+} // namespace
+
+WindowCorrections windowCorrectionsFor(int systemType)
+{
+    switch (systemType) {
+    case 1:
+        return {-90, 390};
+    case 2:
+        return {-120, 390};
+    case 3:
+        return {0, 530};
+    default:
+        return {0, 0};
+    }
+}
+
+std::string defaultIniFile(const LocalDateTime& created)
+{
+    std::string out = header(kCreatedHeader, created);
+    out += kCrLf;
+    for (std::size_t line = 1; line <= kSettingLines; ++line) {
+        out += settingLine(kDefaultValues[line], kDefaultComments[line]);
+        out += kCrLf;
+    }
+    return out;
+}
+
+Settings applyIni(const LineTable& table, int heightCorrection)
+{
+    Settings s;
+    const auto line = [&](std::size_t index) -> const std::string& { return table.line(index); };
+
+    s.encoderPage = Mid(line(1), 1, 1);
+    s.screenFlag = numberAt(line(1), 2, 1);
+    {
+        // The rest of the value part: columns 3 to 17, up to a comment that
+        // starts early.
+        std::string tail = Mid(line(1), 3, static_cast<int>(kValueWidth) - 2);
+        const std::size_t slash = tail.find('/');
+        if (slash != std::string::npos)
+            tail.erase(slash);
+        s.line01Tail = trimRight(tail);
+    }
+
+    s.fiveToneStartCode = Mid(line(2), 1, 5);
+    s.edtext = Mid(line(2), 7, 11);
+    s.fmsStartCode = Mid(line(3), 1, 11);
+    s.frm1 = readPosition(line(4), 6);
+
+    s.operatingMode = numberAt(line(5), 1, 1);
+    s.acknowledgementDigit = Mid(line(5), 2, 1);
+    s.acknowledgementState = (s.acknowledgementDigit == " " || s.acknowledgementDigit == "3") ? 3 : 1;
+    s.sampleRateHz = numberAt(line(5), 4, 5);
+    if (s.sampleRateHz == 0)
+        s.sampleRateHz = 22050;
+
+    s.comPortDigit = Mid(line(6), 1, 1);
+    s.configuredPort = "COM" + s.comPortDigit;
+    s.TxPort = s.configuredPort;
+    s.ugaVersionDigit = Mid(line(6), 2, 1);
+    s.ugaAddress = trim(Mid(line(6), 4, 6));
+    s.ugaAddressDigit = Mid(line(6), 6, 1);
+
+    s.toneSet = numberAt(line(7), 1, 1);
+    s.tmr4IntervalMs = numberAt(line(7), 4, 3);
+    s.tmrA1IntervalMs = numberAt(line(7), 10, 3);
+
+    for (std::size_t tone = 0; tone < s.ownToneFreqHz.size(); ++tone)
+        s.ownToneFreqHz[tone] = numberAt(line(8 + tone), 1, 4);
+    s.ownToneDurationMs = numberAt(line(19), 1, 4);
+
+    s.toneCall1FreqHz = numberAt(line(20), 1, 4);
+    s.toneCall1DurationMs = numberAt(line(21), 1, 8);
+    s.toneCall2FreqHz = numberAt(line(22), 1, 4);
+    s.toneCall2DurationMs = numberAt(line(23), 1, 8);
+
+    for (std::size_t entry = 1; entry <= 6; ++entry)
+        s.preselection[entry] = Mid(line(23 + entry), 1, 1);
+    s.preselection[7] = Mid(line(30), 1, 1) == "0" ? "0" : "1";
+    s.preselection[8] = "1";
+
+    s.toneParameterFlag = Mid(line(31), 1, 1);
+    s.outputLevel = numberAt(line(31), 2, 5);
+    s.padFlag = Mid(line(32), 1, 1) == "1" ? 1 : 0;
+    s.plainTextFlag = Mid(line(33), 1, 1) == "1" ? 1 : 0;
+    s.constructionStage = Mid(line(34), 1, 1) == "2" ? 2 : 1;
+    s.modulationHintFlag = Mid(line(34), 2, 1);
+
+    for (int position = 1; position <= 13; ++position)
+        s.evaluatorSwitches[position] = numberAt(line(35), position, 1);
+
+    s.frm6 = readPosition(line(36), 8);
+    s.frm6.height = numberAt(line(37), 1, 8) + heightCorrection;
+    s.FRM7 = readPosition(line(38), 8);
+    s.FRM7.height = numberAt(line(39), 1, 6) + heightCorrection;
+
+    static constexpr std::array<std::string_view, 8> kTabPrefixes = {
+        "", "FK1 ", "FK2 ", "SK0 ", "SK1 ", "SK2 ", "SK3 ", "    "};
+    s.tabCaptions[0] = trim(Mid(line(40), 1, 12));
+    s.tabNames[7] = std::string(kTabPrefixes[7]) + trim(Mid(line(40), 1, 17));
+    for (std::size_t tab = 1; tab <= 6; ++tab) {
+        s.tabCaptions[tab] = trim(Mid(line(40 + tab), 1, 8));
+        s.tabNames[tab] = std::string(kTabPrefixes[tab]) + trim(Mid(line(40 + tab), 1, 17));
+    }
+
+    s.rspPinOrder = Mid(line(47), 1, 4);
+    for (std::size_t k = 0; k < 4; ++k) {
+        s.rspPins[k] = numberAt(line(47), static_cast<int>(k) + 1, 1);
+        s.rspInversionTexts[k] = Mid(line(48), static_cast<int>(k) + 1, 1);
+        s.rspInversion[k] = LenientNumber(s.rspInversionTexts[k]);
+    }
+    s.keyLine = Mid(line(49), 1, 3);
+    s.systemType = numberAt(line(50), 1, 1);
+    return s;
+}
+
+Settings defaultSettings(int heightCorrection)
+{
+    return applyIni(LineTable::fromBytes(defaultIniFile(LocalDateTime{})), heightCorrection);
+}
+
+std::string renderIni(Settings& s, const LineTable& table, const LocalDateTime& changed,
+                      int heightCorrection)
+{
+    s.edtext = padRight(s.edtext, 11);
+    const std::string encoderPage = Mid(table.line(1), 1, 1);
+    if (encoderPage == "0") {
+        s.padFlag = 0;
+        s.plainTextFlag = 0;
+    }
+
+    std::array<std::string, kSettingLines + 1> value;
+    value[1] = oneColumn(encoderPage) + std::to_string(s.screenFlag) + s.line01Tail;
+    value[2] = padRight(Mid(s.fiveToneStartCode, 1, 5), 5) + " " + s.edtext;
+    value[3] = s.fmsStartCode;
+    value[4] = writePosition(s.frm1);
+
+    std::string acknowledgement = "3";
+    if (s.acknowledgementState != 3) {
+        acknowledgement = s.acknowledgementDigit.empty() || s.acknowledgementDigit == " "
+                              ? std::string("0")
+                              : s.acknowledgementDigit.substr(0, 1);
+    }
+    value[5] = std::to_string(s.operatingMode) + acknowledgement + " " + rightAlign(s.sampleRateHz, 5);
+    value[6] = oneColumn(s.comPortDigit) + oneColumn(s.ugaVersionDigit) + " " + Mid(s.ugaAddress, 1, 4);
+    value[7] = std::to_string(s.toneSet) + "  " + rightAlign(s.tmr4IntervalMs, 3) + "   "
+               + rightAlign(s.tmrA1IntervalMs, 3);
+    for (std::size_t tone = 0; tone < s.ownToneFreqHz.size(); ++tone)
+        value[8 + tone] = std::to_string(s.ownToneFreqHz[tone]);
+    value[19] = std::to_string(s.ownToneDurationMs);
+    value[20] = std::to_string(s.toneCall1FreqHz);
+    value[21] = std::to_string(s.toneCall1DurationMs);
+    value[22] = std::to_string(s.toneCall2FreqHz);
+    value[23] = std::to_string(s.toneCall2DurationMs);
+    for (std::size_t entry = 1; entry <= 7; ++entry)
+        value[23 + entry] = s.preselection[entry];
+    value[31] = "1 " + rightAlign(s.outputLevel, 3);
+    value[32] = std::to_string(s.padFlag);
+    value[33] = std::to_string(s.plainTextFlag == -1 ? 1 : s.plainTextFlag);
+    value[34] = std::to_string(s.constructionStage) + Mid(table.line(34), 2, 1);
+    for (int position = 1; position <= 13; ++position) {
+        const bool forced = position == 11 || position == 13;
+        value[35] += forced ? std::string("1") : std::to_string(s.evaluatorSwitches[position]);
+    }
+    value[36] = writePosition(s.frm6);
+    value[37] = rightAlign(s.frm6.height - heightCorrection, 6);
+    value[38] = writePosition(s.FRM7);
+    value[39] = rightAlign(s.FRM7.height - heightCorrection, 6);
+    for (std::size_t line = 40; line <= 46; ++line)
+        value[line] = padRight(trim(Mid(table.line(line), 1, 17)), 17);
+    value[47] = Mid(table.line(47), 1, 4);
+    value[48] = padRight(s.rspInversionTexts[0] + s.rspInversionTexts[1] + s.rspInversionTexts[2]
+                             + s.rspInversionTexts[3],
+                         6)
+                + std::string(11, ' ');
+    value[49] = (s.keyLine.empty() ? std::string("RTS") : s.keyLine) + std::string(14, ' ');
+    value[50] = std::to_string(s.systemType) + std::string(16, ' ');
+
+    std::string out = header(kChangedHeader, changed);
+    out += kCrLf;
+    for (std::size_t line = 1; line <= kSettingLines; ++line) {
+        std::string comment;
+        switch (line) {
+        case 20:
+            comment = "/20 Tonruf I = " + value[20] + " Hz";
+            break;
+        case 21:
+            comment = "/21 Tondauer Ruf I (" + value[21] + "mS)";
+            break;
+        case 22:
+            comment = "/22 Tonruf II = " + value[22] + " Hz";
+            break;
+        case 23:
+            comment = "/23 Tondauer Ruf 2 (" + value[23] + "mS)";
+            break;
+        default:
+            comment = writerComment(line);
+            break;
+        }
+        out += settingLine(value[line], comment);
+        out += kCrLf;
+    }
+    return out;
+}
+
+FileResult writeIni(const StationPaths& paths, Settings& settings, const LineTable& table,
+                    const LocalDateTime& changed, int heightCorrection)
+{
+    return paths.writeFileAtomically(kIniPath, renderIni(settings, table, changed, heightCorrection));
+}
+
+IniLoad loadIni(const StationPaths& paths, const LocalDateTime& now)
+{
+    IniLoad result;
+    if (!paths.exists(kIniPath)) {
+        const std::string defaults = defaultIniFile(now);
+        const FileResult written = paths.writeFileAtomically(kIniPath, defaults);
+        result.table = LineTable::fromBytes(defaults);
+        result.created = true;
+        if (!written) {
+            result.error = written.error;
+            return result;
+        }
+    }
+    const FileBytes bytes = paths.readFileBytes(kIniPath);
+    if (!bytes) {
+        result.table = LineTable::fromBytes(defaultIniFile(now));
+        result.error = bytes.error;
+        return result;
+    }
+    result.table = LineTable::fromBytes(bytes.bytes);
+    return result;
+}
+
+} // namespace rufana
