@@ -1,18 +1,29 @@
 #include "app/CommandLine.h"
+#include "app/Station.h"
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "platform/SystemInfo.h"
+#include "ui/RufanaApplication.h"
+#include "ui/WindowFactory.h"
 
-#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    rufana::ui::RufanaApplication app(argc, argv);
     const auto cl = rufana::CommandLine::parse(QApplication::arguments());
     switch (cl.action) {
     case rufana::CommandLine::Action::Help:
         std::fputs(qPrintable(rufana::CommandLine::usage()), stdout);
         return 0;
     case rufana::CommandLine::Action::Version:
-        std::printf("rufana %s\n", RUFANA_VERSION);
+        std::printf("rufana %s (%s)\n", RUFANA_VERSION, qPrintable(rufana::Station::kVersionText));
         return 0;
     case rufana::CommandLine::Action::Error:
         std::fprintf(stderr, "rufana: %s\n%s", qPrintable(cl.error),
@@ -21,5 +32,42 @@ int main(int argc, char** argv)
     case rufana::CommandLine::Action::Run:
         break;
     }
-    return 0;
+
+    const QString dir =
+        cl.stationDir.isEmpty() ? QCoreApplication::applicationDirPath() : cl.stationDir;
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "rufana: cannot create the station directory %s\n", qPrintable(dir));
+        return 1;
+    }
+    // Relative data paths are resolved against the working directory, which
+    // is the station directory.
+    QDir::setCurrent(dir);
+
+    rufana::SystemClock clock;
+    rufana::ProcessLauncher launcher;
+    rufana::MessageBoxPrompter prompter;
+    app.setPrompter(&prompter);
+
+    rufana::Station station(QDir(dir).absolutePath(), {clock, launcher, prompter},
+                            rufana::SystemVersion::current());
+    station.setWindowLoader(rufana::ui::windowLoader(station));
+    station.forms().setTwipsPerPixel(rufana::ui::screenTwipsPerPixel());
+    // exit(), not quit(): Qt 6's quit() first asks every window to close, and
+    // closing the main window is itself what asks the station to end.
+    QObject::connect(
+        &station, &rufana::Station::quitRequested, &app, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
+
+    if (!rufana::ui::RufanaApplication::guarded(&prompter, [&] { station.start(); }))
+        return 1;
+    if (qEnvironmentVariableIsSet("RUFANA_STARTUP_TIMING")) {
+        // Start-up measurement: time to the event loop, then quit.
+        QTimer::singleShot(0, &app, [&] {
+            std::printf("startup-ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
+            std::fflush(stdout);
+            if (qEnvironmentVariable("RUFANA_STARTUP_TIMING") == QLatin1String("quit"))
+                QCoreApplication::exit(0);
+        });
+    }
+    return app.exec();
 }

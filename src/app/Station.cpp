@@ -1,0 +1,417 @@
+#include "app/Station.h"
+
+#include "evaluation/AlarmLog.h"
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "settings/Cp1252.h"
+#include "signal/ToneTable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace rufana {
+
+namespace {
+
+QString fromBytes(const std::string& cp1252)
+{
+    return QString::fromStdString(cp1252ToUtf8(cp1252));
+}
+
+std::string toBytes(const QString& text)
+{
+    return utf8ToCp1252(text.toStdString());
+}
+
+// Lets a window that was just shown or changed paint before a blocking wait.
+void repaintNow()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+// Product word, suffix and build date: exactly 26 characters, the width the
+// about window and the start entry of the day log were laid out for.
+const QString Station::kVersionText = QStringLiteral("Rufana-BOS-V0.1 12.12.2026");
+const QString Station::kProgramTitle = QStringLiteral("Signalgeber (BOS)");
+
+Station::Station(const QString& stationDir, Seams seams, SystemVersion system, QObject* parent)
+    : QObject(parent), m_seams(seams), m_system(system),
+      m_paths(std::filesystem::path(stationDir.toStdString()))
+{
+    m_tmrStart.setObjectName(QStringLiteral("tmr_start"));
+    m_tmrStart.setInterval(500);
+    connect(&m_tmrStart, &QTimer::timeout, this, &Station::tmr_start_Timer);
+    m_settings = defaultSettings(0);
+}
+
+Station::~Station() = default;
+
+QString Station::pathOf(const std::string& programPath) const
+{
+    return QString::fromStdString(m_paths.resolve(programPath).string());
+}
+
+LocalDateTime Station::now() const
+{
+    const QDateTime t = m_seams.clock.now();
+    return {t.date().year(), t.date().month(), t.date().day(),
+            t.time().hour(), t.time().minute(), t.time().second()};
+}
+
+QString Station::dateTimeText() const
+{
+    const LocalDateTime t = now();
+    return QString::fromStdString(t.formatDate() + " " + t.formatTime());
+}
+
+QString Station::dayLogPath() const
+{
+    return pathOf(evaluation::DayLogName(now().yymmdd()));
+}
+
+void Station::appendDayLog(const QString& line)
+{
+    evaluation::AppendLogLine(m_paths.resolve(evaluation::DayLogName(now().yymmdd())),
+                              toBytes(line));
+}
+
+void Station::start()
+{
+    showInstallProgress();
+
+    // Main initialisation.
+    m_forms.load(QStringLiteral("frm_sys"));
+    loadAndPrepareWindows();
+}
+
+void Station::showInstallProgress()
+{
+    m_forms.load(QStringLiteral("frmInstall"));
+    m_forms.setText(QStringLiteral("frmInstall"), QStringLiteral("lblInst"),
+                    QStringLiteral(" Initialisierung, warten!"));
+    auto appendCaption = [this](const QString& dots) {
+        m_forms.setCaption(QStringLiteral("frmInstall"),
+                           m_forms.caption(QStringLiteral("frmInstall")) + dots);
+        repaintNow();
+    };
+    appendCaption(QStringLiteral(" ..."));
+    m_forms.show(QStringLiteral("frmInstall"));
+    repaintNow();
+
+    // The decoder service is installed and started by its own batch files;
+    // their result is not checked: without them the station runs without it.
+    m_seams.launcher.run(pathOf("\\monitord\\install-dienst.bat"), Launcher::Show::Hidden);
+    m_seams.clock.wait(1648);
+    appendCaption(QStringLiteral("..."));
+    m_seams.launcher.run(pathOf("\\monitord\\MONITORD-start.bat"), Launcher::Show::Hidden);
+    m_seams.clock.wait(1648);
+    for (int i = 0; i < 5; ++i)
+        appendCaption(QStringLiteral("..."));
+    m_forms.hide(QStringLiteral("frmInstall"));
+}
+
+void Station::ini_lesen()
+{
+    const LocalDateTime t = now();
+    // Directories and sample data files first: the settings refer to them.
+    const DataFilesCreation created = ensureDataFiles(m_paths);
+    // A freshly written status list is given a moment before it is read back,
+    // as the station always has.
+    for (int i = 0; i < created.statusListsCreated; ++i)
+        m_seams.clock.wait(275);
+    for (const std::string& e : created.errors)
+        qWarning("%s", e.c_str());
+    m_data = loadDataFiles(m_paths);
+
+    IniLoad load = loadIni(m_paths, t);
+    m_lines = std::move(load.table);
+    if (load.created) {
+        // First start: the system type is asked for once the windows are up.
+        m_iniCreated = true;
+        m_evaluationActive = true;
+        m_startCounter = 0;
+        m_tmrStart.start();
+    }
+    m_settings = applyIni(m_lines, m_corrections.heightCorrection);
+    if (!load.error.empty())
+        qWarning("%s", load.error.c_str());
+}
+
+void Station::ini_schreiben()
+{
+    const FileResult r =
+        writeIni(m_paths, m_settings, m_lines, now(), m_corrections.heightCorrection);
+    if (!r)
+        throw std::runtime_error("ini.dat: " + r.error);
+}
+
+void Station::loadAndPrepareWindows()
+{
+    // 1, 2: service start file and system version.
+    m_monitorStartFile = pathOf("\\monitord\\MONITORD-start.bat");
+
+    // 3, 4.
+    m_forms.load(QStringLiteral("frm2"));
+    m_forms.load(QStringLiteral("frminfo"));
+    m_forms.setHeightTwips(QStringLiteral("frminfo"), 4035);
+    m_forms.load(QStringLiteral("frm4"));
+    m_forms.load(QStringLiteral("frm1"));
+
+    // 5: main-window set-up, then the corrections of the system type.
+    m_txPort = QStringLiteral("COM0");
+    ini_lesen();
+    m_corrections = windowCorrectionsFor(m_settings.systemType);
+    // Stored heights were read before the correction was known.
+    m_settings = applyIni(m_lines, m_corrections.heightCorrection);
+    applySettingsToWindows();
+
+    // 6.
+    const int hc = m_corrections.heightCorrection;
+    m_forms.load(QStringLiteral("frm6"));
+    m_forms.setHeightTwips(QStringLiteral("frm6"), 2595 + hc);
+    m_forms.load(QStringLiteral("FRM7"));
+    m_forms.load(QStringLiteral("frmsound"));
+    m_forms.setHeightTwips(QStringLiteral("frmsound"), 2160 + hc);
+    const auto tones = signal::BuildToneTable();
+    const int set = std::clamp(m_settings.toneSet, 1, signal::kToneSetCount);
+    m_forms.set(QStringLiteral("frm1"), QStringLiteral("fr1"), "title",
+                QStringLiteral("Fünfton ") + QString::fromStdString(tones[set - 1].name));
+
+    // 7: the keypad window sits to the right of the main window.
+    m_forms.load(QStringLiteral("frm3"));
+    m_forms.setHeightTwips(QStringLiteral("frm3"), 2820 + hc);
+    m_forms.moveTwips(QStringLiteral("frm3"), m_settings.frm1.left + 8160, m_settings.frm1.top);
+    m_forms.load(QStringLiteral("frm5"));
+
+    // 8: about window.
+    m_forms.setText(QStringLiteral("frminfo"), QStringLiteral("lblinfo"),
+                    QStringLiteral("Signalgeber und Auswerter für den BOS-Funk\n\n"
+                                   "Version: %1\nSystem: %2\nStationsverzeichnis: %3")
+                        .arg(kVersionText, windowsVersionText(),
+                             QDir::toNativeSeparators(
+                                 QString::fromStdString(m_paths.stationDir().string()))));
+
+    // 9.
+    m_forms.setCaption(QStringLiteral("frm1"), kProgramTitle);
+    m_forms.load(QStringLiteral("frmKT"));
+
+    // 11: evaluator switches 11 and 12.
+    applyEvaluatorSwitches();
+
+    // 12: sound/COM window from lines 05, 06 and 01.
+    static const char* const kModeOptions[] = {"optsound0", "optSound", "optTXSound", "optTXUGA"};
+    const int mode = std::clamp(m_settings.operatingMode, 0, 3);
+    m_forms.setChecked(QStringLiteral("frmsound"), QLatin1String(kModeOptions[mode]), true);
+    const bool fast = m_settings.ugaVersionDigit == "2";
+    const bool slow = m_settings.ugaVersionDigit == "1" || m_settings.ugaVersionDigit == "3" ||
+                      m_settings.ugaVersionDigit == "4";
+    if (fast || slow)
+        m_forms.setChecked(QStringLiteral("frmsound"),
+                           fast ? QStringLiteral("opt19200") : QStringLiteral("opt4800"), true);
+    m_forms.setChecked(QStringLiteral("frmsound"), QStringLiteral("chkMonitor"),
+                       m_settings.screenFlag == 1);
+    m_forms.setChecked(QStringLiteral("frmsound"), QStringLiteral("chkAWEIN"), m_evaluationActive);
+    for (const char* frame : {"frxCOM", "frxBAUD", "frxSound"})
+        m_forms.set(QStringLiteral("frmsound"), QLatin1String(frame), "visible", false);
+
+    // 13: today's log so far.
+    showDayLogInList();
+
+    // 14: siren-trigger supervision is set up when its station list exists.
+    if (m_data.fauPresent) {
+        m_fauFlag = true;
+        m_forms.load(QStringLiteral("frm400"));
+    }
+
+    // 15.
+    m_forms.load(QStringLiteral("frmFilter"));
+    m_forms.setHeightTwips(QStringLiteral("frm6"), m_settings.frm6.height);
+    m_forms.setText(QStringLiteral("frm6"), QStringLiteral("lbl39"),
+                    QString::number(m_settings.tmr4IntervalMs));
+
+    // 16.
+    writeStartEntry();
+
+    // 17.
+    placeEvaluatorWindows();
+
+    // 18.
+    showAcknowledgementState();
+    m_forms.load(QStringLiteral("frmBer"));
+    if (m_settings.operatingMode == 0)
+        m_forms.set(QStringLiteral("frm1"), QStringLiteral("lblCMDLQ"), "visible", false);
+    form_anpassen();
+
+    m_forms.moveTwips(QStringLiteral("frm1"), m_settings.frm1.left, m_settings.frm1.top);
+    m_forms.show(QStringLiteral("frm1"));
+    evaluatorWindowSwitch();
+}
+
+void Station::applySettingsToWindows()
+{
+    const QString f1 = QStringLiteral("frm1");
+    m_forms.setText(f1, QStringLiteral("edtext"), fromBytes(m_settings.edtext));
+    m_forms.setText(f1, QStringLiteral("cmd1"),
+                    QStringLiteral("Aussendung Tonruf 1 (%1 Hz)").arg(m_settings.toneCall1FreqHz));
+    m_forms.setText(f1, QStringLiteral("cmd2"),
+                    QStringLiteral("Aussendung Tonruf 2 (%1 Hz)").arg(m_settings.toneCall2FreqHz));
+    m_forms.setChecked(f1, QStringLiteral("chk4"), m_settings.padFlag == 1);
+    m_forms.setChecked(f1, QStringLiteral("chk3"), m_settings.constructionStage == 2);
+    m_forms.setText(QStringLiteral("frm_sys"), QStringLiteral("lbl_sys"),
+                    QStringLiteral("Die Installation von Rufana abschließen! Passen Sie die "
+                                   "Fensterdarstellung Ihrem Rechnersystem an und bestätigen "
+                                   "dann mit OK."));
+}
+
+void Station::applyEvaluatorSwitches()
+{
+    const std::string& line35 = m_lines.line(35);
+    m_evaluatorWindowFlag = line35.size() >= 11 && line35[10] == '1';
+    if (line35.size() >= 13)
+        m_evaluationActive = m_evaluationActive || line35[12] == '1';
+}
+
+void Station::evaluatorWindowSwitch()
+{
+    // The evaluator window is shown only while it is wanted (line 35,
+    // position 11) and the evaluation runs.
+    if (m_evaluatorWindowFlag && m_evaluationActive) {
+        m_forms.show(QStringLiteral("frm6"));
+        m_forms.raise(QStringLiteral("frm6"));
+    } else {
+        m_forms.hide(QStringLiteral("frm6"));
+    }
+}
+
+void Station::showDayLogInList()
+{
+    const auto file = m_paths.resolve(evaluation::DayLogName(now().yymmdd()));
+    QStringList rows = m_lbRX.stringList();
+    for (const std::string& line : evaluation::ReadLogLines(file))
+        rows.append(fromBytes(line));
+    m_lbRX.setStringList(rows);
+}
+
+void Station::writeStartEntry()
+{
+    const QString stamp = dateTimeText();
+    appendDayLog(stamp + QStringLiteral(" - Programmstart "));
+    appendDayLog(QStringLiteral("WIN: ") + windowsVersionText() + QStringLiteral("| Progr.: ") +
+                 kVersionText);
+    appendDayLog(QString(52, QLatin1Char('-')));
+    const int row = m_lbRX.rowCount();
+    m_lbRX.insertRows(row, 1);
+    m_lbRX.setData(m_lbRX.index(row), stamp + QStringLiteral(" - Programmstart _____________"));
+}
+
+void Station::placeEvaluatorWindows()
+{
+    m_forms.moveTwips(QStringLiteral("frm6"), m_settings.frm6.left, m_settings.frm6.top);
+    m_forms.moveTwips(QStringLiteral("FRM7"), m_settings.FRM7.left, m_settings.FRM7.top);
+    m_forms.setHeightTwips(QStringLiteral("FRM7"), m_settings.FRM7.height);
+    static const char* const kTabs[] = {"lblAnzAlle", "lblAnz1", "lblAnz2", "lblAnz3",
+                                        "lblAnz4",    "lblAnz5", "lblAnz6"};
+    for (int i = 0; i < 7; ++i) {
+        const QString tab = QLatin1String(kTabs[i]);
+        m_forms.setText(QStringLiteral("frm6"), tab, fromBytes(m_settings.tabCaptions[i]));
+        // A hidden tab takes no room: the layout closes the row up.
+        m_forms.set(QStringLiteral("frm6"), tab, "visible", m_settings.tabVisible(i));
+        m_forms.set(QStringLiteral("frm6"), tab, "toolTip",
+                    QStringLiteral("Info mit Maustaste rechts"));
+    }
+}
+
+void Station::showAcknowledgementState()
+{
+    const QString f1 = QStringLiteral("frm1");
+    if (m_settings.acknowledgementState == 3) {
+        m_forms.set(f1, QStringLiteral("lblCMDLQ"), "visible", false);
+        return;
+    }
+    const bool on = m_settings.acknowledgementOn();
+    // The FMS direction field arrives with the keypad; until then the
+    // direction is the one of the stored FMS start code (position 10).
+    const bool towardsVehicle = m_settings.fmsStartCode.size() >= 10 &&
+                                m_settings.fmsStartCode[9] == 'F';
+    const QString who = towardsVehicle ? QStringLiteral("LQ") : QStringLiteral("FQ");
+    m_forms.setText(f1, QStringLiteral("lblCMDLQ"),
+                    who + (on ? QStringLiteral(" ist AN") : QStringLiteral(" ist AUS")));
+    m_forms.set(f1, QStringLiteral("lblCMDLQ"), "visible", true);
+}
+
+void Station::form_anpassen()
+{
+    const int hc = m_corrections.heightCorrection;
+    auto height = [&](const char* form, int twips) {
+        m_forms.setHeightTwips(QLatin1String(form), twips + hc);
+    };
+    switch (m_settings.systemType) {
+    case 1:
+        height("frm4", 4075);
+        height("frm1", 2895);
+        height("frm3", 2895);
+        break;
+    case 2:
+        height("frm4", 4035);
+        height("frm1", 2895);
+        break;
+    case 3:
+        height("frm4", 4095);
+        height("frm1", 2895);
+        height("frm3", 2895);
+        m_forms.setWidthTwips(QStringLiteral("frm6"), 8275);
+        break;
+    default:
+        break;
+    }
+}
+
+void Station::applyNameRecord(const NameRecord& record)
+{
+    const NameSelection codes = rufana::applyNameRecord(record.text);
+    m_settings.edtext = codes.edtext;
+    m_settings.fmsStartCode = codes.fmsStartCode;
+    m_settings.fiveToneStartCode = codes.fiveToneCode;
+    m_forms.setText(QStringLiteral("frm1"), QStringLiteral("edtext"), fromBytes(codes.edtext));
+}
+
+void Station::tmr_start_Timer()
+{
+    ++m_startCounter;
+    if (m_startCounter < 4)
+        return;
+    m_tmrStart.stop();
+    for (const char* f : {"frm1", "frm6", "frmaw"}) {
+        if (m_forms.isLoaded(QLatin1String(f)))
+            m_forms.hide(QLatin1String(f));
+    }
+    m_forms.moveTwips(QStringLiteral("frm_sys"), m_forms.leftTwips(QStringLiteral("frm1")),
+                      m_forms.topTwips(QStringLiteral("frm1")));
+    m_forms.show(QStringLiteral("frm_sys"));
+    m_forms.raise(QStringLiteral("frm_sys"));
+    m_startCounter = 0;
+}
+
+void Station::opt_sys_Click(int systemType)
+{
+    m_settings.systemType = systemType;
+}
+
+void Station::cmd_sys_Click()
+{
+    ini_schreiben();
+    m_forms.hide(QStringLiteral("frm_sys"));
+    for (const char* f : {"frm1", "frm6", "frmaw"})
+        m_forms.show(QLatin1String(f));
+}
+
+void Station::frm1_Close()
+{
+    ini_schreiben();
+    emit quitRequested();
+}
+
+} // namespace rufana

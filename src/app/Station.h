@@ -1,0 +1,131 @@
+#pragma once
+
+#include "app/Forms.h"
+#include "platform/SystemInfo.h"
+#include "settings/DataFiles.h"
+#include "settings/DateTime.h"
+#include "settings/IniFile.h"
+#include "settings/StationPaths.h"
+
+#include <QObject>
+#include <QStringListModel>
+#include <QTimer>
+#include <memory>
+
+namespace rufana {
+
+class Clock;
+class Launcher;
+class Prompter;
+
+// The running station: program-wide state, the start-up sequence and the
+// handlers that tie the core libraries, the platform seams and the windows.
+// It reaches the outside world only through the seams it is given and the
+// windows only through Forms, so every handler runs offscreen in tests with
+// virtual time.
+class Station : public QObject
+{
+    Q_OBJECT
+public:
+    struct Seams
+    {
+        Clock& clock;
+        Launcher& launcher;
+        Prompter& prompter;
+    };
+
+    // The fixed 26-character version text of the about window and the day log.
+    static const QString kVersionText;
+    // Caption of the main window.
+    static const QString kProgramTitle;
+
+    Station(const QString& stationDir, Seams seams, SystemVersion system,
+            QObject* parent = nullptr);
+    ~Station() override;
+
+    // The window layer creates windows by objectName on request.
+    void setWindowLoader(Forms::Loader loader) { m_forms = Forms(std::move(loader)); }
+    Forms& forms() { return m_forms; }
+    Clock& clock() { return m_seams.clock; }
+    Prompter& prompter() { return m_seams.prompter; }
+    Launcher& launcher() { return m_seams.launcher; }
+
+    // The start-up sequence up to the event loop.
+    void start();
+
+    // Station directory and the resolution of the program's data paths
+    // ("\inisound\ra.wav", "INIsound/ini.dat").
+    const StationPaths& paths() const { return m_paths; }
+    QString pathOf(const std::string& programPath) const;
+
+    // State read by windows and tests.
+    Settings& settings() { return m_settings; }
+    const LineTable& lineTable() const { return m_lines; }
+    const DataFiles& dataFiles() const { return m_data; }
+    QStringListModel* lbRX() { return &m_lbRX; }
+    const SystemVersion& systemVersion() const { return m_system; }
+    QString windowsVersionText() const { return m_system.text(); }
+    int systemType() const { return m_settings.systemType; }
+    const WindowCorrections& corrections() const { return m_corrections; }
+    bool fauFlag() const { return m_fauFlag; }
+    bool evaluationActive() const { return m_evaluationActive; }
+    int startCounter() const { return m_startCounter; }
+    QTimer& tmr_start() { return m_tmrStart; }
+    QString dayLogPath() const;
+    LocalDateTime now() const;
+
+    // Settings file: read (creating defaults) and rewrite.
+    void ini_lesen();
+    void ini_schreiben();
+    // Appends one line to today's day log.
+    void appendDayLog(const QString& line);
+    // Shows a name-list record's codes in the encoder (menus arrive with the
+    // main window's menu).
+    void applyNameRecord(const NameRecord& record);
+
+public slots:
+    void tmr_start_Timer();
+    void opt_sys_Click(int systemType);
+    void cmd_sys_Click();
+    // Closing the main window: settings written, program ends.
+    void frm1_Close();
+
+signals:
+    // The program ends (the event loop should quit).
+    void quitRequested();
+
+private:
+    void showInstallProgress();
+    void loadAndPrepareWindows();
+    void applySettingsToWindows();
+    void showDayLogInList();
+    void writeStartEntry();
+    void placeEvaluatorWindows();
+    void applyEvaluatorSwitches();
+    void showAcknowledgementState();
+    void form_anpassen();
+    void evaluatorWindowSwitch();
+    QString dateTimeText() const;
+
+    Seams m_seams;
+    SystemVersion m_system;
+    StationPaths m_paths;
+    Forms m_forms{nullptr};
+
+    Settings m_settings;
+    LineTable m_lines;
+    DataFiles m_data;
+    WindowCorrections m_corrections;
+    QStringListModel m_lbRX;
+
+    QString m_monitorStartFile;
+    QString m_txPort = QStringLiteral("COM0");
+    int m_startCounter = 0;
+    bool m_fauFlag = false;
+    bool m_evaluationActive = false;
+    bool m_evaluatorWindowFlag = false;
+    bool m_iniCreated = false;
+    QTimer m_tmrStart;
+};
+
+} // namespace rufana

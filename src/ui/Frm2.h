@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/Form.h"
+
+namespace rufana::ui {
+
+// Tone parameters of the five-tone encoder (tone set, offset, duration, wait).
+class Frm2 : public Form
+{
+    Q_OBJECT
+public:
+    explicit Frm2(Station& station);
+};
+
+} // namespace rufana::ui

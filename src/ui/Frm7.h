@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/Form.h"
+
+namespace rufana::ui {
+
+// Alarm log viewer: a day's log by date and radio circle, printable.
+class Frm7 : public Form
+{
+    Q_OBJECT
+public:
+    explicit Frm7(Station& station);
+};
+
+} // namespace rufana::ui

@@ -1,0 +1,22 @@
+#include "ui/FrmInstall.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace rufana::ui {
+
+FrmInstall::FrmInstall(Station& station)
+    : Form(station, QStringLiteral("frmInstall"), QStringLiteral("Rufana"))
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* label = makeLabel(QStringLiteral("lblInst"));
+    QFont f = label->font();
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    f.setBold(true);
+    label->setFont(f);
+    label->setMinimumWidth(320);
+    layout->addWidget(label);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+} // namespace rufana::ui

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ui/Form.h"
+
+namespace rufana::ui {
+
+// Small waiting window shown while the decoder service is installed and
+// started; its caption grows dots as progress.
+class FrmInstall : public Form
+{
+    Q_OBJECT
+public:
+    explicit FrmInstall(Station& station);
+};
+
+} // namespace rufana::ui

@@ -1,0 +1,35 @@
+#include "ui/FrmSys.h"
+
+#include "app/Station.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace rufana::ui {
+
+FrmSys::FrmSys(Station& station)
+    : Form(station, QStringLiteral("frm_sys"), QStringLiteral("Rufana - Systemauswahl"))
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* text = makeLabel(QStringLiteral("lbl_sys"));
+    text->setWordWrap(true);
+    text->setMinimumWidth(360);
+    layout->addWidget(text);
+    const QString names[] = {QStringLiteral("Typ 1 (XP)"), QStringLiteral("Typ 2 (Windows 7)"),
+                             QStringLiteral("Typ 3 (Windows 10 und neuer)")};
+    for (int type = 1; type <= 3; ++type) {
+        auto* opt = makeOption(QStringLiteral("opt_sys%1").arg(type), names[type - 1]);
+        layout->addWidget(opt);
+        connect(opt, &QRadioButton::toggled, this, [this, type](bool on) {
+            if (on)
+                this->station().opt_sys_Click(type);
+        });
+    }
+    auto* ok = makeButton(QStringLiteral("cmd_sys"), QStringLiteral("OK"));
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    connect(ok, &QPushButton::clicked, &station, &Station::cmd_sys_Click);
+}
+
+} // namespace rufana::ui

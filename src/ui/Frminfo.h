@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/Form.h"
+
+namespace rufana::ui {
+
+// About window: product, version and system; also shown during the end phase.
+class Frminfo : public Form
+{
+    Q_OBJECT
+public:
+    explicit Frminfo(Station& station);
+};
+
+} // namespace rufana::ui
