@@ -19,6 +19,13 @@ QObject* Forms::load(const QString& name)
     return f;
 }
 
+void Forms::clear()
+{
+    const auto forms = m_forms.values();
+    m_forms.clear();
+    qDeleteAll(forms);
+}
+
 QObject* Forms::form(const QString& name) const
 {
     QObject* f = m_forms.value(name);

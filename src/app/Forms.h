@@ -29,7 +29,14 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    explicit Forms(Loader loader) : m_loader(std::move(loader)) {}
+    explicit Forms(Loader loader = {}) : m_loader(std::move(loader)) {}
+    // The windows belong to the registry: they go with it.
+    ~Forms() { clear(); }
+    Forms(const Forms&) = delete;
+    Forms& operator=(const Forms&) = delete;
+
+    void setLoader(Loader loader) { m_loader = std::move(loader); }
+    void clear();
 
     // Loads the window when it is not loaded yet; returns it.
     QObject* load(const QString& name);

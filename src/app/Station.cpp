@@ -47,7 +47,11 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_settings = defaultSettings(0);
 }
 
-Station::~Station() = default;
+Station::~Station()
+{
+    // Windows first: they show the station's models.
+    m_forms.clear();
+}
 
 QString Station::pathOf(const std::string& programPath) const
 {
@@ -197,6 +201,9 @@ void Station::loadAndPrepareWindows()
     // 9.
     m_forms.setCaption(QStringLiteral("frm1"), kProgramTitle);
     m_forms.load(QStringLiteral("frmKT"));
+
+    // 10: the evaluator's windows; its decoder-service client lives in frmaw.
+    m_forms.load(QStringLiteral("frmaw"));
 
     // 11: evaluator switches 11 and 12.
     applyEvaluatorSwitches();

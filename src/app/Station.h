@@ -44,7 +44,7 @@ public:
     ~Station() override;
 
     // The window layer creates windows by objectName on request.
-    void setWindowLoader(Forms::Loader loader) { m_forms = Forms(std::move(loader)); }
+    void setWindowLoader(Forms::Loader loader) { m_forms.setLoader(std::move(loader)); }
     Forms& forms() { return m_forms; }
     Clock& clock() { return m_seams.clock; }
     Prompter& prompter() { return m_seams.prompter; }
@@ -110,7 +110,7 @@ private:
     Seams m_seams;
     SystemVersion m_system;
     StationPaths m_paths;
-    Forms m_forms{nullptr};
+    Forms m_forms;
 
     Settings m_settings;
     LineTable m_lines;
