@@ -1,0 +1,499 @@
+#include "settings/IniFile.h"
+#include "settings/Text.h"
+
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+using namespace rufana;
+namespace fs = std::filesystem;
+
+namespace {
+
+const LocalDateTime kCreated{2026, 12, 12, 8, 0, 0};
+const LocalDateTime kChanged{2026, 12, 24, 18, 30, 5};
+
+std::string fixtureBytes(const QString& name)
+{
+    return test::readAll(test::fixture("settings/" + name)).toStdString();
+}
+
+LineTable defaultTable()
+{
+    return LineTable::fromBytes(fixtureBytes("ini_default_20261212.dat"));
+}
+
+// "NN=text" replaces line NN of the table.
+LineTable withLines(const QStringList& overrides)
+{
+    LineTable table = defaultTable();
+    for (const QString& o : overrides)
+        table.setLine(static_cast<std::size_t>(o.left(2).toInt()), o.mid(3).toStdString());
+    return table;
+}
+
+std::string renderedLine(const std::string& file, int line)
+{
+    return splitLines(file, LineTable::kCapacity).at(static_cast<std::size_t>(line));
+}
+
+QString valuePart(const std::string& file, int line)
+{
+    return QString::fromStdString(trimRight(Mid(renderedLine(file, line), 1, 17)));
+}
+
+} // namespace
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void defaultFileIsByteExact();
+    void defaultFileReadsAsDocumented();
+    void rewriteIsByteExact();
+    void heightsFollowSystemType_data();
+    void heightsFollowSystemType();
+    void windowPositions_data();
+    void windowPositions();
+    void acknowledgementAndSampleRate_data();
+    void acknowledgementAndSampleRate();
+    void switchedOffAcknowledgementStaysOff();
+    void writerRules_data();
+    void writerRules();
+    void writerUpdatesProgramState();
+    void toneCallComments();
+    void rewriteReadsBackToSameSettings();
+    void shortAndMissingLines();
+    void lineTableIsBounded();
+    void tolerantLineEnds();
+    void loadCreatesDefaultOnce();
+    void loadWithoutDirectoryStillGivesDefaults();
+    void writeIniReplacesFileAtomically();
+};
+
+void TestIniFile::defaultFileIsByteExact()
+{
+    QCOMPARE(QByteArray::fromStdString(defaultIniFile(kCreated)),
+             test::readAll(test::fixture("settings/ini_default_20261212.dat")));
+}
+
+void TestIniFile::defaultFileReadsAsDocumented()
+{
+    const Settings s = applyIni(defaultTable(), 0);
+    QCOMPARE(s.encoderPage, std::string("1"));
+    QCOMPARE(s.screenFlag, 1);
+    QCOMPARE(s.line01Tail, std::string());
+    QCOMPARE(s.fiveToneStartCode, std::string("60000"));
+    QCOMPARE(s.edtext, std::string(11, ' '));
+    QCOMPARE(s.fmsStartCode, std::string("D86600313LI"));
+    QCOMPARE(s.frm1, (WindowPlacement{15, 30, 0}));
+    QCOMPARE(s.operatingMode, 0);
+    QCOMPARE(s.acknowledgementState, 3);
+    QCOMPARE(s.sampleRateHz, 11025);
+    QCOMPARE(s.comPortDigit, std::string("0"));
+    QCOMPARE(s.TxPort, std::string("COM0"));
+    QCOMPARE(s.configuredPort, std::string("COM0"));
+    QCOMPARE(s.ugaVersionDigit, std::string("0"));
+    QCOMPARE(s.ugaAddress, std::string("$R1A"));
+    QCOMPARE(s.ugaAddressDigit, std::string("1"));
+    QCOMPARE(s.toneSet, 1);
+    QCOMPARE(s.tmr4IntervalMs, 10);
+    QCOMPARE(s.tmrA1IntervalMs, 10);
+    QCOMPARE(s.ownToneFreqHz,
+             (std::array<int, 11>{2000, 1000, 1200, 1300, 1400, 1500, 1600, 1700, 1800, 1900, 2100}));
+    QCOMPARE(s.ownToneDurationMs, 75);
+    QCOMPARE(s.toneCall1FreqHz, 1750);
+    QCOMPARE(s.toneCall1DurationMs, 1000);
+    QCOMPARE(s.toneCall2FreqHz, 2135);
+    QCOMPARE(s.toneCall2DurationMs, 1000);
+    QCOMPARE(s.preselection, (std::array<std::string, 9>{"", "1", "1", "1", "1", "1", "1", "1", "1"}));
+    QCOMPARE(s.toneParameterFlag, std::string("1"));
+    QCOMPARE(s.outputLevel, 46);
+    QCOMPARE(s.padFlag, 0);
+    QCOMPARE(s.plainTextFlag, 0);
+    QCOMPARE(s.constructionStage, 2);
+    QCOMPARE(s.modulationHintFlag, std::string("1"));
+    QCOMPARE(s.evaluatorSwitches, (std::array<int, 14>{0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 1}));
+    QCOMPARE(s.frm6, (WindowPlacement{15, 2880, 2850}));
+    QCOMPARE(s.FRM7, (WindowPlacement{15, 5730, 3720}));
+    QCOMPARE(s.tabCaptions, (std::array<std::string, 7>{"Gesamt", "FK1 UGA", "FK2 UGA", "SK0", "SK1", "SK2", "SK3"}));
+    QCOMPARE(s.tabNames, (std::array<std::string, 8>{"", "FK1 FK1 UGA", "FK2 FK2 UGA", "SK0 SK0", "SK1 SK1",
+                                                     "SK2 SK2", "SK3 SK3", "    Gesamt"}));
+    QCOMPARE(s.rspPinOrder, std::string("1234"));
+    QCOMPARE(s.rspPins, (std::array<int, 4>{1, 2, 3, 4}));
+    QCOMPARE(s.rspInversionTexts, (std::array<std::string, 4>{"1", "1", "1", "1"}));
+    QCOMPARE(s.rspInversion, (std::array<int, 4>{1, 1, 1, 1}));
+    QCOMPARE(s.keyLine, std::string("RTS"));
+    QCOMPARE(s.systemType, 0);
+    QVERIFY(s == defaultSettings(0));
+}
+
+void TestIniFile::rewriteIsByteExact()
+{
+    const LineTable table = withLines({"50=2                /50 System: 1=XT, 2=w7, 3=w10"});
+    const int correction = windowCorrectionsFor(2).heightCorrection;
+    Settings s = applyIni(table, correction);
+    QCOMPARE(s.frm6.height, 2730);
+    QCOMPARE(QByteArray::fromStdString(renderIni(s, table, kChanged, correction)),
+             test::readAll(test::fixture("settings/ini_rewritten_type2_20261224.dat")));
+}
+
+void TestIniFile::heightsFollowSystemType_data()
+{
+    QTest::addColumn<int>("systemType");
+    QTest::addColumn<int>("heightCorrection");
+    QTest::addColumn<int>("widthCorrection");
+    QTest::addColumn<int>("frm6Shown");
+    QTest::addColumn<int>("frm7Shown");
+    QTest::addRow("none chosen") << 0 << 0 << 0 << 2850 << 3720;
+    QTest::addRow("XP") << 1 << -90 << 390 << 2760 << 3630;
+    QTest::addRow("Windows 7") << 2 << -120 << 390 << 2730 << 3600;
+    QTest::addRow("Windows 10") << 3 << 0 << 530 << 2850 << 3720;
+    QTest::addRow("unknown type") << 7 << 0 << 0 << 2850 << 3720;
+}
+
+void TestIniFile::heightsFollowSystemType()
+{
+    QFETCH(int, systemType);
+    QFETCH(int, heightCorrection);
+    QFETCH(int, widthCorrection);
+    QFETCH(int, frm6Shown);
+    QFETCH(int, frm7Shown);
+    const WindowCorrections corrections = windowCorrectionsFor(systemType);
+    QCOMPARE(corrections, (WindowCorrections{heightCorrection, widthCorrection}));
+    const LineTable table = defaultTable();
+    Settings s = applyIni(table, corrections.heightCorrection);
+    QCOMPARE(s.frm6.height, frm6Shown);
+    QCOMPARE(s.FRM7.height, frm7Shown);
+    const std::string file = renderIni(s, table, kChanged, corrections.heightCorrection);
+    QCOMPARE(valuePart(file, 37), QString("  2850"));
+    QCOMPARE(valuePart(file, 39), QString("  3720"));
+}
+
+void TestIniFile::windowPositions_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addRow("plain") << 4 << "100/200" << 100 << 200;
+    QTest::addRow("blanks around") << 4 << "   15 /   30" << 15 << 30;
+    QTest::addRow("default layout") << 4 << "15     /30       /04 Startposition" << 15 << 30;
+    QTest::addRow("written layout") << 4 << "    15/    30    /04 Startposition" << 15 << 30;
+    QTest::addRow("negative, left monitor") << 4 << " -1200/   -45" << -1200 << -45;
+    QTest::addRow("top cut after 6 characters") << 4 << "1/12345678" << 1 << 123456;
+    QTest::addRow("8 characters for frm6") << 36 << "1/12345678" << 1 << 12345678;
+    QTest::addRow("8 characters for FRM7") << 38 << "15     /5730     /38" << 15 << 5730;
+    QTest::addRow("no slash") << 4 << "15" << 15 << 0;
+    QTest::addRow("empty") << 36 << "" << 0 << 0;
+}
+
+void TestIniFile::windowPositions()
+{
+    QFETCH(int, line);
+    QFETCH(QString, value);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    const Settings s = applyIni(withLines({QString("%1=%2").arg(line, 2, 10, QChar('0')).arg(value)}), 0);
+    const WindowPlacement& p = line == 4 ? s.frm1 : line == 36 ? s.frm6 : s.FRM7;
+    QCOMPARE(p.left, left);
+    QCOMPARE(p.top, top);
+}
+
+void TestIniFile::acknowledgementAndSampleRate_data()
+{
+    QTest::addColumn<QString>("line05");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<QString>("written");
+    QTest::addRow("blank column 2") << "0  8000" << 0 << 3 << false << 8000 << "03  8000";
+    QTest::addRow("default") << "03 11025" << 0 << 3 << false << 11025 << "03 11025";
+    QTest::addRow("display on") << "11 11025" << 1 << 1 << true << 11025 << "11 11025";
+    QTest::addRow("display off") << "20 22050" << 2 << 1 << false << 22050 << "20 22050";
+    QTest::addRow("other digit is off") << "32 44100" << 3 << 1 << false << 44100 << "32 44100";
+    QTest::addRow("zero rate") << "03 00000" << 0 << 3 << false << 22050 << "03 22050";
+    QTest::addRow("short line") << "1" << 1 << 1 << false << 22050 << "10 22050";
+    QTest::addRow("empty line") << "" << 0 << 1 << false << 22050 << "00 22050";
+}
+
+void TestIniFile::acknowledgementAndSampleRate()
+{
+    QFETCH(QString, line05);
+    QFETCH(int, mode);
+    QFETCH(int, state);
+    QFETCH(bool, on);
+    QFETCH(int, sampleRate);
+    QFETCH(QString, written);
+    const LineTable table = withLines({"05=" + line05});
+    Settings s = applyIni(table, 0);
+    QCOMPARE(s.operatingMode, mode);
+    QCOMPARE(s.acknowledgementState, state);
+    QCOMPARE(s.acknowledgementOn(), on);
+    QCOMPARE(s.sampleRateHz, sampleRate);
+    const std::string file = renderIni(s, table, kChanged, 0);
+    QCOMPARE(valuePart(file, 5), written);
+    const Settings again = applyIni(LineTable::fromBytes(file), 0);
+    QCOMPARE(again.acknowledgementState, state);
+    QCOMPARE(again.acknowledgementOn(), on);
+}
+
+void TestIniFile::switchedOffAcknowledgementStaysOff()
+{
+    const LineTable table = withLines({"05=11 11025"});
+    Settings s = applyIni(table, 0);
+    QVERIFY(s.acknowledgementOn());
+    s.acknowledgementDigit = "0"; // lblCMDLQ_Click switches the display off
+    const Settings reread = applyIni(LineTable::fromBytes(renderIni(s, table, kChanged, 0)), 0);
+    QCOMPARE(reread.acknowledgementState, 1);
+    QVERIFY(!reread.acknowledgementOn());
+}
+
+void TestIniFile::writerRules_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("check");
+    QTest::addColumn<QString>("written");
+    QTest::addRow("line 01 value carried over") << QStringList{"01=12XY  /01"} << 1 << "12XY";
+    QTest::addRow("line 01 comment in column 3") << QStringList{"01=10/01 Schirm"} << 1 << "10";
+    QTest::addRow("line 01 empty keeps columns") << QStringList{"01="} << 1 << " 0";
+    QTest::addRow("page 0 clears pad flag") << QStringList{"01=01", "32=1"} << 32 << "0";
+    QTest::addRow("page 0 clears plain-text flag") << QStringList{"01=01", "33=1"} << 33 << "0";
+    QTest::addRow("page 1 keeps pad flag") << QStringList{"01=11", "32=1"} << 32 << "1";
+    QTest::addRow("page 2 keeps plain-text flag") << QStringList{"01=21", "33=1"} << 33 << "1";
+    QTest::addRow("edtext") << QStringList{"02=60000 Wache"} << 2 << "60000 Wache";
+    QTest::addRow("line 04 fixed widths") << QStringList{"04=100/200"} << 4 << "   100/   200";
+    QTest::addRow("box address cut to 4") << QStringList{"06=32 $R12AB"} << 6 << "32 $R12";
+    QTest::addRow("intervals right-aligned") << QStringList{"07=6  50    100"} << 7 << "6   50   100";
+    QTest::addRow("tone parameter column forced") << QStringList{"31=0  12"} << 31 << "1  12";
+    QTest::addRow("repetition 2 written as 1") << QStringList{"30=2"} << 30 << "1";
+    QTest::addRow("stage 1, hint 0") << QStringList{"34=10"} << 34 << "10";
+    QTest::addRow("stage from any other digit") << QStringList{"34=31"} << 34 << "11";
+    QTest::addRow("switches 11 and 13 forced on") << QStringList{"35=0000000000000"} << 35 << "0000000000101";
+    QTest::addRow("filter switch 2 kept") << QStringList{"35=1111111111021"} << 35 << "1111111111121";
+    QTest::addRow("hidden tab trimmed") << QStringList{"43=  -"} << 43 << "-";
+    QTest::addRow("tab name cut to 17") << QStringList{"40=Alle Kanaele ges.x"} << 40 << "Alle Kanaele ges.";
+    QTest::addRow("pin order from table") << QStringList{"47=4321x"} << 47 << "4321";
+    QTest::addRow("inversion texts") << QStringList{"48=1010"} << 48 << "1010";
+    QTest::addRow("empty key line") << QStringList{"49="} << 49 << "RTS";
+    QTest::addRow("DTR key line") << QStringList{"49=DTR"} << 49 << "DTR";
+    QTest::addRow("system type") << QStringList{"50=3"} << 50 << "3";
+}
+
+void TestIniFile::writerRules()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, check);
+    QFETCH(QString, written);
+    const LineTable table = withLines(lines);
+    Settings s = applyIni(table, 0);
+    const std::string file = renderIni(s, table, kChanged, 0);
+    QCOMPARE(valuePart(file, check), written);
+    QCOMPARE(Mid(renderedLine(file, check), 18, 3), QString("/%1").arg(check, 2, 10, QChar('0')).toStdString());
+}
+
+void TestIniFile::writerUpdatesProgramState()
+{
+    LineTable table = defaultTable();
+    Settings s = applyIni(table, 0);
+    s.edtext = "Wache";
+    s.fiveToneStartCode = "600"; // a code field left empty
+    s.padFlag = 1;
+    s.plainTextFlag = -1;
+    table.setEncoderPage('2');
+    std::string file = renderIni(s, table, kChanged, 0);
+    QCOMPARE(s.edtext, std::string("Wache      "));
+    QCOMPARE(valuePart(file, 1), QString("21"));
+    QCOMPARE(valuePart(file, 2), QString("600   Wache"));
+    QCOMPARE(valuePart(file, 32), QString("1"));
+    QCOMPARE(valuePart(file, 33), QString("1"));
+    QCOMPARE(applyIni(LineTable::fromBytes(file), 0).edtext, std::string("Wache      "));
+
+    table.setEncoderPage('0');
+    file = renderIni(s, table, kChanged, 0);
+    QCOMPARE(s.padFlag, 0);
+    QCOMPARE(s.plainTextFlag, 0);
+    QCOMPARE(valuePart(file, 1), QString("01"));
+}
+
+void TestIniFile::toneCallComments()
+{
+    const LineTable table = defaultTable();
+    Settings s = applyIni(table, 0);
+    s.toneCall1FreqHz = 1800;
+    s.toneCall1DurationMs = 1500;
+    s.toneCall2FreqHz = 2135;
+    s.toneCall2DurationMs = 12000;
+    const std::string file = renderIni(s, table, kChanged, 0);
+    QCOMPARE(renderedLine(file, 20), std::string("1800             /20 Tonruf I = 1800 Hz"));
+    QCOMPARE(renderedLine(file, 21), std::string("1500             /21 Tondauer Ruf I (1500mS)"));
+    QCOMPARE(renderedLine(file, 22), std::string("2135             /22 Tonruf II = 2135 Hz"));
+    QCOMPARE(renderedLine(file, 23), std::string("12000            /23 Tondauer Ruf 2 (12000mS)"));
+}
+
+void TestIniFile::rewriteReadsBackToSameSettings()
+{
+    const int correction = windowCorrectionsFor(1).heightCorrection;
+    const LineTable table = defaultTable();
+
+    Settings defaults = applyIni(table, correction);
+    const std::string first = renderIni(defaults, table, kChanged, correction);
+    QVERIFY(applyIni(LineTable::fromBytes(first), correction) == defaults);
+
+    Settings s = applyIni(table, correction);
+    s.screenFlag = 0;
+    s.fiveToneStartCode = "21345";
+    s.edtext = "Pf\xF6rtner";
+    s.fmsStartCode = "D86647133LI";
+    s.frm1 = {-1200, 45, 0};
+    s.operatingMode = 2;
+    s.acknowledgementState = 1;
+    s.acknowledgementDigit = "1";
+    s.sampleRateHz = 44100;
+    s.comPortDigit = "3";
+    s.configuredPort = s.TxPort = "COM3";
+    s.ugaVersionDigit = "2";
+    s.ugaAddress = "$R2B";
+    s.ugaAddressDigit = "2";
+    s.toneSet = 6;
+    s.tmr4IntervalMs = 250;
+    s.tmrA1IntervalMs = 5;
+    s.ownToneFreqHz = {1060, 1160, 1270, 1400, 1530, 1670, 1830, 2000, 2200, 2400, 2600};
+    s.ownToneDurationMs = 100;
+    s.toneCall1FreqHz = 1800;
+    s.toneCall1DurationMs = 2500;
+    s.toneCall2FreqHz = 2200;
+    s.toneCall2DurationMs = 500;
+    s.preselection = {"", "1", "0", "1", "0", "1", "3", "0", "1"};
+    s.outputLevel = 3;
+    s.padFlag = 1;
+    s.plainTextFlag = 1;
+    s.constructionStage = 1;
+    s.evaluatorSwitches = {0, 1, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1, 0, 1};
+    s.evaluatorSwitches[11] = 1;
+    s.evaluatorSwitches[13] = 1;
+    s.frm6 = {300, 9000, 4000};
+    s.FRM7 = {0, 0, 1000};
+    s.rspInversionTexts = {"0", "1", "0", "1"};
+    s.rspInversion = {0, 1, 0, 1};
+    s.keyLine = "DTR";
+    s.systemType = 1;
+    const std::string changed = renderIni(s, table, kChanged, correction);
+    const Settings reread = applyIni(LineTable::fromBytes(changed), correction);
+    QCOMPARE(reread.edtext, s.edtext);
+    QCOMPARE(reread.frm6, s.frm6);
+    QVERIFY(reread == s);
+}
+
+void TestIniFile::shortAndMissingLines()
+{
+    const LineTable table = LineTable::fromBytes("ini.dat zu Rufana.EXE, erzeugt 12.12.2026 08:00:00\r\n11\r\n");
+    Settings s = applyIni(table, -120);
+    QCOMPARE(s.screenFlag, 1);
+    QCOMPARE(s.fiveToneStartCode, std::string());
+    QCOMPARE(s.sampleRateHz, 22050);
+    QCOMPARE(s.toneCall1FreqHz, 0);
+    QCOMPARE(s.frm6.height, -120);
+    QCOMPARE(s.preselection[7], std::string("1"));
+    QCOMPARE(s.preselection[8], std::string("1"));
+    QCOMPARE(s.keyLine, std::string());
+    QCOMPARE(s.TxPort, std::string("COM"));
+    const std::string file = renderIni(s, table, kChanged, -120);
+    QCOMPARE(splitLines(file, 100).size(), std::size_t{51});
+    QCOMPARE(valuePart(file, 49), QString("RTS"));
+    QCOMPARE(valuePart(file, 37), QString("     0"));
+    const Settings reread = applyIni(LineTable::fromBytes(file), -120);
+    QCOMPARE(reread.keyLine, std::string("RTS"));
+    QCOMPARE(reread.sampleRateHz, 22050);
+}
+
+void TestIniFile::lineTableIsBounded()
+{
+    std::string bytes = fixtureBytes("ini_default_20261212.dat");
+    for (int extra = 51; extra < 70; ++extra)
+        bytes += "extra " + std::to_string(extra) + "\r\n";
+    const LineTable table = LineTable::fromBytes(bytes);
+    QCOMPARE(table.size(), LineTable::kCapacity);
+    QCOMPARE(table.line(60), std::string("extra 60"));
+    QCOMPARE(table.line(61), std::string());
+    QVERIFY(applyIni(table, 0) == defaultSettings(0));
+
+    LineTable grown;
+    grown.setLine(100, "ignored");
+    QCOMPARE(grown.size(), std::size_t{0});
+}
+
+void TestIniFile::tolerantLineEnds()
+{
+    std::string bytes = fixtureBytes("ini_default_20261212.dat");
+    std::string lfOnly;
+    for (const char c : bytes) {
+        if (c != '\r')
+            lfOnly.push_back(c);
+    }
+    lfOnly.pop_back(); // no final line end
+    const Settings s = applyIni(LineTable::fromBytes("\xEF\xBB\xBF" + lfOnly), 0);
+    QVERIFY(s == defaultSettings(0));
+}
+
+void TestIniFile::loadCreatesDefaultOnce()
+{
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    fs::create_directory(root / "inisound");
+    const StationPaths paths(root);
+
+    const IniLoad first = loadIni(paths, kCreated);
+    QVERIFY2(first.error.empty(), first.error.c_str());
+    QVERIFY(first.created);
+    QCOMPARE(test::readAll(QString::fromStdString((root / "inisound/ini.dat").string())),
+             test::readAll(test::fixture("settings/ini_default_20261212.dat")));
+    QVERIFY(applyIni(first.table, 0) == defaultSettings(0));
+
+    Settings s = applyIni(first.table, 0);
+    s.systemType = 2;
+    QVERIFY(writeIni(paths, s, first.table, kChanged, 0).ok);
+    const IniLoad second = loadIni(paths, LocalDateTime{2027, 1, 1, 0, 0, 0});
+    QVERIFY(!second.created);
+    QVERIFY(second.error.empty());
+    QCOMPARE(second.table.line(0).substr(0, 22), std::string("ini.dat zu Rufana.EXE,"));
+    QCOMPARE(applyIni(second.table, 0).systemType, 2);
+}
+
+void TestIniFile::loadWithoutDirectoryStillGivesDefaults()
+{
+    QTemporaryDir dir;
+    const IniLoad load = loadIni(StationPaths(dir.path().toStdString()), kCreated);
+    QVERIFY(!load.error.empty());
+    QVERIFY(applyIni(load.table, 0) == defaultSettings(0));
+}
+
+void TestIniFile::writeIniReplacesFileAtomically()
+{
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    fs::create_directory(root / "INIsound");
+    const StationPaths paths(root);
+    const LineTable table = defaultTable();
+    Settings s = applyIni(table, 0);
+    const FileResult written = writeIni(paths, s, table, kChanged, 0);
+    QVERIFY2(written.ok, written.error.c_str());
+    QCOMPARE(std::distance(fs::directory_iterator(root / "INIsound"), fs::directory_iterator()), 1);
+    const FileBytes read = paths.readFileBytes("inisound/INI.DAT");
+    QVERIFY(read.ok);
+    QCOMPARE(read.bytes.substr(0, 35), std::string("ini.dat zu Rufana.EXE, ge\xE4ndert 24."));
+
+    fs::remove(root / "INIsound/ini.dat");
+    fs::create_directories(root / "INIsound/ini.dat/busy");
+    const FileResult failed = writeIni(paths, s, table, kChanged, 0);
+    QVERIFY(!failed.ok);
+    QVERIFY(failed.error.find("ini.dat") != std::string::npos);
+    QCOMPARE(std::distance(fs::directory_iterator(root / "INIsound"), fs::directory_iterator()), 1);
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"
