@@ -11,7 +11,8 @@
 // The FMS commands of rufana-encode: a status or command telegram and a short
 // text, each written as the stereo file the station plays ("ra.wav" bytes,
 // with the 6000-byte tail when the running kernel's major number is above 5,
-// as the station adds it).
+// as the station adds it). Like the other commands they write nothing on
+// stdout.
 
 namespace rufana::tools {
 
@@ -48,7 +49,7 @@ std::string optionOr(const CommandArgs& args, const std::string& name, const std
 
 } // namespace
 
-int RunFmsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int RunFmsCommand(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err)
 {
     const ParsedArgs parsed = parseCommandArgs(args, {"id", "status", "direction", "tki", "stage"}, 0);
     if (!parsed.ok)
@@ -76,14 +77,11 @@ int RunFmsCommand(const std::vector<std::string>& args, std::ostream& out, std::
 
     signal::SynthesisState state = stationState();
     const std::string samples = signal::renderFmsTelegram(state, *identifier.identifier);
-    const int written = writeOutputFile(
-        a.outputPath, signal::FmsFileBytes(samples, runningKernelMajor()), err);
-    if (written == kExitOk)
-        out << "FMS " << identifier.identifier->text << " -> " << a.outputPath << '\n';
-    return written;
+    return writeOutputFile(a.outputPath, signal::FmsFileBytes(samples, runningKernelMajor()), err);
 }
 
-int RunShortTextCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int RunShortTextCommand(const std::vector<std::string>& args, std::ostream& /*out*/,
+                        std::ostream& err)
 {
     const ParsedArgs parsed = parseCommandArgs(args, {"id", "text"}, 0);
     if (!parsed.ok)
@@ -106,13 +104,7 @@ int RunShortTextCommand(const std::vector<std::string>& args, std::ostream& out,
 
     signal::SynthesisState state = stationState();
     const std::string samples = signal::renderShortText(state, *coded.coding);
-    const int written = writeOutputFile(
-        a.outputPath, signal::FmsFileBytes(samples, runningKernelMajor()), err);
-    if (written == kExitOk) {
-        out << "Kurztext " << a.options.at("id") << ", " << coded.coding->BlockCount
-            << " Bloecke -> " << a.outputPath << '\n';
-    }
-    return written;
+    return writeOutputFile(a.outputPath, signal::FmsFileBytes(samples, runningKernelMajor()), err);
 }
 
 } // namespace rufana::tools
