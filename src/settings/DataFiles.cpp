@@ -123,17 +123,21 @@ std::string defaultNameList(NameListKind kind)
 {
     switch (kind) {
     case NameListKind::Feuer:
-        return fileOf({"Fl-A K468 D8669711C 60123", "F-Sued    123456789 12345", "F-West    234567890 23456",
-                       "F-Nord    34567890A 34567", "F-Ost     4567890A1 45678"});
+        return fileOf({"Fl-A K468 D8669711C 60123", "F-Sued    123456789 12345",
+                       "F-West    234567890 23456", "F-Nord    34567890A 34567",
+                       "F-Ost     4567890A1 45678"});
     case NameListKind::Rdh:
-        return fileOf({"R-Mitte   912345678 00000", "R-Sued    987654321 99999", "R-West    876543210 88888",
-                       "R-Nord    76543210A 77777", "R-Ost     6543210A9 66666"});
+        return fileOf({"R-Mitte   912345678 00000", "R-Sued    987654321 99999",
+                       "R-West    876543210 88888", "R-Nord    76543210A 77777",
+                       "R-Ost     6543210A9 66666"});
     case NameListKind::Tor:
-        return fileOf({"Tor-alle  111111111 12340", "Tor-1     222222222 12341", "Tor-2     333333333 12342",
-                       "Tor-3     123456783 23456", "Tor-4     123456784 78901"});
+        return fileOf({"Tor-alle  111111111 12340", "Tor-1     222222222 12341",
+                       "Tor-2     333333333 12342", "Tor-3     123456783 23456",
+                       "Tor-4     123456784 78901"});
     case NameListKind::Person:
-        return fileOf({"WachleiterC00710653 98765", "Pförtner  D86647123 87654", "Hausm. 1  D86647133 76123",
-                       "Hausm. 2  123456789 12345", "Hausm. 3  234567890 12346"});
+        return fileOf({"WachleiterC00710653 98765", "Pförtner  D86647123 87654",
+                       "Hausm. 1  D86647133 76123", "Hausm. 2  123456789 12345",
+                       "Hausm. 3  234567890 12346"});
     }
     return {};
 }
@@ -142,23 +146,25 @@ std::string defaultFmsStatusTexts()
 {
     return fileOf({"", " (0) - Notruf", " (1) - Funk besetzt", " (2) - auf Wache", " (3) - Einsatz",
                    " (4) - EinsatzOrt erreicht", " (5) - Sprechwunsch", " (6) - Außer Dienst",
-                   " (7) - Patient aufgenommen", " (8) - Ziel erreicht", " (9) - OK", " (A) -", " (B) -",
-                   " (C) -", " (D) -", " (E) -", " (F) -"});
+                   " (7) - Patient aufgenommen", " (8) - Ziel erreicht", " (9) - OK", " (A) -",
+                   " (B) -", " (C) -", " (D) -", " (E) -", " (F) -"});
 }
 
 std::string defaultFmsInstructionTexts()
 {
-    return fileOf({"", " (0) - Statusabfrage ", " (A) - Betrieblicher Sammelruf", " (E) - Einrücken ",
-                   " (C) - Neuauftrag bestätigen ", " (F) - Kommen Sie über Draht ",
-                   " (H) - Fahren Sie die Wache an ", " (J) - Sprechaufforderung ",
-                   " (L) - Geben Sie Lagemeldung ", " (P) - Anweisung P", " (U) - Anweisung U",
-                   " (c) - Anweisung c", " (d) - Anweisung d", " (h) - Anweisung h", " (o) - Anweisung o",
+    return fileOf({"", " (0) - Statusabfrage ", " (A) - Betrieblicher Sammelruf",
+                   " (E) - Einrücken ", " (C) - Neuauftrag bestätigen ",
+                   " (F) - Kommen Sie über Draht ", " (H) - Fahren Sie die Wache an ",
+                   " (J) - Sprechaufforderung ", " (L) - Geben Sie Lagemeldung ",
+                   " (P) - Anweisung P", " (U) - Anweisung U", " (c) - Anweisung c",
+                   " (d) - Anweisung d", " (h) - Anweisung h", " (o) - Anweisung o",
                    " (u) - Anweisung u", " (x) - 15"});
 }
 
 std::string defaultFilterList()
 {
-    return fileOf({"F8xxxxxxxxx  60xxx  FL XX", "D866xxxxxxx  63xxx  RD Xx", "6876xxxxxxx  60xxx  Fl Xx"});
+    return fileOf(
+        {"F8xxxxxxxxx  60xxx  FL XX", "D866xxxxxxx  63xxx  RD Xx", "6876xxxxxxx  60xxx  Fl Xx"});
 }
 
 DataFilesCreation ensureDataFiles(const StationPaths& paths)
@@ -172,7 +178,8 @@ DataFilesCreation ensureDataFiles(const StationPaths& paths)
             creation.createdDirectories.emplace_back(dir);
     }
 
-    const auto create = [&](std::string_view testPath, std::string_view createPath, const std::string& bytes) {
+    const auto create = [&](std::string_view testPath, std::string_view createPath,
+                            const std::string& bytes) {
         if (paths.exists(testPath))
             return false;
         const FileResult written = paths.writeFileAtomically(createPath, bytes);

@@ -55,7 +55,13 @@ struct NameSelection
 
 NameSelection applyNameRecord(std::string_view record);
 
-enum class NameListKind { Feuer, Rdh, Tor, Person };
+enum class NameListKind
+{
+    Feuer,
+    Rdh,
+    Tor,
+    Person
+};
 
 // Where a name list lives and which menu it fills.
 struct NameListInfo

@@ -18,71 +18,69 @@ constexpr std::size_t kValueWidth = 17;
 constexpr std::string_view kCreatedHeader = "ini.dat zu Rufana.EXE, erzeugt ";
 constexpr std::string_view kChangedHeader = "ini.dat zu Rufana.EXE, geändert ";
 
-constexpr std::array<std::string_view, kSettingLines + 1> kDefaultValues = {
-    "",
-    "11", "60000", "D86600313LI", "15     /30", "03 11025", "00 $R1A", "1   10   10",
-    "2000", "1000", "1200", "1300", "1400", "1500", "1600", "1700", "1800", "1900",
-    "2100", "75", "1750", "1000", "2135", "1000",
-    "1", "1", "1", "1", "1", "1", "1",
-    "1  46", "0", "0", "21", "0111111001101",
-    "15     /2880", "2850", "15     /5730", "3720",
-    "Gesamt", "FK1 UGA", "FK2 UGA", "SK0", "SK1", "SK2", "SK3",
-    "1234", "1111", "RTS", "0",
+// The default file: value part (padded to 17 by the writer) and comment of
+// each line; index 0 stands for the header.
+struct DefaultLine
+{
+    std::string_view value;
+    std::string_view comment;
 };
 
-constexpr std::array<std::string_view, kSettingLines + 1> kDefaultComments = {
-    "",
-    "/01 5-T(0), Fms(1), We(2); Schirm EIN/AUS (1/0)",
-    "/02 Startkodierung 5-Ton",
-    "/03 Startkodierung FMS",
-    "/04 Startposition Hauptfenster",
-    "/05 0x nur Sound, 1 TX, 2 TX m.UGA-RX, 3 UGA RX/TX; x3 LX=NEIN; Samplrate",
-    "/06 0..4, 0=ohne COM; Vers. 1,2,3,4; UGA-Adresse",
-    "/07 1=ZVEI1, 6=Eigen; AW-Abfr.:UGA/SK (alle 10mS)",
-    "/08 Ton0 Eigen",
-    "/09 Ton1 Eigen",
-    "/10 Ton2 Eigen",
-    "/11 Ton3 Eigen",
-    "/12 Ton4 Eigen",
-    "/13 Ton5 Eigen",
-    "/14 Ton6 Eigen",
-    "/15 Ton7 Eigen",
-    "/16 Ton8 Eigen",
-    "/17 Ton9 Eigen",
-    "/18 Ton11 Eigen",
-    "/19 Tondauer 5-Ton Eigen",
-    "/20 Tonruf I = 1750 Hz",
-    "/21 Tondauer Ruf I (1000mS)",
-    "/22 Tonruf II = 2135 Hz",
-    "/23 Tondauer RUFII (1000mS)",
-    "/24 Anwahlmöglichkeit Tonf. (0=nein)",
-    "/25 Anwahlmöglichkeit ME (0=nein)",
-    "/26 Anwahlmöglichkeit Sir. P (0=nein)",
-    "/27 Anwahlmöglichkeit Sir. F (0=nein)",
-    "/28 Anwahlmöglichkeit Sir. K (0=nein)",
-    "/29 Vorwahl Zeile 24 ... 28 (1=Tonf.)",
-    "/30 Vorwahl Rep. 5-Ton (1), FMS (2), (0=nein)",
-    "/31 Tonparameter (0=nein), 001=+5dB, 100=-29dB",
-    "/32 Vorwahl Ziffernfeld FMS-Status (0=nein)",
-    "/33 Vorwahl Klartexteingabe FMS-Status (0=nein)",
-    "/34 Baustufe 1/2; Hinweis Modulation, Pegel 0/1",
-    "/35 Initialisierung Auswerter; auch UGA",
-    "/36 Startposition Auswerte-Fenster",
-    "/37 Auswerte-Fenster-Höhe",
-    "/38 Startposition Ansehen / Ausdrucken",
-    "/39 Ansehen / Ausdrucken-Fenster-Höhe",
-    "/40 1. Reiter",
-    "/41 2. Reiter, Anschluß UGA (MI2000/TBBox4",
-    "/42 3. Reiter, Anschluß UGA (MI2000/TBBox4",
-    "/43 4. Reiter, Anschluß 1. Soundkarte, linker Kanal",
-    "/44 5. Reiter, Anschluß 1. Soundkarte, rechter Kanal",
-    "/45 6. Reiter, Anschluß 2. Soundkarte, linker Kanal",
-    "/46 7. Reiter, Anschluß 2. Soundkarte, rechter Kanal",
-    "/47 COM-Pin für RSP-Anzeige (Reihenfolge 1,2,3,4)",
-    "/48 (1/0 Normal/invertiert) RSP-Anzeige (x,x,x,x)",
-    "/49 RTS=TX oder DTR=TX",
-    "/50 System: 1=XT, 2=w7, 3=w10",
-};
+// clang-format off
+constexpr std::array<DefaultLine, kSettingLines + 1> kDefaultLines = {{
+    {"", ""},
+    {"11", "/01 5-T(0), Fms(1), We(2); Schirm EIN/AUS (1/0)"},
+    {"60000", "/02 Startkodierung 5-Ton"},
+    {"D86600313LI", "/03 Startkodierung FMS"},
+    {"15     /30", "/04 Startposition Hauptfenster"},
+    {"03 11025", "/05 0x nur Sound, 1 TX, 2 TX m.UGA-RX, 3 UGA RX/TX; x3 LX=NEIN; Samplrate"},
+    {"00 $R1A", "/06 0..4, 0=ohne COM; Vers. 1,2,3,4; UGA-Adresse"},
+    {"1   10   10", "/07 1=ZVEI1, 6=Eigen; AW-Abfr.:UGA/SK (alle 10mS)"},
+    {"2000", "/08 Ton0 Eigen"},
+    {"1000", "/09 Ton1 Eigen"},
+    {"1200", "/10 Ton2 Eigen"},
+    {"1300", "/11 Ton3 Eigen"},
+    {"1400", "/12 Ton4 Eigen"},
+    {"1500", "/13 Ton5 Eigen"},
+    {"1600", "/14 Ton6 Eigen"},
+    {"1700", "/15 Ton7 Eigen"},
+    {"1800", "/16 Ton8 Eigen"},
+    {"1900", "/17 Ton9 Eigen"},
+    {"2100", "/18 Ton11 Eigen"},
+    {"75", "/19 Tondauer 5-Ton Eigen"},
+    {"1750", "/20 Tonruf I = 1750 Hz"},
+    {"1000", "/21 Tondauer Ruf I (1000mS)"},
+    {"2135", "/22 Tonruf II = 2135 Hz"},
+    {"1000", "/23 Tondauer RUFII (1000mS)"},
+    {"1", "/24 Anwahlmöglichkeit Tonf. (0=nein)"},
+    {"1", "/25 Anwahlmöglichkeit ME (0=nein)"},
+    {"1", "/26 Anwahlmöglichkeit Sir. P (0=nein)"},
+    {"1", "/27 Anwahlmöglichkeit Sir. F (0=nein)"},
+    {"1", "/28 Anwahlmöglichkeit Sir. K (0=nein)"},
+    {"1", "/29 Vorwahl Zeile 24 ... 28 (1=Tonf.)"},
+    {"1", "/30 Vorwahl Rep. 5-Ton (1), FMS (2), (0=nein)"},
+    {"1  46", "/31 Tonparameter (0=nein), 001=+5dB, 100=-29dB"},
+    {"0", "/32 Vorwahl Ziffernfeld FMS-Status (0=nein)"},
+    {"0", "/33 Vorwahl Klartexteingabe FMS-Status (0=nein)"},
+    {"21", "/34 Baustufe 1/2; Hinweis Modulation, Pegel 0/1"},
+    {"0111111001101", "/35 Initialisierung Auswerter; auch UGA"},
+    {"15     /2880", "/36 Startposition Auswerte-Fenster"},
+    {"2850", "/37 Auswerte-Fenster-Höhe"},
+    {"15     /5730", "/38 Startposition Ansehen / Ausdrucken"},
+    {"3720", "/39 Ansehen / Ausdrucken-Fenster-Höhe"},
+    {"Gesamt", "/40 1. Reiter"},
+    {"FK1 UGA", "/41 2. Reiter, Anschluß UGA (MI2000/TBBox4"},
+    {"FK2 UGA", "/42 3. Reiter, Anschluß UGA (MI2000/TBBox4"},
+    {"SK0", "/43 4. Reiter, Anschluß 1. Soundkarte, linker Kanal"},
+    {"SK1", "/44 5. Reiter, Anschluß 1. Soundkarte, rechter Kanal"},
+    {"SK2", "/45 6. Reiter, Anschluß 2. Soundkarte, linker Kanal"},
+    {"SK3", "/46 7. Reiter, Anschluß 2. Soundkarte, rechter Kanal"},
+    {"1234", "/47 COM-Pin für RSP-Anzeige (Reihenfolge 1,2,3,4)"},
+    {"1111", "/48 (1/0 Normal/invertiert) RSP-Anzeige (x,x,x,x)"},
+    {"RTS", "/49 RTS=TX oder DTR=TX"},
+    {"0", "/50 System: 1=XT, 2=w7, 3=w10"},
+}};
+// clang-format on
 
 // The writer's comments where they differ from the default file's; lines 20
 // to 23 carry the current values and are built in renderIni.
@@ -100,7 +98,7 @@ std::string_view writerComment(std::size_t line)
     case 49:
         return "/49 RTS = TX oder DTR = TX";
     default:
-        return kDefaultComments[line];
+        return kDefaultLines[line].comment;
     }
 }
 
@@ -167,7 +165,7 @@ std::string defaultIniFile(const LocalDateTime& created)
     std::string out = header(kCreatedHeader, created);
     out += kCrLf;
     for (std::size_t line = 1; line <= kSettingLines; ++line) {
-        out += settingLine(kDefaultValues[line], kDefaultComments[line]);
+        out += settingLine(kDefaultLines[line].value, kDefaultLines[line].comment);
         out += kCrLf;
     }
     return out;
@@ -197,7 +195,8 @@ Settings applyIni(const LineTable& table, int heightCorrection)
 
     s.operatingMode = numberAt(line(5), 1, 1);
     s.acknowledgementDigit = Mid(line(5), 2, 1);
-    s.acknowledgementState = (s.acknowledgementDigit == " " || s.acknowledgementDigit == "3") ? 3 : 1;
+    s.acknowledgementState =
+        (s.acknowledgementDigit == " " || s.acknowledgementDigit == "3") ? 3 : 1;
     s.sampleRateHz = numberAt(line(5), 4, 5);
     if (s.sampleRateHz == 0)
         s.sampleRateHz = 22050;
@@ -289,10 +288,12 @@ std::string renderIni(Settings& s, const LineTable& table, const LocalDateTime& 
                               ? std::string("0")
                               : s.acknowledgementDigit.substr(0, 1);
     }
-    value[5] = std::to_string(s.operatingMode) + acknowledgement + " " + rightAlign(s.sampleRateHz, 5);
-    value[6] = oneColumn(s.comPortDigit) + oneColumn(s.ugaVersionDigit) + " " + Mid(s.ugaAddress, 1, 4);
-    value[7] = std::to_string(s.toneSet) + "  " + rightAlign(s.tmr4IntervalMs, 3) + "   "
-               + rightAlign(s.tmrA1IntervalMs, 3);
+    value[5] =
+        std::to_string(s.operatingMode) + acknowledgement + " " + rightAlign(s.sampleRateHz, 5);
+    value[6] =
+        oneColumn(s.comPortDigit) + oneColumn(s.ugaVersionDigit) + " " + Mid(s.ugaAddress, 1, 4);
+    value[7] = std::to_string(s.toneSet) + "  " + rightAlign(s.tmr4IntervalMs, 3) + "   " +
+               rightAlign(s.tmrA1IntervalMs, 3);
     for (std::size_t tone = 0; tone < s.ownToneFreqHz.size(); ++tone)
         value[8 + tone] = std::to_string(s.ownToneFreqHz[tone]);
     value[19] = std::to_string(s.ownToneDurationMs);
@@ -317,10 +318,10 @@ std::string renderIni(Settings& s, const LineTable& table, const LocalDateTime& 
     for (std::size_t line = 40; line <= 46; ++line)
         value[line] = padRight(trim(Mid(table.line(line), 1, 17)), 17);
     value[47] = Mid(table.line(47), 1, 4);
-    value[48] = padRight(s.rspInversionTexts[0] + s.rspInversionTexts[1] + s.rspInversionTexts[2]
-                             + s.rspInversionTexts[3],
-                         6)
-                + std::string(11, ' ');
+    value[48] = padRight(s.rspInversionTexts[0] + s.rspInversionTexts[1] + s.rspInversionTexts[2] +
+                             s.rspInversionTexts[3],
+                         6) +
+                std::string(11, ' ');
     value[49] = (s.keyLine.empty() ? std::string("RTS") : s.keyLine) + std::string(14, ' ');
     value[50] = std::to_string(s.systemType) + std::string(16, ' ');
 
@@ -354,7 +355,8 @@ std::string renderIni(Settings& s, const LineTable& table, const LocalDateTime& 
 FileResult writeIni(const StationPaths& paths, Settings& settings, const LineTable& table,
                     const LocalDateTime& changed, int heightCorrection)
 {
-    return paths.writeFileAtomically(kIniPath, renderIni(settings, table, changed, heightCorrection));
+    return paths.writeFileAtomically(kIniPath,
+                                     renderIni(settings, table, changed, heightCorrection));
 }
 
 IniLoad loadIni(const StationPaths& paths, const LocalDateTime& now)

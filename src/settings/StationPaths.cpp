@@ -99,7 +99,8 @@ FileResult writeFileAtomically(const fs::path& file, std::string_view bytes)
     if (name.empty())
         return FileResult::failure("Kein Dateiname in " + describe(file) + ".");
     if (!fs::is_directory(dir, ec))
-        return FileResult::failure("Datei " + describe(file) + " kann nicht geschrieben werden: Verzeichnis fehlt.");
+        return FileResult::failure("Datei " + describe(file) +
+                                   " kann nicht geschrieben werden: Verzeichnis fehlt.");
 
     fs::path temporary;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -110,30 +111,30 @@ FileResult writeFileAtomically(const fs::path& file, std::string_view bytes)
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {
-            return FileResult::failure("Datei " + describe(file)
-                                       + " kann nicht geschrieben werden: keine Schreibrechte im Verzeichnis.");
+            return FileResult::failure(
+                "Datei " + describe(file) +
+                " kann nicht geschrieben werden: keine Schreibrechte im Verzeichnis.");
         }
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
             fs::remove(temporary, ec);
-            return FileResult::failure("Datei " + describe(file)
-                                       + " kann nicht geschrieben werden: Schreibfehler (Datenträger voll?).");
+            return FileResult::failure(
+                "Datei " + describe(file) +
+                " kann nicht geschrieben werden: Schreibfehler (Datenträger voll?).");
         }
     }
     fs::rename(temporary, file, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        return FileResult::failure("Datei " + describe(file) + " kann nicht ersetzt werden: " + ec.message() + ".");
+        return FileResult::failure("Datei " + describe(file) +
+                                   " kann nicht ersetzt werden: " + ec.message() + ".");
     }
     return {};
 }
 
-StationPaths::StationPaths(fs::path stationDir)
-    : m_stationDir(std::move(stationDir))
-{
-}
+StationPaths::StationPaths(fs::path stationDir) : m_stationDir(std::move(stationDir)) {}
 
 fs::path StationPaths::resolve(std::string_view programPath) const
 {
@@ -182,11 +183,11 @@ FileResult StationPaths::ensureDirectory(std::string_view programPath) const
         if (fs::is_directory(current, ec))
             continue;
         if (fs::exists(current, ec))
-            return FileResult::failure("Verzeichnis " + describe(current)
-                                       + " kann nicht angelegt werden: eine Datei hat diesen Namen.");
+            return FileResult::failure("Verzeichnis " + describe(current) +
+                                       " kann nicht angelegt werden: eine Datei hat diesen Namen.");
         if (!fs::create_directory(current, ec) && ec) {
-            return FileResult::failure("Verzeichnis " + describe(current) + " kann nicht angelegt werden: "
-                                       + ec.message() + ".");
+            return FileResult::failure("Verzeichnis " + describe(current) +
+                                       " kann nicht angelegt werden: " + ec.message() + ".");
         }
         result.created = true;
     }
@@ -198,7 +199,8 @@ FileBytes StationPaths::readFileBytes(std::string_view programPath) const
     return rufana::readFileBytes(resolve(programPath));
 }
 
-FileResult StationPaths::writeFileAtomically(std::string_view programPath, std::string_view bytes) const
+FileResult StationPaths::writeFileAtomically(std::string_view programPath,
+                                             std::string_view bytes) const
 {
     return rufana::writeFileAtomically(resolve(programPath), bytes);
 }

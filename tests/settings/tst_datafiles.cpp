@@ -1,10 +1,8 @@
 #include "settings/DataFiles.h"
-
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <filesystem>
 #include <fstream>
 
@@ -71,13 +69,18 @@ void TestDataFiles::defaultsAreByteExact_data()
 {
     QTest::addColumn<QByteArray>("made");
     QTest::addColumn<QString>("file");
-    QTest::addRow("feuer.dat") << QByteArray::fromStdString(defaultNameList(NameListKind::Feuer)) << "feuer.dat";
-    QTest::addRow("rdh.dat") << QByteArray::fromStdString(defaultNameList(NameListKind::Rdh)) << "rdh.dat";
-    QTest::addRow("Tor.dat") << QByteArray::fromStdString(defaultNameList(NameListKind::Tor)) << "Tor.dat";
+    QTest::addRow("feuer.dat") << QByteArray::fromStdString(defaultNameList(NameListKind::Feuer))
+                               << "feuer.dat";
+    QTest::addRow("rdh.dat") << QByteArray::fromStdString(defaultNameList(NameListKind::Rdh))
+                             << "rdh.dat";
+    QTest::addRow("Tor.dat") << QByteArray::fromStdString(defaultNameList(NameListKind::Tor))
+                             << "Tor.dat";
     QTest::addRow("Person.dat") << QByteArray::fromStdString(defaultNameList(NameListKind::Person))
                                 << "Person.dat";
-    QTest::addRow("FMS-LST.TXT") << QByteArray::fromStdString(defaultFmsStatusTexts()) << "FMS-LST.TXT";
-    QTest::addRow("FMS-RDH.TXT") << QByteArray::fromStdString(defaultFmsInstructionTexts()) << "FMS-RDH.TXT";
+    QTest::addRow("FMS-LST.TXT") << QByteArray::fromStdString(defaultFmsStatusTexts())
+                                 << "FMS-LST.TXT";
+    QTest::addRow("FMS-RDH.TXT") << QByteArray::fromStdString(defaultFmsInstructionTexts())
+                                 << "FMS-RDH.TXT";
     QTest::addRow("filter.txt") << QByteArray::fromStdString(defaultFilterList()) << "filter.txt";
 }
 
@@ -96,16 +99,18 @@ void TestDataFiles::firstStartCreatesEverything()
     const DataFilesCreation creation = ensureDataFiles(paths);
     QVERIFY(creation.ok());
     QCOMPARE(creation.createdDirectories, (std::vector<std::string>{"AW", "AW/FK", "INIsound"}));
-    QCOMPARE(creation.createdFiles,
-             (std::vector<std::string>{"Inisound/filter.txt", "INIsound/feuer.dat", "INIsound/rdh.dat",
-                                       "INIsound/Tor.dat", "INIsound/Person.dat", "INIsound/FMS-LST.TXT",
-                                       "INIsound/FMS-RDH.TXT"}));
+    QCOMPARE(
+        creation.createdFiles,
+        (std::vector<std::string>{"Inisound/filter.txt", "INIsound/feuer.dat", "INIsound/rdh.dat",
+                                  "INIsound/Tor.dat", "INIsound/Person.dat", "INIsound/FMS-LST.TXT",
+                                  "INIsound/FMS-RDH.TXT"}));
     QCOMPARE(creation.statusListsCreated, 2);
-    QCOMPARE(sortedTree(root), (QStringList{"AW", "AW/FK", "INIsound", "INIsound/FMS-LST.TXT",
-                                            "INIsound/FMS-RDH.TXT", "INIsound/Person.dat", "INIsound/Tor.dat",
-                                            "INIsound/feuer.dat", "INIsound/filter.txt", "INIsound/rdh.dat"}));
-    for (const char* name : {"feuer.dat", "rdh.dat", "Tor.dat", "Person.dat", "FMS-LST.TXT", "FMS-RDH.TXT",
-                                "filter.txt"})
+    QCOMPARE(sortedTree(root),
+             (QStringList{"AW", "AW/FK", "INIsound", "INIsound/FMS-LST.TXT", "INIsound/FMS-RDH.TXT",
+                          "INIsound/Person.dat", "INIsound/Tor.dat", "INIsound/feuer.dat",
+                          "INIsound/filter.txt", "INIsound/rdh.dat"}));
+    for (const char* name : {"feuer.dat", "rdh.dat", "Tor.dat", "Person.dat", "FMS-LST.TXT",
+                             "FMS-RDH.TXT", "filter.txt"})
         QCOMPARE(fileAt(root / "INIsound" / name), fixture(name));
 
     const DataFilesCreation again = ensureDataFiles(paths);
@@ -126,8 +131,9 @@ void TestDataFiles::existingFilesAreKept()
     const DataFilesCreation creation = ensureDataFiles(StationPaths(root));
     QVERIFY(creation.ok());
     QVERIFY(creation.createdDirectories.empty());
-    QCOMPARE(creation.createdFiles, (std::vector<std::string>{"INIsound/feuer.dat", "INIsound/rdh.dat",
-                                                              "INIsound/Person.dat", "INIsound/FMS-RDH.TXT"}));
+    QCOMPARE(creation.createdFiles,
+             (std::vector<std::string>{"INIsound/feuer.dat", "INIsound/rdh.dat",
+                                       "INIsound/Person.dat", "INIsound/FMS-RDH.TXT"}));
     QCOMPARE(creation.statusListsCreated, 1);
     QCOMPARE(fileAt(root / "inisound/tor.dat"), QByteArray("Tor-X     999999999 99999\r\n"));
     QCOMPARE(fileAt(root / "inisound/FILTER.TXT"), QByteArray("own\r\n"));
@@ -150,9 +156,11 @@ void TestDataFiles::createdListsReadBack()
     QCOMPARE(files.person.records[1].fiveToneCode(), std::string("87654"));
     QCOMPARE(files.fmsStatusTexts.lines.size(), std::size_t{17});
     QCOMPARE(files.fmsStatusTexts.text(0), std::string());
-    QCOMPARE(files.fmsStatusTexts.text(7), std::string(" (6) - Au\xDF" "er Dienst"));
+    QCOMPARE(files.fmsStatusTexts.text(7), std::string(" (6) - Au\xDF"
+                                                       "er Dienst"));
     QCOMPARE(files.fmsStatusTexts.text(17), std::string());
-    QCOMPARE(files.fmsInstructionTexts.text(3), std::string(" (E) - Einr\xFC" "cken "));
+    QCOMPARE(files.fmsInstructionTexts.text(3), std::string(" (E) - Einr\xFC"
+                                                            "cken "));
     QVERIFY(!files.fauPresent);
     QCOMPARE(files.fauStations.count(), std::size_t{0});
 }
@@ -209,11 +217,13 @@ void TestDataFiles::blankLines_data()
     QTest::addColumn<bool>("isGateList");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("records");
-    const QByteArray withGap = "Tor-alle  111111111 12340\r\n\r\nTor-1     222222222 12341\r\n   \r\n"
-                               "Tor-2     333333333 12342";
+    const QByteArray withGap =
+        "Tor-alle  111111111 12340\r\n\r\nTor-1     222222222 12341\r\n   \r\n"
+        "Tor-2     333333333 12342";
     QTest::addRow("gate list closes gaps")
         << true << withGap
-        << QStringList{"Tor-alle  111111111 12340", "Tor-1     222222222 12341", "Tor-2     333333333 12342"};
+        << QStringList{"Tor-alle  111111111 12340", "Tor-1     222222222 12341",
+                       "Tor-2     333333333 12342"};
     QTest::addRow("other lists keep them")
         << false << withGap
         << QStringList{"Tor-alle  111111111 12340", "", "Tor-1     222222222 12341", "   ",
@@ -240,14 +250,34 @@ void TestDataFiles::applyNameRecord_data()
     QTest::addColumn<QString>("edtext");
     QTest::addColumn<QString>("fms");
     QTest::addColumn<QString>("fiveTone");
-    QTest::addRow("F-Nord") << "F-Nord    34567890A 34567" << "F-Nord    " << "34567890AFI" << "34567";
-    QTest::addRow("Hausm. 1") << "Hausm. 1  D86647133 76123" << "Hausm. 1  " << "D86647133LI" << "76123";
-    QTest::addRow("name fills its field") << "WachleiterC00710653 98765" << "Wachleiter" << "C00710653LI"
+    QTest::addRow("F-Nord") << "F-Nord    34567890A 34567"
+                            << "F-Nord    "
+                            << "34567890AFI"
+                            << "34567";
+    QTest::addRow("Hausm. 1") << "Hausm. 1  D86647133 76123"
+                              << "Hausm. 1  "
+                              << "D86647133LI"
+                              << "76123";
+    QTest::addRow("name fills its field") << "WachleiterC00710653 98765"
+                                          << "Wachleiter"
+                                          << "C00710653LI"
                                           << "98765";
-    QTest::addRow("no five-tone code") << "Tor-9     123456789" << "Tor-9     " << "123456789LI" << "";
-    QTest::addRow("short FMS field") << "Tor-9     1234" << "Tor-9     " << "1234FI" << "";
-    QTest::addRow("name only") << "Tor-9" << "Tor-9" << "FI" << "";
-    QTest::addRow("empty") << "" << "" << "FI" << "";
+    QTest::addRow("no five-tone code") << "Tor-9     123456789"
+                                       << "Tor-9     "
+                                       << "123456789LI"
+                                       << "";
+    QTest::addRow("short FMS field") << "Tor-9     1234"
+                                     << "Tor-9     "
+                                     << "1234FI"
+                                     << "";
+    QTest::addRow("name only") << "Tor-9"
+                               << "Tor-9"
+                               << "FI"
+                               << "";
+    QTest::addRow("empty") << ""
+                           << ""
+                           << "FI"
+                           << "";
 }
 
 void TestDataFiles::applyNameRecord()

@@ -1,11 +1,9 @@
 #include "settings/IniFile.h"
 #include "settings/Text.h"
-
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <filesystem>
 
 using namespace rufana;
@@ -102,14 +100,15 @@ void TestIniFile::defaultFileReadsAsDocumented()
     QCOMPARE(s.toneSet, 1);
     QCOMPARE(s.tmr4IntervalMs, 10);
     QCOMPARE(s.tmrA1IntervalMs, 10);
-    QCOMPARE(s.ownToneFreqHz,
-             (std::array<int, 11>{2000, 1000, 1200, 1300, 1400, 1500, 1600, 1700, 1800, 1900, 2100}));
+    QCOMPARE(s.ownToneFreqHz, (std::array<int, 11>{2000, 1000, 1200, 1300, 1400, 1500, 1600, 1700,
+                                                   1800, 1900, 2100}));
     QCOMPARE(s.ownToneDurationMs, 75);
     QCOMPARE(s.toneCall1FreqHz, 1750);
     QCOMPARE(s.toneCall1DurationMs, 1000);
     QCOMPARE(s.toneCall2FreqHz, 2135);
     QCOMPARE(s.toneCall2DurationMs, 1000);
-    QCOMPARE(s.preselection, (std::array<std::string, 9>{"", "1", "1", "1", "1", "1", "1", "1", "1"}));
+    QCOMPARE(s.preselection,
+             (std::array<std::string, 9>{"", "1", "1", "1", "1", "1", "1", "1", "1"}));
     QCOMPARE(s.toneParameterFlag, std::string("1"));
     QCOMPARE(s.outputLevel, 46);
     QCOMPARE(s.padFlag, 0);
@@ -119,9 +118,11 @@ void TestIniFile::defaultFileReadsAsDocumented()
     QCOMPARE(s.evaluatorSwitches, (std::array<int, 14>{0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 1}));
     QCOMPARE(s.frm6, (WindowPlacement{15, 2880, 2850}));
     QCOMPARE(s.FRM7, (WindowPlacement{15, 5730, 3720}));
-    QCOMPARE(s.tabCaptions, (std::array<std::string, 7>{"Gesamt", "FK1 UGA", "FK2 UGA", "SK0", "SK1", "SK2", "SK3"}));
-    QCOMPARE(s.tabNames, (std::array<std::string, 8>{"", "FK1 FK1 UGA", "FK2 FK2 UGA", "SK0 SK0", "SK1 SK1",
-                                                     "SK2 SK2", "SK3 SK3", "    Gesamt"}));
+    QCOMPARE(s.tabCaptions, (std::array<std::string, 7>{"Gesamt", "FK1 UGA", "FK2 UGA", "SK0",
+                                                        "SK1", "SK2", "SK3"}));
+    QCOMPARE(s.tabNames,
+             (std::array<std::string, 8>{"", "FK1 FK1 UGA", "FK2 FK2 UGA", "SK0 SK0", "SK1 SK1",
+                                         "SK2 SK2", "SK3 SK3", "    Gesamt"}));
     QCOMPARE(s.rspPinOrder, std::string("1234"));
     QCOMPARE(s.rspPins, (std::array<int, 4>{1, 2, 3, 4}));
     QCOMPARE(s.rspInversionTexts, (std::array<std::string, 4>{"1", "1", "1", "1"}));
@@ -197,7 +198,8 @@ void TestIniFile::windowPositions()
     QFETCH(QString, value);
     QFETCH(int, left);
     QFETCH(int, top);
-    const Settings s = applyIni(withLines({QString("%1=%2").arg(line, 2, 10, QChar('0')).arg(value)}), 0);
+    const Settings s =
+        applyIni(withLines({QString("%1=%2").arg(line, 2, 10, QChar('0')).arg(value)}), 0);
     const WindowPlacement& p = line == 4 ? s.frm1 : line == 36 ? s.frm6 : s.FRM7;
     QCOMPARE(p.left, left);
     QCOMPARE(p.top, top);
@@ -268,15 +270,19 @@ void TestIniFile::writerRules_data()
     QTest::addRow("edtext") << QStringList{"02=60000 Wache"} << 2 << "60000 Wache";
     QTest::addRow("line 04 fixed widths") << QStringList{"04=100/200"} << 4 << "   100/   200";
     QTest::addRow("box address cut to 4") << QStringList{"06=32 $R12AB"} << 6 << "32 $R12";
-    QTest::addRow("intervals right-aligned") << QStringList{"07=6  50    100"} << 7 << "6   50   100";
+    QTest::addRow("intervals right-aligned")
+        << QStringList{"07=6  50    100"} << 7 << "6   50   100";
     QTest::addRow("tone parameter column forced") << QStringList{"31=0  12"} << 31 << "1  12";
     QTest::addRow("repetition 2 written as 1") << QStringList{"30=2"} << 30 << "1";
     QTest::addRow("stage 1, hint 0") << QStringList{"34=10"} << 34 << "10";
     QTest::addRow("stage from any other digit") << QStringList{"34=31"} << 34 << "11";
-    QTest::addRow("switches 11 and 13 forced on") << QStringList{"35=0000000000000"} << 35 << "0000000000101";
-    QTest::addRow("filter switch 2 kept") << QStringList{"35=1111111111021"} << 35 << "1111111111121";
+    QTest::addRow("switches 11 and 13 forced on")
+        << QStringList{"35=0000000000000"} << 35 << "0000000000101";
+    QTest::addRow("filter switch 2 kept")
+        << QStringList{"35=1111111111021"} << 35 << "1111111111121";
     QTest::addRow("hidden tab trimmed") << QStringList{"43=  -"} << 43 << "-";
-    QTest::addRow("tab name cut to 17") << QStringList{"40=Alle Kanaele ges.x"} << 40 << "Alle Kanaele ges.";
+    QTest::addRow("tab name cut to 17")
+        << QStringList{"40=Alle Kanaele ges.x"} << 40 << "Alle Kanaele ges.";
     QTest::addRow("pin order from table") << QStringList{"47=4321x"} << 47 << "4321";
     QTest::addRow("inversion texts") << QStringList{"48=1010"} << 48 << "1010";
     QTest::addRow("empty key line") << QStringList{"49="} << 49 << "RTS";
@@ -293,7 +299,8 @@ void TestIniFile::writerRules()
     Settings s = applyIni(table, 0);
     const std::string file = renderIni(s, table, kChanged, 0);
     QCOMPARE(valuePart(file, check), written);
-    QCOMPARE(Mid(renderedLine(file, check), 18, 3), QString("/%1").arg(check, 2, 10, QChar('0')).toStdString());
+    QCOMPARE(Mid(renderedLine(file, check), 18, 3),
+             QString("/%1").arg(check, 2, 10, QChar('0')).toStdString());
 }
 
 void TestIniFile::writerUpdatesProgramState()
@@ -391,7 +398,8 @@ void TestIniFile::rewriteReadsBackToSameSettings()
 
 void TestIniFile::shortAndMissingLines()
 {
-    const LineTable table = LineTable::fromBytes("ini.dat zu Rufana.EXE, erzeugt 12.12.2026 08:00:00\r\n11\r\n");
+    const LineTable table =
+        LineTable::fromBytes("ini.dat zu Rufana.EXE, erzeugt 12.12.2026 08:00:00\r\n11\r\n");
     Settings s = applyIni(table, -120);
     QCOMPARE(s.screenFlag, 1);
     QCOMPARE(s.fiveToneStartCode, std::string());

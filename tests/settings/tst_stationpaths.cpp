@@ -2,7 +2,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <filesystem>
 #include <fstream>
 
@@ -63,20 +62,27 @@ void TestStationPaths::resolvesCaseInsensitively_data()
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QString>("resolved");
-    QTest::addRow("lower-case directory") << QStringList{"inisound/"} << "INIsound/ini.dat" << "inisound/ini.dat";
+    QTest::addRow("lower-case directory") << QStringList{"inisound/"} << "INIsound/ini.dat"
+                                          << "inisound/ini.dat";
     QTest::addRow("backslashes, leading separator")
-        << QStringList{"INIsound/ra.wav"} << "\\inisound\\ra.wav" << "INIsound/ra.wav";
-    QTest::addRow("file name folded") << QStringList{"INIsound/Filter.txt"} << "Inisound\\filter.txt"
-                                      << "INIsound/Filter.txt";
-    QTest::addRow("day log") << QStringList{"aw/AW261212.txt"} << "\\aw\\AW261212.TXT" << "aw/AW261212.txt";
-    QTest::addRow("nothing exists") << QStringList{} << "/INIsound/FAU.DAT" << "INIsound/FAU.DAT";
+        << QStringList{"INIsound/ra.wav"} << "\\inisound\\ra.wav"
+        << "INIsound/ra.wav";
+    QTest::addRow("file name folded")
+        << QStringList{"INIsound/Filter.txt"} << "Inisound\\filter.txt"
+        << "INIsound/Filter.txt";
+    QTest::addRow("day log") << QStringList{"aw/AW261212.txt"} << "\\aw\\AW261212.TXT"
+                             << "aw/AW261212.txt";
+    QTest::addRow("nothing exists") << QStringList{} << "/INIsound/FAU.DAT"
+                                    << "INIsound/FAU.DAT";
     QTest::addRow("missing file keeps spelling") << QStringList{"inisound/"} << "INIsound/Tor.dat"
                                                  << "inisound/Tor.dat";
     QTest::addRow("below a missing directory") << QStringList{"AW/"} << "\\aw\\FK\\AW261212.SK0"
                                                << "AW/FK/AW261212.SK0";
-    QTest::addRow("exact spelling wins") << QStringList{"INIsound/", "inisound/"} << "inisound/x" << "inisound/x";
-    QTest::addRow("folded twins: name order") << QStringList{"inisound/", "INIsound/"} << "Inisound/x"
-                                              << "INIsound/x";
+    QTest::addRow("exact spelling wins") << QStringList{"INIsound/", "inisound/"} << "inisound/x"
+                                         << "inisound/x";
+    QTest::addRow("folded twins: name order")
+        << QStringList{"inisound/", "INIsound/"} << "Inisound/x"
+        << "INIsound/x";
     QTest::addRow("doubled separators") << QStringList{"INIsound/ini.dat"} << "inisound//.\\INI.DAT"
                                         << "INIsound/ini.dat";
 }
@@ -90,7 +96,8 @@ void TestStationPaths::resolvesCaseInsensitively()
     const fs::path root = dir.path().toStdString();
     createEntries(root, existing);
     const StationPaths paths(root);
-    QCOMPARE(QString::fromStdString(fs::relative(paths.resolve(asked.toStdString()), root).generic_string()),
+    QCOMPARE(QString::fromStdString(
+                 fs::relative(paths.resolve(asked.toStdString()), root).generic_string()),
              resolved);
 }
 
@@ -102,13 +109,13 @@ void TestStationPaths::ensureDirectoryKeepsGivenSpelling_data()
     QTest::addColumn<bool>("createdLast");
     QTest::addRow("first start") << QStringList{} << QStringList{"AW", "AW\\FK", "INIsound"}
                                  << QStringList{"AW", "AW/FK", "INIsound"} << true;
-    QTest::addRow("existing lower case used") << QStringList{"inisound/", "aw/fk/"}
-                                              << QStringList{"INIsound", "AW", "AW/FK"}
-                                              << QStringList{"aw", "aw/fk", "inisound"} << false;
-    QTest::addRow("later spelling does not rename") << QStringList{} << QStringList{"INIsound", "inisound"}
-                                                    << QStringList{"INIsound"} << false;
-    QTest::addRow("nested in one go") << QStringList{} << QStringList{"\\AW\\FK"} << QStringList{"AW", "AW/FK"}
-                                      << true;
+    QTest::addRow("existing lower case used")
+        << QStringList{"inisound/", "aw/fk/"} << QStringList{"INIsound", "AW", "AW/FK"}
+        << QStringList{"aw", "aw/fk", "inisound"} << false;
+    QTest::addRow("later spelling does not rename")
+        << QStringList{} << QStringList{"INIsound", "inisound"} << QStringList{"INIsound"} << false;
+    QTest::addRow("nested in one go")
+        << QStringList{} << QStringList{"\\AW\\FK"} << QStringList{"AW", "AW/FK"} << true;
 }
 
 void TestStationPaths::ensureDirectoryKeepsGivenSpelling()
@@ -164,7 +171,8 @@ void TestStationPaths::atomicWriteFailureKeepsOldFile_data()
 {
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("target");
-    QTest::addRow("target is a directory in use") << QStringList{"INIsound/ini.dat/keep"} << "INIsound/ini.dat";
+    QTest::addRow("target is a directory in use")
+        << QStringList{"INIsound/ini.dat/keep"} << "INIsound/ini.dat";
     QTest::addRow("directory missing") << QStringList{"INIsound/other"} << "AW/FK/AW261212.SK0";
     QTest::addRow("no file name") << QStringList{"INIsound/other"} << "INIsound/";
 }
@@ -177,7 +185,8 @@ void TestStationPaths::atomicWriteFailureKeepsOldFile()
     const fs::path root = dir.path().toStdString();
     createEntries(root, existing);
     const QStringList before = listTree(root);
-    const FileResult result = StationPaths(root).writeFileAtomically(target.toStdString(), "neu\r\n");
+    const FileResult result =
+        StationPaths(root).writeFileAtomically(target.toStdString(), "neu\r\n");
     QVERIFY(!result.ok);
     QVERIFY(!result.error.empty());
     QCOMPARE(listTree(root), before);

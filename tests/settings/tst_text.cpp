@@ -3,7 +3,6 @@
 #include "settings/Text.h"
 
 #include <QTest>
-
 #include <climits>
 
 using namespace rufana;
@@ -51,7 +50,9 @@ void TestText::cp1252ToUtf8_data()
     QTest::addColumn<QString>("text");
     QTest::addRow("ascii") << QByteArray("F-Nord") << "F-Nord";
     QTest::addRow("umlaut") << QByteArray("Pf\xF6rtner") << QString("Pförtner");
-    QTest::addRow("sharp s") << QByteArray("Au\xDF" "er Dienst") << QString("Außer Dienst");
+    QTest::addRow("sharp s") << QByteArray("Au\xDF"
+                                           "er Dienst")
+                             << QString("Außer Dienst");
     QTest::addRow("euro in 0x80 block") << QByteArray("\x80") << QString("€");
     QTest::addRow("last of 0x80 block") << QByteArray("\x9F") << QString("Ÿ");
     QTest::addRow("undefined byte keeps its C1 code") << QByteArray("\x81") << QString(QChar(0x81));
@@ -69,7 +70,10 @@ void TestText::utf8ToCp1252_data()
     QTest::addColumn<QByteArray>("utf8");
     QTest::addColumn<QByteArray>("cp1252");
     QTest::addColumn<int>("replaced");
-    QTest::addRow("umlauts") << QByteArray("Einrücken ÄÖÜäöüß") << QByteArray("Einr\xFC" "cken \xC4\xD6\xDC\xE4\xF6\xFC\xDF") << 0;
+    QTest::addRow("umlauts") << QByteArray("Einrücken ÄÖÜäöüß")
+                             << QByteArray("Einr\xFC"
+                                           "cken \xC4\xD6\xDC\xE4\xF6\xFC\xDF")
+                             << 0;
     QTest::addRow("euro and quotes") << QByteArray("€„“") << QByteArray("\x80\x84\x93") << 0;
     QTest::addRow("no 1252 byte") << QByteArray("a日b") << QByteArray("a?b") << 1;
     QTest::addRow("emoji") << QByteArray("\U0001F600") << QByteArray("?") << 1;
@@ -162,10 +166,13 @@ void TestText::splitLines_data()
     QTest::addRow("bare LF") << QByteArray("a\nb\n") << 10 << QStringList{"a", "b"};
     QTest::addRow("bare CR") << QByteArray("a\rb") << 10 << QStringList{"a", "b"};
     QTest::addRow("no final line end") << QByteArray("a\r\nb") << 10 << QStringList{"a", "b"};
-    QTest::addRow("empty line kept") << QByteArray("\r\na\r\n\r\nb\r\n") << 10 << QStringList{"", "a", "", "b"};
+    QTest::addRow("empty line kept")
+        << QByteArray("\r\na\r\n\r\nb\r\n") << 10 << QStringList{"", "a", "", "b"};
     QTest::addRow("blanks kept") << QByteArray(" (0) - Statusabfrage \r\n") << 10
                                  << QStringList{" (0) - Statusabfrage "};
-    QTest::addRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBF" "a\r\n") << 10 << QStringList{"a"};
+    QTest::addRow("byte-order mark dropped") << QByteArray("\xEF\xBB\xBF"
+                                                           "a\r\n")
+                                             << 10 << QStringList{"a"};
     QTest::addRow("empty file") << QByteArray() << 10 << QStringList{};
     QTest::addRow("bounded") << QByteArray("1\r\n2\r\n3\r\n4\r\n") << 2 << QStringList{"1", "2"};
 }
@@ -199,9 +206,15 @@ void TestText::dateTimeTexts_data()
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("yymmdd");
-    QTest::addRow("padded") << QList<int>{2026, 3, 5, 7, 8, 9} << "05.03.2026" << "07:08:09" << "260305";
-    QTest::addRow("two digits") << QList<int>{2026, 12, 24, 18, 30, 5} << "24.12.2026" << "18:30:05" << "261224";
-    QTest::addRow("century turn") << QList<int>{2100, 1, 1, 0, 0, 0} << "01.01.2100" << "00:00:00" << "000101";
+    QTest::addRow("padded") << QList<int>{2026, 3, 5, 7, 8, 9} << "05.03.2026"
+                            << "07:08:09"
+                            << "260305";
+    QTest::addRow("two digits") << QList<int>{2026, 12, 24, 18, 30, 5} << "24.12.2026"
+                                << "18:30:05"
+                                << "261224";
+    QTest::addRow("century turn") << QList<int>{2100, 1, 1, 0, 0, 0} << "01.01.2100"
+                                  << "00:00:00"
+                                  << "000101";
 }
 
 void TestText::dateTimeTexts()
