@@ -1,6 +1,7 @@
 #include "signal/FmsModulator.h"
 
 #include "signal/FmsTelegram.h"
+#include "signal/WavFile.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,21 @@ std::string cut(const std::string& reference, std::size_t firstByte, std::size_t
 {
     const std::size_t from = std::min(firstByte - 1, reference.size());
     return reference.substr(from, lastByte - firstByte + 1);
+}
+
+void appendModulated(std::string& samples, std::string_view bits, const FmsBitTemplates& templates)
+{
+    int state = 1;
+    for (char bit : bits) {
+        const bool one = bit == '1';
+        if (state == 1 || state == 4) {
+            samples += one ? templates.BitTemplateA : templates.BitTemplateC;
+            state = one ? 1 : 3;
+        } else {
+            samples += one ? templates.BitTemplateB : templates.BitTemplateD;
+            state = one ? 2 : 4;
+        }
+    }
 }
 
 } // namespace
@@ -45,25 +61,19 @@ std::string modulateFms(std::string_view bits, const FmsBitTemplates& templates)
 {
     std::string samples;
     samples.reserve(bits.size() * templates.BitTemplateA.size());
-    int state = 1;
-    for (char bit : bits) {
-        const bool one = bit == '1';
-        if (state == 1 || state == 4) {
-            samples += one ? templates.BitTemplateA : templates.BitTemplateC;
-            state = one ? 1 : 3;
-        } else {
-            samples += one ? templates.BitTemplateB : templates.BitTemplateD;
-            state = one ? 2 : 4;
-        }
-    }
+    appendModulated(samples, bits, templates);
     return samples;
 }
 
 std::string renderFmsBits(SynthesisState& state, std::string_view bits)
 {
     const FmsBitTemplates templates = renderFmsBitTemplates(state);
-    state.SampleBytes = modulateFms(bits, templates);
-    return state.SampleBytes;
+    // Room for the blank tail that WriteFmsFile appends on newer systems, so
+    // the samples are not moved once more on their way into the file.
+    std::string samples;
+    samples.reserve(bits.size() * templates.BitTemplateA.size() + kFmsTailBytes);
+    appendModulated(samples, bits, templates);
+    return samples;
 }
 
 std::string renderFmsTelegram(SynthesisState& state, const FmsIdentifier& identifier)

@@ -51,8 +51,10 @@ FmsBitTemplates renderFmsBitTemplates(SynthesisState& state);
 // phase the next bit starts in. Any character other than "1" is a "0".
 std::string modulateFms(std::string_view bits, const FmsBitTemplates& templates);
 
-// Templates from the state, then the bits modulated from state 1. The result
-// is also left in state.SampleBytes, where WriteFmsFile takes it from.
+// Templates from the state, then the bits modulated from state 1. The
+// samples are returned, not left in state.SampleBytes (which holds the last
+// carrier period afterwards): a transmission is a few hundred kilobytes, and
+// handing it on by value spares a copy on its way into the file image.
 std::string renderFmsBits(SynthesisState& state, std::string_view bits);
 
 // The 68-bit telegram of an identifier as stereo sample bytes.

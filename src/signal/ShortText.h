@@ -67,8 +67,8 @@ ShortTextResult codeShortText(std::string_view address, std::string_view text125
 std::string shortTextBits(const ShortTextCoding& coding);
 
 // The whole transmission as one continuous modulation (the modulator state
-// carries over from block to block) in stereo sample bytes; also left in
-// state.SampleBytes.
+// carries over from block to block) in stereo sample bytes, returned as by
+// renderFmsBits.
 std::string renderShortText(SynthesisState& state, const ShortTextCoding& coding);
 
 } // namespace rufana::signal

@@ -318,7 +318,6 @@ void TestFms::telegramAudioLength()
     const std::string samples =
         renderFmsTelegram(state, identifierOf(identifier.toLatin1().constData()));
     QCOMPARE(int(samples.size()), sampleBytes);
-    QCOMPARE(bytes(state.SampleBytes), bytes(samples));
     // The telegram opens with the preamble: twelve unchanged 1200 Hz cycles.
     const FmsBitTemplates templates = renderFmsBitTemplates(state);
     QCOMPARE(bytes(samples.substr(0, 148)), bytes(templates.BitTemplateA));

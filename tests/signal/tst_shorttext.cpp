@@ -295,7 +295,6 @@ void TestShortText::oneContinuousModulation()
     SynthesisState state;
     state.Amplitude = kStationAmplitude;
     const std::string audio = renderShortText(state, *coded.coding);
-    QCOMPARE(bytes(state.SampleBytes), bytes(audio));
 
     const FmsBitTemplates t = renderFmsBitTemplates(state);
     const FmsBitTemplates marks{"A", "B", "C", "D"};
