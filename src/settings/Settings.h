@@ -131,7 +131,11 @@ struct Settings
     int systemType = 0;  // line 50: 0 not chosen, 1 XP, 2 Windows 7, 3 Windows 10
 
     bool acknowledgementOn() const { return acknowledgementDigit == "1"; }
-    bool tabVisible(int tab) const { return tab >= 0 && tab < 7 && tabCaptions[tab] != "-"; }
+    // Only the channel tabs 1..6 can be hidden; the tab of all lines stays.
+    bool tabVisible(int tab) const
+    {
+        return tab == 0 || (tab > 0 && tab < 7 && tabCaptions[tab] != "-");
+    }
 
     bool operator==(const Settings&) const = default;
 };

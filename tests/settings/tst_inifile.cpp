@@ -63,6 +63,7 @@ private slots:
     void writerRules();
     void writerUpdatesProgramState();
     void toneCallComments();
+    void dashHidesChannelTab();
     void rewriteReadsBackToSameSettings();
     void shortAndMissingLines();
     void lineTableIsBounded();
@@ -340,6 +341,17 @@ void TestIniFile::toneCallComments()
     QCOMPARE(renderedLine(file, 21), std::string("1500             /21 Tondauer Ruf I (1500mS)"));
     QCOMPARE(renderedLine(file, 22), std::string("2135             /22 Tonruf II = 2135 Hz"));
     QCOMPARE(renderedLine(file, 23), std::string("12000            /23 Tondauer Ruf 2 (12000mS)"));
+}
+
+void TestIniFile::dashHidesChannelTab()
+{
+    const Settings s = applyIni(withLines({"40=-", "43=  -     "}), 0);
+    QCOMPARE(s.tabCaptions[3], std::string("-"));
+    QVERIFY(!s.tabVisible(3));
+    QVERIFY(s.tabVisible(0));
+    QVERIFY(s.tabVisible(1));
+    QVERIFY(s.tabVisible(6));
+    QVERIFY(!s.tabVisible(7));
 }
 
 void TestIniFile::rewriteReadsBackToSameSettings()
