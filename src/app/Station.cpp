@@ -1,5 +1,7 @@
 #include "app/Station.h"
 
+#include "app/MainWindowControl.h"
+#include "app/SoundSettings.h"
 #include "evaluation/AlarmLog.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
@@ -45,12 +47,20 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_tmrStart.setInterval(500);
     connect(&m_tmrStart, &QTimer::timeout, this, &Station::tmr_start_Timer);
     m_settings = defaultSettings(0);
+    m_main = std::make_unique<MainWindowControl>(*this);
+    m_soundSettings = std::make_unique<SoundSettings>(*this);
 }
 
 Station::~Station()
 {
     // Windows first: they show the station's models.
     m_forms.clear();
+}
+
+void Station::showToneParameters()
+{
+    m_forms.show(QStringLiteral("frm2"));
+    m_forms.raise(QStringLiteral("frm2"));
 }
 
 QString Station::pathOf(const std::string& programPath) const
@@ -146,6 +156,7 @@ void Station::ini_lesen()
 
 void Station::ini_schreiben()
 {
+    m_main->refreshModeLine();
     const FileResult r =
         writeIni(m_paths, m_settings, m_lines, now(), m_corrections.heightCorrection);
     if (!r)
@@ -171,6 +182,7 @@ void Station::loadAndPrepareWindows()
     // Stored heights were read before the correction was known.
     m_settings = applyIni(m_lines, m_corrections.heightCorrection);
     applySettingsToWindows();
+    m_main->buildMenu();
 
     // 6.
     const int hc = m_corrections.heightCorrection;
@@ -190,7 +202,8 @@ void Station::loadAndPrepareWindows()
     m_forms.moveTwips(QStringLiteral("frm3"), m_settings.frm1.left + 8160, m_settings.frm1.top);
     m_forms.load(QStringLiteral("frm5"));
 
-    // 8: about window.
+    // 8: encoder page of line 01, about window.
+    m_main->applyEncoderPage();
     m_forms.setText(QStringLiteral("frminfo"), QStringLiteral("lblinfo"),
                     QStringLiteral("Signalgeber und Auswerter für den BOS-Funk\n\n"
                                    "Version: %1\nSystem: %2\nStationsverzeichnis: %3")
@@ -204,6 +217,7 @@ void Station::loadAndPrepareWindows()
 
     // 10: the evaluator's windows; its decoder-service client lives in frmaw.
     m_forms.load(QStringLiteral("frmaw"));
+    m_main->refreshModeLine();
 
     // 11: evaluator switches 11 and 12.
     applyEvaluatorSwitches();
@@ -223,6 +237,7 @@ void Station::loadAndPrepareWindows()
     m_forms.setChecked(QStringLiteral("frmsound"), QStringLiteral("chkAWEIN"), m_evaluationActive);
     for (const char* frame : {"frxCOM", "frxBAUD", "frxSound"})
         m_forms.set(QStringLiteral("frmsound"), QLatin1String(frame), "visible", false);
+    m_soundSettings->applyToWindow();
 
     // 13: today's log so far.
     showDayLogInList();
@@ -234,6 +249,7 @@ void Station::loadAndPrepareWindows()
     }
 
     // 15.
+    m_main->refreshModeLine();
     m_forms.load(QStringLiteral("frmFilter"));
     m_forms.setHeightTwips(QStringLiteral("frm6"), m_settings.frm6.height);
     m_forms.setText(QStringLiteral("frm6"), QStringLiteral("lbl39"),
@@ -247,6 +263,7 @@ void Station::loadAndPrepareWindows()
 
     // 18.
     showAcknowledgementState();
+    m_main->refreshModeLine();
     m_forms.load(QStringLiteral("frmBer"));
     if (m_settings.operatingMode == 0)
         m_forms.set(QStringLiteral("frm1"), QStringLiteral("lblCMDLQ"), "visible", false);

@@ -16,7 +16,9 @@ namespace rufana {
 
 class Clock;
 class Launcher;
+class MainWindowControl;
 class Prompter;
+class SoundSettings;
 
 // The running station: program-wide state, the start-up sequence and the
 // handlers that tie the core libraries, the platform seams and the windows.
@@ -61,6 +63,8 @@ public:
     // State read by windows and tests.
     Settings& settings() { return m_settings; }
     const LineTable& lineTable() const { return m_lines; }
+    // The menu changes the encoder page in the table itself.
+    LineTable& lines() { return m_lines; }
     const DataFiles& dataFiles() const { return m_data; }
     QStringListModel* lbRX() { return &m_lbRX; }
     const SystemVersion& systemVersion() const { return m_system; }
@@ -74,6 +78,9 @@ public:
     QString dayLogPath() const;
     LocalDateTime now() const;
 
+    MainWindowControl& mainWindow() { return *m_main; }
+    SoundSettings& soundSettings() { return *m_soundSettings; }
+
     // Settings file: read (creating defaults) and rewrite.
     void ini_lesen();
     void ini_schreiben();
@@ -82,6 +89,12 @@ public:
     // Shows a name-list record's codes in the encoder (menus arrive with the
     // main window's menu).
     void applyNameRecord(const NameRecord& record);
+    // Tone-parameter window frm2 (menu item 214).
+    void showToneParameters();
+    // Shows the evaluator window when it is wanted and the evaluation runs.
+    void evaluatorWindowSwitch();
+    void setEvaluatorWindowFlag(bool on) { m_evaluatorWindowFlag = on; }
+    void setEvaluationActive(bool on) { m_evaluationActive = on; }
 
 public slots:
     void tmr_start_Timer();
@@ -104,7 +117,6 @@ private:
     void applyEvaluatorSwitches();
     void showAcknowledgementState();
     void form_anpassen();
-    void evaluatorWindowSwitch();
     QString dateTimeText() const;
 
     Seams m_seams;
@@ -126,6 +138,9 @@ private:
     bool m_evaluatorWindowFlag = false;
     bool m_iniCreated = false;
     QTimer m_tmrStart;
+
+    std::unique_ptr<MainWindowControl> m_main;
+    std::unique_ptr<SoundSettings> m_soundSettings;
 };
 
 } // namespace rufana
