@@ -41,8 +41,10 @@ FmsFields telegramFields()
 // 99 characters, the most the short-text window takes.
 std::string shortText99()
 {
-    std::string text("Einsatz: Brand in Lagerhalle, Industriestra\xDF" "e 12. Zufahrt \xFC"
-                     "ber Tor 3, Hydrant vor Halle 2. R\xFC" "ckmeldung!");
+    std::string text("Einsatz: Brand in Lagerhalle, Industriestra\xDF"
+                     "e 12. Zufahrt \xFC"
+                     "ber Tor 3, Hydrant vor Halle 2. R\xFC"
+                     "ckmeldung!");
     text.resize(kShortTextMaxChars);
     return text;
 }

@@ -72,11 +72,12 @@ FmsIdentifierResult makeFmsIdentifier(const FmsFields& fields)
                                   std::string(fmsSymbols(fields.codeList)) + ")"};
     }
     if (fields.direction != "L" && fields.direction != "F")
-        return {std::nullopt, "Feld Richtung: \"" + fields.direction + "\" nicht erlaubt (L oder F)"};
-    const std::optional<int> nibble =
-        fmsControlNibble(fields.stage, fields.direction, fields.tki);
+        return {std::nullopt,
+                "Feld Richtung: \"" + fields.direction + "\" nicht erlaubt (L oder F)"};
+    const std::optional<int> nibble = fmsControlNibble(fields.stage, fields.direction, fields.tki);
     if (!nibble)
-        return {std::nullopt, "Feld TKI: \"" + fields.tki + "\" nicht erlaubt (I, II, III oder IV)"};
+        return {std::nullopt,
+                "Feld TKI: \"" + fields.tki + "\" nicht erlaubt (I, II, III oder IV)"};
     return parseFmsIdentifier(fields.address + fields.symbol + kFmsHexDigits[*nibble],
                               fields.codeList);
 }
@@ -94,8 +95,7 @@ FmsIdentifierResult parseFmsIdentifier(std::string_view text, FmsCodeList list)
         identifier.nibbles[i] = *value;
     }
     if (text.size() != kIdentifierLength) {
-        return {std::nullopt, "FMS-Kennung: " + std::to_string(text.size()) +
-                                  " Zeichen statt 10"};
+        return {std::nullopt, "FMS-Kennung: " + std::to_string(text.size()) + " Zeichen statt 10"};
     }
     identifier.text = std::string(text);
     return {identifier, {}};

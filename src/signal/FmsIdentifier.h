@@ -17,7 +17,7 @@ namespace rufana::signal {
 // the air that no receiver accepts.
 struct FmsIdentifier
 {
-    std::string text;            // the ten characters, position 9 as its symbol ("D866003131")
+    std::string text; // the ten characters, position 9 as its symbol ("D866003131")
     FmsCodeList codeList = FmsCodeList::Status;
     std::array<int, 10> nibbles{}; // value of each position; position 9 its symbol's index
 };
@@ -31,8 +31,8 @@ struct FmsIdentifierResult
 // What the keypad, the automatic answer and the command line supply.
 struct FmsFields
 {
-    std::string address;   // positions 1-8: BOS, Land, Ort (2), Fahrzeug (4)
-    std::string symbol;    // position 9: one symbol of codeList
+    std::string address; // positions 1-8: BOS, Land, Ort (2), Fahrzeug (4)
+    std::string symbol;  // position 9: one symbol of codeList
     FmsCodeList codeList = FmsCodeList::Status;
     std::string direction; // "L" towards the control centre, "F" towards the vehicle
     std::string tki;       // "I", "II", "III" or "IV"

@@ -37,8 +37,7 @@ void appendModulated(std::string& samples, std::string_view bits, const FmsBitTe
 
 FmsBitTemplates renderFmsBitTemplates(SynthesisState& state)
 {
-    constexpr std::array<double, 4> kPeriodHz = {kFmsMarkHz, kFmsMarkHz, kFmsSpaceHz,
-                                                 kFmsSpaceHz};
+    constexpr std::array<double, 4> kPeriodHz = {kFmsMarkHz, kFmsMarkHz, kFmsSpaceHz, kFmsSpaceHz};
     std::string reference;
     for (std::size_t i = 0; i < kPeriodHz.size(); ++i) {
         state.Freq1 = kPeriodHz[i];

@@ -67,9 +67,8 @@ std::string laterBlockBits(const std::string& group, bool last)
 int shortTextBlockCount(std::size_t length)
 {
     const std::size_t plain = length / 7 + 7;
-    const std::size_t later = length > kFirstGroupChars
-                                  ? (length - kFirstGroupChars + kGroupChars - 1) / kGroupChars
-                                  : 0;
+    const std::size_t later =
+        length > kFirstGroupChars ? (length - kFirstGroupChars + kGroupChars - 1) / kGroupChars : 0;
     return static_cast<int>(std::max(plain, later + 1));
 }
 
@@ -95,8 +94,8 @@ ShortTextResult codeShortText(std::string_view address, std::string_view text125
     if (std::string error = checkFmsAddress(address); !error.empty())
         return {std::nullopt, error};
     if (text1252.size() < kShortTextMinChars) {
-        return {std::nullopt, "Kurztext zu kurz: " + std::to_string(text1252.size()) +
-                                  " Zeichen, mindestens 4"};
+        return {std::nullopt,
+                "Kurztext zu kurz: " + std::to_string(text1252.size()) + " Zeichen, mindestens 4"};
     }
     const auto counted = static_cast<std::size_t>(
         std::count_if(text1252.begin(), text1252.end(), [](char c) { return c != '\r'; }));

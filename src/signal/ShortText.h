@@ -45,7 +45,7 @@ std::vector<std::string> shortTextGroups(std::string_view shortText, int blockCo
 
 struct ShortTextCoding
 {
-    std::string ShortText;               // the converted text, 7-bit codes
+    std::string ShortText; // the converted text, 7-bit codes
     int BlockCount = 0;
     std::vector<std::string> TextBlocks; // BlockCount groups
     std::vector<std::string> BitBlocks;  // 0 = header telegram, 1..BlockCount = text blocks

@@ -51,7 +51,8 @@ std::string optionOr(const CommandArgs& args, const std::string& name, const std
 
 int RunFmsCommand(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err)
 {
-    const ParsedArgs parsed = parseCommandArgs(args, {"id", "status", "direction", "tki", "stage"}, 0);
+    const ParsedArgs parsed =
+        parseCommandArgs(args, {"id", "status", "direction", "tki", "stage"}, 0);
     if (!parsed.ok)
         return badInput(err, parsed.error);
     const CommandArgs& a = parsed.args;

@@ -98,8 +98,7 @@ void TestFms::telegramBits_data()
     QTest::addRow("only the first bit set")
         << "1000000000" << "1000000000000000000000000000000000000000" << "0110010";
     QTest::addRow("all zero") << "0000000000" << QString(40, '0') << "0000000";
-    QTest::addRow("all ones")
-        << "FFFFFFFFFF" << QString(40, '1') << QString::fromStdString(fmsCheckBits(std::string(40, '1')));
+    QTest::addRow("all ones") << "FFFFFFFFFF" << QString(40, '1') << "1011100";
 }
 
 void TestFms::telegramBits()
