@@ -7,7 +7,7 @@ namespace rufana::signal {
 
 namespace {
 
-const std::array<SirenSpec, 3> kSirens = {{
+const std::array<SirenTone, 3> kSirens = {{
     {Siren::P, 'P', "\\inisound\\P.wav", 1860, 675, " Sir. P:  Berechnung Doppelton - Frequenzablage: "},
     {Siren::F, 'S', "\\inisound\\F.wav", 1240, 675, " Sir. F:  Berechnung Doppelton - Frequenzablage: "},
     {Siren::K, 'Z', "\\inisound\\K.wav", 825, 675, " Sir. K:  Berechnung Doppelton - Frequenzablage: "},
@@ -55,22 +55,22 @@ std::string RenderAlertTone(SynthesisState& state, double frequencyFactor)
     return RenderRampedTone(state);
 }
 
-const std::array<SirenSpec, 3>& SirenTable()
+const std::array<SirenTone, 3>& SirenTable()
 {
     return kSirens;
 }
 
-const SirenSpec& SirenOf(Siren siren)
+const SirenTone& SirenOf(Siren siren)
 {
     return kSirens[static_cast<std::size_t>(siren)];
 }
 
 std::string RenderSiren(SynthesisState& state, Siren siren, double frequencyFactor)
 {
-    const SirenSpec& spec = SirenOf(siren);
+    const SirenTone& tone = SirenOf(siren);
     state.SegmentDurationMs = 5000;
-    state.Freq1 = spec.freq1Hz * frequencyFactor * state.SampleRateCorrection;
-    state.Freq2 = spec.freq2Hz * frequencyFactor * state.SampleRateCorrection;
+    state.Freq1 = tone.freq1Hz * frequencyFactor * state.SampleRateCorrection;
+    state.Freq2 = tone.freq2Hz * frequencyFactor * state.SampleRateCorrection;
     state.SegmentSlot = 1;
     return RenderDoubleTone(state, siren);
 }

@@ -41,7 +41,7 @@ inline constexpr double kAlertToneMs = 800;
 // "\inisound\W.wav" is MonoFileBytes of it.
 std::string RenderAlertTone(SynthesisState& state, double frequencyFactor);
 
-struct SirenSpec {
+struct SirenTone {
     Siren siren;
     char callType;            // call type that appends this siren
     std::string_view fileName; // below the program directory
@@ -50,8 +50,8 @@ struct SirenSpec {
     std::string_view caption; // caption of the recomputation window, before the offset
 };
 
-const std::array<SirenSpec, 3>& SirenTable();
-const SirenSpec& SirenOf(Siren siren);
+const std::array<SirenTone, 3>& SirenTable();
+const SirenTone& SirenOf(Siren siren);
 
 // Five seconds of the siren's double tone, frequencies x factor x
 // correction. Stores and returns the mono image; the content of its file is
