@@ -117,6 +117,24 @@ void Forms::raise(const QString& formName)
     QMetaObject::invokeMethod(form(formName), "raise");
 }
 
+void Forms::setBackColor(const QString& formName, const QString& controlName, int rgb)
+{
+    QObject* c = control(formName, controlName);
+    c->setProperty("backColor", rgb);
+    // Style sheets are plain properties, so the colour reaches the widget
+    // without a widget header here; an empty sheet is the system's colour.
+    c->setProperty("styleSheet",
+                   rgb == kButtonFace
+                       ? QString()
+                       : QStringLiteral("background-color: #%1;").arg(rgb, 6, 16, QLatin1Char('0')));
+}
+
+int Forms::backColor(const QString& formName, const QString& controlName) const
+{
+    const QVariant v = control(formName, controlName)->property("backColor");
+    return v.isValid() ? v.toInt() : kButtonFace;
+}
+
 void Forms::setChecked(const QString& formName, const QString& controlName, bool on)
 {
     set(formName, controlName, "checked", on);

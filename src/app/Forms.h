@@ -60,6 +60,14 @@ public:
     void hide(const QString& formName);
     bool isVisible(const QString& formName) const;
     void raise(const QString& formName);
+    // Background colour of a control as 0xRRGGBB, or kButtonFace for the
+    // system's button colour. Labels that serve as keys show their pressed
+    // state this way (spring green 0x00FF80); the window layer keeps the
+    // value in the dynamic property "backColor" and paints from it.
+    static constexpr int kButtonFace = -1;
+    static constexpr int kSpringGreen = 0x00FF80;
+    void setBackColor(const QString& formName, const QString& controlName, int rgb);
+    int backColor(const QString& formName, const QString& controlName) const;
     void setChecked(const QString& formName, const QString& controlName, bool on);
     bool isChecked(const QString& formName, const QString& controlName) const;
 

@@ -1,11 +1,15 @@
 #include "app/Station.h"
 
+#include "app/FiveToneEncoder.h"
 #include "app/MainWindowControl.h"
 #include "app/SoundSettings.h"
+#include "app/Transmitter.h"
 #include "evaluation/AlarmLog.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
+#include "platform/SerialLine.h"
+#include "platform/SoundOutput.h"
 #include "settings/Cp1252.h"
 #include "signal/ToneTable.h"
 
@@ -26,12 +30,6 @@ std::string toBytes(const QString& text)
     return utf8ToCp1252(text.toStdString());
 }
 
-// Lets a window that was just shown or changed paint before a blocking wait.
-void repaintNow()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 } // namespace
 
 // Product word, suffix and build date: exactly 26 characters, the width the
@@ -47,6 +45,11 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_tmrStart.setInterval(500);
     connect(&m_tmrStart, &QTimer::timeout, this, &Station::tmr_start_Timer);
     m_settings = defaultSettings(0);
+    m_tmr2.setObjectName(QStringLiteral("tmr2"));
+    m_tmr2.setInterval(500);
+    connect(&m_tmr2, &QTimer::timeout, this, &Station::tmr2_Timer);
+    m_tx = std::make_unique<Transmitter>(*this);
+    m_fiveTone = std::make_unique<FiveToneEncoder>(*this);
     m_main = std::make_unique<MainWindowControl>(*this);
     m_soundSettings = std::make_unique<SoundSettings>(*this);
 }
@@ -55,6 +58,53 @@ Station::~Station()
 {
     // Windows first: they show the station's models.
     m_forms.clear();
+}
+
+void Station::repaintNow()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+int Station::baudRate() const
+{
+    return m_settings.ugaVersionDigit == "2" ? 19200 : 4800;
+}
+
+void Station::applyOutputLevel()
+{
+    // The volume word of the sound card: (103 - level) x 655.35, at most
+    // full scale; level 46 (the default) gives 37354 of 65535.
+    const int word = std::min(65535, static_cast<int>((103 - m_settings.outputLevel) * 655.35));
+    m_seams.sound.setVolume(std::max(0, word) / 65535.0);
+}
+
+void Station::setMainWindowBusy(bool busy)
+{
+    m_forms.setFormProperty(QStringLiteral("frm1"), "busy", busy);
+}
+
+void Station::handleRemoteBoxLine(const std::string& line)
+{
+    // Until the box protocol is in, the request is at least shown.
+    const int row = m_lbRX.rowCount();
+    m_lbRX.insertRows(row, 1);
+    m_lbRX.setData(m_lbRX.index(row), fromBytes(line));
+}
+
+void Station::remoteFmsRequest(const std::string& line)
+{
+    qWarning("FMS-Fernauftrag noch nicht unterstuetzt: %s", line.c_str());
+}
+
+void Station::remoteEnd()
+{
+    // Nobody is at the station to answer a question.
+    frm1_Close();
+}
+
+void Station::tmr2_Timer()
+{
+    m_tx->checkRemoteRequest();
 }
 
 void Station::showToneParameters()
@@ -150,15 +200,42 @@ void Station::ini_lesen()
         m_tmrStart.start();
     }
     m_settings = applyIni(m_lines, m_corrections.heightCorrection);
-    if (!load.error.empty())
+    if (!load.error.empty()) {
         qWarning("%s", load.error.c_str());
+        // A file that exists but cannot be read must not be replaced by
+        // defaults when the settings are next written.
+        if (!load.created && m_paths.isFile(kIniPath)) {
+            m_iniWritable = false;
+            m_seams.prompter.ask(QStringLiteral("Die Datei INIsound/ini.dat kann nicht gelesen "
+                                                "werden.\rEs gelten die Grundeinstellungen; "
+                                                "Änderungen werden nicht gespeichert.\r\r") +
+                                     fromBytes(load.error),
+                                 QStringLiteral("Rufana Hinweis"), Prompter::Buttons::Ok);
+        }
+    }
 }
 
 void Station::ini_schreiben()
 {
     m_main->refreshModeLine();
+    if (!m_iniWritable) {
+        qWarning("ini.dat was not readable at start: not overwritten");
+        return;
+    }
+    if (m_forms.isLoaded(QStringLiteral("frm1")))
+        m_settings.fiveToneStartCode = m_fiveTone->codeFromFields();
+    // The release and box timers pause while the file is written.
+    QTimer* paused[] = {&m_tx->tmr1(), &m_tx->tmr4()};
+    const bool active[] = {paused[0]->isActive(), paused[1]->isActive()};
+    for (QTimer* t : paused)
+        t->stop();
+    m_seams.clock.wait(110);
     const FileResult r =
         writeIni(m_paths, m_settings, m_lines, now(), m_corrections.heightCorrection);
+    for (int i = 0; i < 2; ++i) {
+        if (active[i])
+            paused[i]->start();
+    }
     if (!r)
         throw std::runtime_error("ini.dat: " + r.error);
 }
@@ -181,6 +258,19 @@ void Station::loadAndPrepareWindows()
     m_corrections = windowCorrectionsFor(m_settings.systemType);
     // Stored heights were read before the correction was known.
     m_settings = applyIni(m_lines, m_corrections.heightCorrection);
+    const PlatformIniLoad platform = PlatformIni::load(m_paths);
+    m_platformIni = platform.ini;
+    if (!platform.error.empty())
+        qWarning("%s", platform.error.c_str());
+    m_seams.sound.setDevice(QString::fromStdString(m_platformIni.soundDevice()));
+    // Synthesis state: the sample rate of line 05, the station's amplitude
+    // (set by the output-level code), the rate correction of old Windows.
+    m_synth.SampleRate = m_settings.sampleRateHz;
+    m_synth.Amplitude = signal::kStationAmplitude;
+    m_synth.SampleRateCorrection = m_system.needsSampleRateCorrection() ? 0.9945 : 1.0;
+    applyOutputLevel();
+    m_tx->TxPort = QString::fromStdString(m_settings.TxPort);
+    m_tx->tmr4().setInterval(std::max(1, m_settings.tmr4IntervalMs));
     applySettingsToWindows();
     m_main->buildMenu();
 
@@ -201,9 +291,12 @@ void Station::loadAndPrepareWindows()
     m_forms.setHeightTwips(QStringLiteral("frm3"), 2820 + hc);
     m_forms.moveTwips(QStringLiteral("frm3"), m_settings.frm1.left + 8160, m_settings.frm1.top);
     m_forms.load(QStringLiteral("frm5"));
+    m_tx->OpenTxPort();
 
-    // 8: encoder page of line 01, about window.
+    // 8: encoder page of line 01, call types and tone parameters, about
+    // window.
     m_main->applyEncoderPage();
+    m_fiveTone->initialise();
     m_forms.setText(QStringLiteral("frminfo"), QStringLiteral("lblinfo"),
                     QStringLiteral("Signalgeber und Auswerter für den BOS-Funk\n\n"
                                    "Version: %1\nSystem: %2\nStationsverzeichnis: %3")
@@ -265,6 +358,7 @@ void Station::loadAndPrepareWindows()
     showAcknowledgementState();
     m_main->refreshModeLine();
     m_forms.load(QStringLiteral("frmBer"));
+    m_tx->tmrBerechne().start();
     if (m_settings.operatingMode == 0)
         m_forms.set(QStringLiteral("frm1"), QStringLiteral("lblCMDLQ"), "visible", false);
     form_anpassen();
@@ -272,6 +366,7 @@ void Station::loadAndPrepareWindows()
     m_forms.moveTwips(QStringLiteral("frm1"), m_settings.frm1.left, m_settings.frm1.top);
     m_forms.show(QStringLiteral("frm1"));
     evaluatorWindowSwitch();
+    m_tmr2.start();
 }
 
 void Station::applySettingsToWindows()
@@ -400,6 +495,7 @@ void Station::applyNameRecord(const NameRecord& record)
     m_settings.fmsStartCode = codes.fmsStartCode;
     m_settings.fiveToneStartCode = codes.fiveToneCode;
     m_forms.setText(QStringLiteral("frm1"), QStringLiteral("edtext"), fromBytes(codes.edtext));
+    m_fiveTone->setFiveToneCode(codes.fiveToneCode);
 }
 
 void Station::tmr_start_Timer()

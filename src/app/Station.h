@@ -5,7 +5,9 @@
 #include "settings/DataFiles.h"
 #include "settings/DateTime.h"
 #include "settings/IniFile.h"
+#include "settings/PlatformIni.h"
 #include "settings/StationPaths.h"
+#include "signal/Synthesis.h"
 
 #include <QObject>
 #include <QStringListModel>
@@ -15,10 +17,14 @@
 namespace rufana {
 
 class Clock;
+class FiveToneEncoder;
 class Launcher;
 class MainWindowControl;
 class Prompter;
+class SerialLine;
+class SoundOutput;
 class SoundSettings;
+class Transmitter;
 
 // The running station: program-wide state, the start-up sequence and the
 // handlers that tie the core libraries, the platform seams and the windows.
@@ -34,6 +40,8 @@ public:
         Clock& clock;
         Launcher& launcher;
         Prompter& prompter;
+        SoundOutput& sound;
+        SerialLine& serial;
     };
 
     // The fixed 26-character version text of the about window and the day log.
@@ -51,6 +59,8 @@ public:
     Clock& clock() { return m_seams.clock; }
     Prompter& prompter() { return m_seams.prompter; }
     Launcher& launcher() { return m_seams.launcher; }
+    SoundOutput& sound() { return m_seams.sound; }
+    SerialLine& serial() { return m_seams.serial; }
 
     // The start-up sequence up to the event loop.
     void start();
@@ -80,6 +90,29 @@ public:
 
     MainWindowControl& mainWindow() { return *m_main; }
     SoundSettings& soundSettings() { return *m_soundSettings; }
+    Transmitter& transmitter() { return *m_tx; }
+    FiveToneEncoder& fiveTone() { return *m_fiveTone; }
+    signal::SynthesisState& synth() { return m_synth; }
+    PlatformIni& platformIni() { return m_platformIni; }
+    QTimer& tmr2() { return m_tmr2; }
+
+    // Line rate of the box port: 19200 for the MI-2000 (version digit "2"),
+    // else 4800 for the UGA.
+    int baudRate() const;
+    // Output volume from the level step (smaller is louder).
+    void applyOutputLevel();
+    // The main window's busy mark (wait cursor) during a transmission.
+    void setMainWindowBusy(bool busy);
+    // Lets a window that was just shown or changed paint before a blocking
+    // wait.
+    void repaintNow();
+    // A remote request line longer than 6 characters, shown in the evaluator
+    // as if the box had sent it.
+    void handleRemoteBoxLine(const std::string& line);
+    // A remote request for an FMS telegram (the "m" form).
+    void remoteFmsRequest(const std::string& line);
+    // "Ende" from another program: the program ends without a question.
+    void remoteEnd();
 
     // Settings file: read (creating defaults) and rewrite.
     void ini_lesen();
@@ -98,6 +131,8 @@ public:
 
 public slots:
     void tmr_start_Timer();
+    // The main window's periodic duties.
+    void tmr2_Timer();
     void opt_sys_Click(int systemType);
     void cmd_sys_Click();
     // Closing the main window: settings written, program ends.
@@ -138,7 +173,13 @@ private:
     bool m_evaluatorWindowFlag = false;
     bool m_iniCreated = false;
     QTimer m_tmrStart;
+    QTimer m_tmr2;
+    signal::SynthesisState m_synth;
+    PlatformIni m_platformIni;
+    bool m_iniWritable = true;
 
+    std::unique_ptr<Transmitter> m_tx;
+    std::unique_ptr<FiveToneEncoder> m_fiveTone;
     std::unique_ptr<MainWindowControl> m_main;
     std::unique_ptr<SoundSettings> m_soundSettings;
 };

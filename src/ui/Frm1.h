@@ -9,9 +9,10 @@ class Station;
 namespace rufana::ui {
 
 // The main window: the encoder's face. Its controls carry the names the
-// handlers use (edtext, cmd1, cmd2, lblCMDLQ, fr1, chk3, chk4); edits are
-// pushed into the station's state as they happen, so writing the settings
-// never has to read widgets.
+// handlers use (ed5Lk, ed53..ed55, opt1..opt5, lblTXEIN, cmd1, cmd2, chk1,
+// chk2, lbl9, edtext, fr1 ...); every event goes straight to the station's
+// handler of that name, and edits are pushed into the station's state as
+// they happen, so writing the settings never has to read widgets.
 class Frm1 : public QMainWindow
 {
     Q_OBJECT
@@ -20,8 +21,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildFiveTonePanel(QWidget* parent);
+    QWidget* buildSendColumn(QWidget* parent);
+    QWidget* buildFmsPanel(QWidget* parent);
+
     Station& m_station;
 };
 

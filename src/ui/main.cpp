@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
+#include "platform/QtSerialLine.h"
+#include "platform/QtSoundOutput.h"
 #include "platform/SystemInfo.h"
 #include "ui/RufanaApplication.h"
 #include "ui/WindowFactory.h"
@@ -46,9 +48,11 @@ int main(int argc, char** argv)
     rufana::SystemClock clock;
     rufana::ProcessLauncher launcher;
     rufana::MessageBoxPrompter prompter;
+    rufana::QtSoundOutput sound;
+    rufana::QtSerialLine serial;
     app.setPrompter(&prompter);
 
-    rufana::Station station(QDir(dir).absolutePath(), {clock, launcher, prompter},
+    rufana::Station station(QDir(dir).absolutePath(), {clock, launcher, prompter, sound, serial},
                             rufana::SystemVersion::current());
     station.setWindowLoader(rufana::ui::windowLoader(station));
     station.forms().setTwipsPerPixel(rufana::ui::screenTwipsPerPixel());

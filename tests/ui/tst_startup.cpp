@@ -5,6 +5,8 @@
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
+#include "platform/SerialLine.h"
+#include "platform/SoundOutput.h"
 #include "support/TestSupport.h"
 #include "ui/RufanaApplication.h"
 #include "ui/WindowFactory.h"
@@ -29,12 +31,14 @@ struct Rig
     VirtualClock clock{QDateTime(QDate(2026, 12, 12), QTime(8, 30, 15))};
     RecordingLauncher launcher;
     ScriptedPrompter prompter;
+    RecordingSoundOutput sound{clock};
+    MemorySerialLine serial{clock};
     std::unique_ptr<Station> station;
 
     Rig() { makeStation(); }
     void makeStation()
     {
-        station = std::make_unique<Station>(dir.path(), Station::Seams{clock, launcher, prompter},
+        station = std::make_unique<Station>(dir.path(), Station::Seams{clock, launcher, prompter, sound, serial},
                                              SystemVersion{6, 1, 7601, true});
         station->setWindowLoader(ui::windowLoader(*station));
     }
