@@ -62,9 +62,13 @@ void Forms::set(const QString& formName, const QString& controlName, const char*
                 const QVariant& value)
 {
     QObject* c = control(formName, controlName);
-    if (!c->setProperty(property, value) && c->metaObject()->indexOfProperty(property) < 0)
+    // The station's own dynamic properties; any other name must be a real
+    // Qt property, so a misspelt one is caught instead of silently added.
+    static const QByteArrayList kDynamic = {"busy", "backColor", "pressed"};
+    if (c->metaObject()->indexOfProperty(property) < 0 && !kDynamic.contains(property))
         throw MissingControl(std::string("no property ") + property + " on " +
-                             controlName.toStdString());
+                             (controlName.isEmpty() ? formName : controlName).toStdString());
+    c->setProperty(property, value);
 }
 
 void Forms::setFormProperty(const QString& formName, const char* property, const QVariant& value)

@@ -1,28 +1,92 @@
 #pragma once
 
+#include "platform/SerialPorts.h"
+#include "platform/SoundOutput.h"
+
 #include <QObject>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace rufana {
 
+class PlatformIni;
 class Station;
 
 // Handlers of the sound and COM settings window frmsound: operating mode,
-// port choice (COM digit or a typed device), line rate, screen and evaluator
-// switches, sound output device; closing it writes the settings.
+// port choice, line rate, screen and evaluator switches and the sound output
+// device. Changes go into the station's state at once and the mode line
+// follows; closing the window writes ini.dat and platform.ini.
+//
+// Port choice. ini.dat line 06 keeps one port digit ("COM" + digit, "COM0"
+// no port) so that the file stays exchangeable with Windows stations. The
+// device behind each digit is kept in "INIsound/platform.ini" (com1..com9).
+// The port list offers "COM0" and the serial devices the system reports; a
+// device path can also be typed (pseudo-terminals and adapters that are not
+// listed). A chosen device that no digit reaches yet is stored under the
+// lowest digit whose device is not among the system's devices, so the
+// digits of present ports never move.
 class SoundSettings : public QObject
 {
     Q_OBJECT
 public:
+    using PortLister = std::function<QList<SerialPortEntry>()>;
+
     explicit SoundSettings(Station& station);
 
-    // Fills the window from the station's state (start-up step 12).
+    // Fills the window's lists from the station's state (start-up step 12).
     void applyToWindow();
 
+    // What the window lists. Ports: "COM0" first, then the system's devices,
+    // then the device of the current digit when the system does not list it.
+    QStringList portChoices() const;
+    // The list entry of the current port: "COM0" or its device.
+    QString portText() const;
+    QList<SoundOutput::Device> soundDevices() const;
+    // Stored id of the sound output; empty is the system's default.
+    QString soundDevice() const;
+
+    // The system's serial devices (SerialPorts::available by default).
+    void setPortLister(PortLister lister) { m_portLister = std::move(lister); }
+
+    // The digit a port-list text stands for: "COM0" or empty 0, "COMn" n,
+    // a device some digit already reaches that digit, else the lowest digit
+    // whose device the system does not have. Nothing when all nine digits
+    // reach present devices.
+    static std::optional<int> digitForChoice(const QString& text, const PlatformIni& ini,
+                                             const QStringList& systemDevices);
+
+    // Sets the evaluation-active flag and starts the decoder service's start
+    // file when it is there (also used by the evaluator's set-up).
+    void switchEvaluatorOn();
+
 public slots:
+    // Menu item 221.
+    void frmsound_Open();
     void frmsound_Close();
+    // optsound0, optSound, optTXSound, optTXUGA: modes 0 to 3.
+    void optMode_Click(int mode);
+    void cb_COM_Click(const QString& text);
+    // opt19200 (true) or opt4800 (false).
+    void optBaud_Click(bool fastLine);
+    void chkMonitor_MouseUp();
+    void chkAWEIN_Click();
+    void cbSound_Click(const QString& deviceId);
+
+signals:
+    // The lists or the current entries changed: the window refills them.
+    void choicesChanged();
 
 private:
+    QStringList systemDevices() const;
+    void showFrames(int mode);
+    void setPortDigit(int digit);
+
     Station& m_station;
+    PortLister m_portLister;
+    // The port or line rate changed while the window was open: the port is
+    // opened anew when it closes.
+    bool m_portChanged = false;
 };
 
 } // namespace rufana

@@ -423,7 +423,7 @@ void Transmitter::checkRemoteRequest()
         m_station.remoteEnd();
         return;
     }
-    runRemoteCommand(trimmed);
+    runRemoteCommand(line);
 }
 
 void Transmitter::runRemoteCommand(const std::string& line)
@@ -462,7 +462,8 @@ void Transmitter::runRemoteCommand(const std::string& line)
         encoder.lblTXEIN_MouseUp();
         return;
     }
-    if (line.size() >= 7 && line[6] == ' ') {
+    // Code and type in positions 1 to 6, position 7 blank (or the end).
+    if (line.size() == 6 || (line.size() >= 7 && line[6] == ' ')) {
         encoder.setFiveToneCode(Mid(line, 1, 5));
         switch (line[5]) {
         case '-':

@@ -1,6 +1,7 @@
 #include "ui/Frminfo.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace rufana::ui {
@@ -16,8 +17,12 @@ Frminfo::Frminfo(Station& station) : Form(station, QStringLiteral("frminfo"), QS
     layout->addWidget(title);
     auto* info = makeLabel(QStringLiteral("lblinfo"));
     info->setWordWrap(true);
+    info->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(info);
     layout->addStretch();
+    auto* ok = makeButton(QStringLiteral("cmdinfoOK"), QStringLiteral("OK"));
+    connect(ok, &QPushButton::clicked, this, &QWidget::hide);
+    layout->addWidget(ok, 0, Qt::AlignRight);
 }
 
 } // namespace rufana::ui

@@ -8,6 +8,7 @@
 #include "platform/SerialLine.h"
 #include "platform/SoundOutput.h"
 #include "support/TestSupport.h"
+#include "ui/StationRig.h"
 #include "ui/RufanaApplication.h"
 #include "ui/WindowFactory.h"
 
@@ -25,26 +26,8 @@ using namespace rufana;
 
 namespace {
 
-struct Rig
+struct Rig : test::StationRig
 {
-    QTemporaryDir dir;
-    VirtualClock clock{QDateTime(QDate(2026, 12, 12), QTime(8, 30, 15))};
-    RecordingLauncher launcher;
-    ScriptedPrompter prompter;
-    RecordingSoundOutput sound{clock};
-    MemorySerialLine serial{clock};
-    std::unique_ptr<Station> station;
-
-    Rig() { makeStation(); }
-    void makeStation()
-    {
-        station = std::make_unique<Station>(dir.path(), Station::Seams{clock, launcher, prompter, sound, serial},
-                                             SystemVersion{6, 1, 7601, true});
-        station->setWindowLoader(ui::windowLoader(*station));
-    }
-    QString file(const QString& rel) const { return dir.filePath(rel); }
-    QByteArray bytes(const QString& rel) const { return test::readAll(file(rel)); }
-    QWidget* window(const char* name) { return qobject_cast<QWidget*>(station->forms().form(name)); }
     QStringList lbRX() { return station->lbRX()->stringList(); }
     QList<QByteArray> iniLines() { return bytes("INIsound/ini.dat").split('\n'); }
 };

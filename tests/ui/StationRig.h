@@ -1,0 +1,66 @@
+#pragma once
+
+// A whole station in a temporary station directory: real windows offscreen,
+// virtual time, recording launcher, scripted boxes, recorded sound and an
+// in-memory serial line.
+
+#include "app/Station.h"
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "platform/SerialLine.h"
+#include "platform/SoundOutput.h"
+#include "support/TestSupport.h"
+#include "ui/WindowFactory.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
+
+namespace rufana::test {
+
+struct StationRig
+{
+    QTemporaryDir dir;
+    VirtualClock clock{QDateTime(QDate(2026, 12, 12), QTime(8, 30, 15))};
+    RecordingLauncher launcher;
+    ScriptedPrompter prompter;
+    RecordingSoundOutput sound{clock};
+    MemorySerialLine serial{clock};
+    std::unique_ptr<Station> station;
+
+    StationRig() { makeStation(); }
+    void makeStation()
+    {
+        station.reset();
+        station = std::make_unique<Station>(dir.path(),
+                                            Station::Seams{clock, launcher, prompter, sound, serial},
+                                            SystemVersion{6, 1, 7601, false});
+        station->setWindowLoader(ui::windowLoader(*station));
+    }
+    // Writes an ini.dat line before the station starts (starts once to get
+    // the default file when there is none yet).
+    void setIniLine(int number, const QByteArray& valuePart)
+    {
+        if (!QFileInfo::exists(file("INIsound/ini.dat"))) {
+            station->start();
+            makeStation();
+        }
+        QList<QByteArray> lines = bytes("INIsound/ini.dat").split('\n');
+        QByteArray value = valuePart.leftJustified(17, ' ');
+        lines[number] = value + lines[number].mid(17);
+        writeAll(file("INIsound/ini.dat"), lines.join('\n'));
+    }
+    QString file(const QString& rel) const { return dir.filePath(rel); }
+    QByteArray bytes(const QString& rel) const { return readAll(file(rel)); }
+    QWidget* window(const char* name)
+    {
+        return qobject_cast<QWidget*>(station->forms().form(name));
+    }
+    template <typename T> T* control(const char* form, const char* name)
+    {
+        return window(form)->findChild<T*>(name);
+    }
+};
+
+} // namespace rufana::test
