@@ -22,6 +22,18 @@ public:
     QString error() const { return m_error; }
     QString slavePath() const { return m_slavePath; }
 
+    // The line settings the port under test left on the terminal.
+    struct LineSettings
+    {
+        int baudRate = 0;
+        int dataBits = 0;
+        bool parity = false;
+        bool twoStopBits = false;
+        bool hardwareFlow = false;
+        bool softwareFlow = false;
+    };
+    bool lineSettings(LineSettings& settings) const;
+
     // What the box sends.
     bool send(const QByteArray& bytes);
     // What the port under test wrote: reads until `count` bytes have come or
