@@ -1,24 +1,159 @@
 #pragma once
 
+#include "settings/DateTime.h"
+#include "settings/StationPaths.h"
+
+#include <array>
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace rufana::evaluation {
 
-// Names of the daily alarm logs, in the station's path spelling (resolved
-// against the station directory by settings/StationPaths).
+// The daily alarm logs: names, appending, the midnight deletion, reading for
+// the lists and the viewer, and the print layout.
+//
+// Every record is one display line as the output gate passed it, followed by
+// CR LF; no header, no other field. A file is opened, appended to, flushed
+// and closed for every line, so a crash loses nothing already written. The
+// date in a name is the date at the moment of writing, so the first alarm
+// after midnight starts the new day's files.
+//
+//   all alarms                     "\aw\AW" + YYMMDD + ".TXT"
+//   service channel n (0-5)        "\aw\FK\AW" + YYMMDD + ".SK" + n
+//   box receiver 1, 2 (channel 6, 7)  "\aw\FK\AW" + YYMMDD + ".FK1", ".FK2"
+//
+// Alarm output writes own logs for channels 0-3, 6 and 7; channels 4 and 5
+// only reach the log of all alarms.
+//
+// Names are program paths (backslashes), resolved with StationPaths.
+
 // yymmdd: the date of writing, "261212".
 std::string DayLogName(std::string_view yymmdd);
 
-// Appends one line (1252 bytes, CR LF added) and closes the file again, so a
-// crash loses nothing written before it. Returns false when the file cannot
-// be opened or written.
+// ".SK0" ... ".SK5", ".FK1", ".FK2"; empty for any other channel.
+std::string_view ChannelLogExtension(int channel);
+// "\aw\FK\AW261212.SK0"; empty for a channel without a name.
+std::string ChannelLogName(std::string_view yymmdd, int channel);
+bool ChannelKeepsOwnLog(int channel);
+
+// Appends one line (1252 bytes, CR LF added) and closes the file again.
+// Returns false when the file cannot be opened or written.
 bool AppendLogLine(const std::filesystem::path& file, std::string_view line);
 
-// Reads a log's lines (CR LF or LF ends); an unreadable file gives none.
+struct LogWriteResult
+{
+    bool ok = true;
+    std::string error; // which file could not be written
+
+    explicit operator bool() const { return ok; }
+};
+
+// `AppendAlarmLine`: the channel's own log (when it keeps one), then the log
+// of all alarms. A log directory removed while the station runs is made
+// again, so the line is not lost.
+LogWriteResult AppendAlarmLine(const StationPaths& paths, std::string_view line, int channel,
+                               std::string_view yymmdd);
+
+// Reads a log's lines (CR LF, LF or CR ends); an unreadable file gives none.
 // maxLines bounds what is kept (0: no bound).
 std::vector<std::string> ReadLogLines(const std::filesystem::path& file, std::size_t maxLines = 0);
+
+// Midnight: the logs of the day 31 days before `today`, in deletion order:
+// ".TXT", then ".FK1", ".FK2", ".SK0" ... ".SK5". Only that one day; logs of
+// days the station did not run stay. Empty for an impossible date.
+std::vector<std::string> OldLogNames(const LocalDateTime& today);
+// "Datei " + name + " gelöscht. " + time, the alarm line of a deletion.
+std::string LogDeletedLine(std::string_view name, const LocalDateTime& now);
+
+struct OldLogDeletion
+{
+    std::vector<std::string> lines;  // one alarm line per file deleted, for the output gate
+    std::vector<std::string> errors; // files that exist but could not be deleted
+};
+
+// `DeleteOldLogs`: deletes what exists of OldLogNames(now); a missing file is
+// skipped silently, and a file that cannot be deleted is never reported as
+// deleted.
+OldLogDeletion DeleteOldLogs(const StationPaths& paths, const LocalDateTime& now);
+
+// `ReloadTodayList`: the caption of lblAnzAlle ("zurück") and the entries of
+// lbRX from today's log of all alarms; no entries when it does not exist.
+struct TodayList
+{
+    std::string caption;
+    bool found = false;
+    std::vector<std::string> lines;
+};
+TodayList ReloadTodayList(const StationPaths& paths, const LocalDateTime& today);
+// The entries of a per-channel list from today's log of that channel.
+std::vector<std::string> ReadChannelLog(const StationPaths& paths, const LocalDateTime& today,
+                                        int channel);
+
+// Log viewer (FRM7).
+
+inline constexpr std::size_t kViewerMaxLines = 30000;
+inline constexpr std::size_t kViewerBlockLines = 10000;
+inline constexpr std::string_view kViewerMissingSuffix = " nicht vorhanden!";
+inline constexpr std::string_view kAllCirclesText = "'alle FK' aufgerufen";
+
+// Lines the view is restricted to (set from the siren-supervision window).
+enum class ViewerRestriction
+{
+    None,
+    Fk1, // lines starting "FK1" and the continuation lines after them
+    Fk2,
+};
+
+struct ViewerText
+{
+    bool found = false;
+    std::array<std::string, 3> blocks; // up to 10000 lines each, every line + CR LF
+    std::size_t lineCount = 0;
+    std::vector<std::string> progress; // lbl22 while reading continues past a full block
+    std::string lbl22;                 // at the end: " 123 Zeilen gelesen"
+    std::string missing;               // name + " nicht vorhanden!" when not found
+
+    // What edAwText shows.
+    std::string text() const;
+};
+
+// Every byte below 33 or above 127 becomes a blank, except the German letters
+// of code page 1252: Ä Ö Ü ä ö ü ß (196 214 220 228 246 252 223), and 225,
+// the ß of the DOS code page, as files edited there carry it.
+std::string CleanViewerLine(std::string_view line);
+
+// Reads at most 30000 lines. `shownName` is the name put before
+// " nicht vorhanden!" when the file does not exist.
+ViewerText ReadLogForViewer(const std::filesystem::path& file, std::string_view shownName,
+                            ViewerRestriction restriction = ViewerRestriction::None);
+
+// The day log of a date typed into edDatum as dd.mm.yyyy (blanks around it
+// are ignored): "\aw\AW" + YYMMDD + ".TXT". Empty when the text is no such
+// date.
+std::optional<std::string> DayLogNameFromDateEntry(std::string_view dateText);
+
+// Circle selection (cbFunkkreis): entries 1-6 are ".FK1", ".FK2", ".SK0" to
+// ".SK3" below "\AW\FK\", in the order of the list tabs; entry 7 is the log of
+// all alarms. Empty for other entries.
+std::string CircleLogName(std::string_view yymmdd, int entry);
+// Text of edDatum for entry 7: "AW" + YYMMDD + ".TXT".
+std::string AllCirclesDateText(std::string_view yymmdd);
+
+// `PrintLog` as text; the app prints `lines` in the given font from the
+// given position.
+struct PrintLayout
+{
+    std::string fontFamily;
+    int pointSize = 10;
+    int leftTwips = 300;
+    int topTwips = 450;
+    std::vector<std::string> lines;
+};
+PrintLayout PrintLog(std::string_view viewerText, const LocalDateTime& now,
+                     std::string_view logFileName);
 
 } // namespace rufana::evaluation

@@ -1,0 +1,75 @@
+#include "evaluation/FiveToneMessage.h"
+
+#include "evaluation/MessageFormatDetail.h"
+
+namespace rufana::evaluation {
+
+using detail::at;
+
+std::string_view FiveToneExtraText(char callKind)
+{
+    switch (callKind) {
+    case '1':
+        return "mit Weckton";
+    case '2':
+        return "Sirenenalarm Feuer";
+    case '3':
+        return "Sirenenalarm Probe";
+    case '4':
+        return "Sirenenalarm ZiVilSchutz";
+    default:
+        return {};
+    }
+}
+
+FormattedMessage FormatFiveTone(std::string_view line, const FormatContext& context)
+{
+    const std::string_view body = LineBody(line);
+    if (body.size() < 24 || body.substr(0, 4) != "300:")
+        return detail::rawMessage(body, "F\xFCnfton-Zeile zu kurz oder ohne \"300:\"");
+    if (std::string reason = detail::missingColon(body, {15, 17, 23}); !reason.empty())
+        return detail::rawMessage(body, std::move(reason));
+    // The sixth field (the service's text) follows a colon when present.
+    if (body.size() > 24 && at(body, 25) != ':')
+        return detail::rawMessage(body, "Doppelpunkt fehlt an " + detail::positionText(25));
+    if (std::string reason = detail::badServiceChannel(body); !reason.empty())
+        return detail::rawMessage(body, std::move(reason));
+
+    std::string code(body.substr(17, 5));
+    for (char& c : code) {
+        // Besides the digits the service reports the extra tones of the set
+        // (group call "A", "C"), upper case.
+        if (!detail::isHexDigit(c))
+            return detail::rawMessage(body, "F\xFCnfton-Code an Stelle 18 bis 22 ung\xFCltig");
+        c = detail::upperHex(c);
+    }
+    const char callKind = at(body, 24);
+    if (!detail::isDigit(callKind))
+        return detail::rawMessage(body, "Rufart an Stelle 24 ung\xFCltig");
+
+    FormattedMessage message;
+    message.kind = MessageKind::FiveTone;
+    message.edRX = std::string(body);
+    message.channel = at(body, 16) - '0';
+
+    const std::string displayCode = code.substr(0, 2) + "-" + code.substr(2, 3);
+    message.sessionLine = FinalLine(displayCode, message.channel, context.now);
+
+    if (!context.switches.fiveToneOutput)
+        return message;
+
+    message.filterCode = code;
+    message.displayCode = displayCode;
+    static const FilterList kNoRows;
+    message.displayStepReached = PassFilter(context.filterList ? *context.filterList : kNoRows,
+                                            message.filterCode, context.filter);
+    if (!message.displayStepReached)
+        return message;
+
+    message.lines.push_back({message.sessionLine, message.channel});
+    if (const std::string_view extra = FiveToneExtraText(callKind); !extra.empty())
+        message.lines.push_back({" " + std::string(extra), message.channel});
+    return message;
+}
+
+} // namespace rufana::evaluation
