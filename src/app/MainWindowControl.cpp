@@ -272,9 +272,9 @@ void MainWindowControl::applyEncoderPage()
     // the keypad is placed relative to that place.
     const WindowPlacement& frm1 = m_station.settings().frm1;
     const std::string page = flagAt(m_station.lineTable().line(1), 1);
-    if (page == std::string(1, kFmsPage) && m_fmsOffset == 0)
+    if (page == std::string(1, kPageFms) && m_fmsOffset == 0)
         toggleFmsPage(frm1.left, frm1.top);
-    else if (page == std::string(1, kWorkshopPage) && m_workshopOffset == 0)
+    else if (page == std::string(1, kPageWorkshop) && m_workshopOffset == 0)
         toggleWorkshopPage(frm1.left, frm1.top);
 }
 
@@ -304,7 +304,7 @@ void MainWindowControl::toggleFmsPage(int frm1Left, int frm1Top)
         // Back on the five-tone page the keypad has no place beside it.
         if (m_station.forms().isLoaded(kFrm3))
             m_station.forms().hide(kFrm3);
-        setEncoderPage(kFiveTonePage);
+        setEncoderPage(kPageFiveTone);
         return;
     }
     setItemChecked(menu::kWorkshopPage, false);
@@ -312,7 +312,7 @@ void MainWindowControl::toggleFmsPage(int frm1Left, int frm1Top)
     m_workshopOffset = 0;
     m_fmsOffset = kFmsOffsetTwips;
     placeKeypad(frm1Left + kFmsOffsetTwips, frm1Top);
-    setEncoderPage(kFmsPage);
+    setEncoderPage(kPageFms);
 }
 
 void MainWindowControl::toggleWorkshopPage(int frm1Left, int frm1Top)
@@ -326,14 +326,14 @@ void MainWindowControl::toggleWorkshopPage(int frm1Left, int frm1Top)
             m_station.forms().hide(kFrm3);
         if (m_station.forms().hasControl(kFrm1, QStringLiteral("chk4")))
             m_station.forms().setChecked(kFrm1, QStringLiteral("chk4"), false);
-        setEncoderPage(kFiveTonePage);
+        setEncoderPage(kPageFiveTone);
         return;
     }
     m_workshopOffset = kWorkshopOffsetTwips;
     placeKeypad(frm1Left + kWorkshopOffsetTwips, frm1Top);
     setItemChecked(menu::kFmsPage, true);
     setItemChecked(menu::kWorkshopPage, true);
-    setEncoderPage(kWorkshopPage);
+    setEncoderPage(kPageWorkshop);
 }
 
 // ---- operating-mode line ----------------------------------------------

@@ -27,9 +27,9 @@ public:
     using Handler = std::function<void()>;
 
     // Encoder pages, column 1 of ini.dat line 01.
-    static constexpr char kFiveTonePage = '0';
-    static constexpr char kFmsPage = '1';
-    static constexpr char kWorkshopPage = '2';
+    static constexpr char kPageFiveTone = '0';
+    static constexpr char kPageFms = '1';
+    static constexpr char kPageWorkshop = '2';
     // Where the keypad window frm3 stands right of the main window's left
     // edge, in twips: beside the five-tone controls, or beside the wider
     // workshop controls.
