@@ -1,6 +1,7 @@
 #include "app/Station.h"
 
 #include "app/FiveToneEncoder.h"
+#include "app/FmsControl.h"
 #include "app/MainWindowControl.h"
 #include "app/SoundSettings.h"
 #include "app/Transmitter.h"
@@ -50,6 +51,9 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     connect(&m_tmr2, &QTimer::timeout, this, &Station::tmr2_Timer);
     m_tx = std::make_unique<Transmitter>(*this);
     m_fiveTone = std::make_unique<FiveToneEncoder>(*this);
+    m_fms = std::make_unique<FmsControl>(*this);
+    m_fiveTone->fmsPressAndRelease = [this] { m_fms->pressAndRelease(); };
+    m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
     m_main = std::make_unique<MainWindowControl>(*this);
     m_soundSettings = std::make_unique<SoundSettings>(*this);
 }
@@ -93,7 +97,7 @@ void Station::handleRemoteBoxLine(const std::string& line)
 
 void Station::remoteFmsRequest(const std::string& line)
 {
-    qWarning("FMS-Fernauftrag noch nicht unterstuetzt: %s", line.c_str());
+    m_fms->remoteRequest(line);
 }
 
 void Station::remoteEnd()
@@ -222,8 +226,10 @@ void Station::ini_schreiben()
         qWarning("ini.dat was not readable at start: not overwritten");
         return;
     }
-    if (m_forms.isLoaded(QStringLiteral("frm1")))
+    if (m_forms.isLoaded(QStringLiteral("frm1"))) {
         m_settings.fiveToneStartCode = m_fiveTone->codeFromFields();
+        m_settings.fmsStartCode = m_fms->startCode();
+    }
     // The release and box timers pause while the file is written.
     QTimer* paused[] = {&m_tx->tmr1(), &m_tx->tmr4()};
     const bool active[] = {paused[0]->isActive(), paused[1]->isActive()};
@@ -297,6 +303,7 @@ void Station::loadAndPrepareWindows()
     // window.
     m_main->applyEncoderPage();
     m_fiveTone->initialise();
+    m_fms->initialise();
     m_forms.setText(QStringLiteral("frminfo"), QStringLiteral("lblinfo"),
                     QStringLiteral("Signalgeber und Auswerter für den BOS-Funk\n\n"
                                    "Version: %1\nSystem: %2\nStationsverzeichnis: %3")
@@ -451,11 +458,7 @@ void Station::showAcknowledgementState()
         return;
     }
     const bool on = m_settings.acknowledgementOn();
-    // The FMS direction field arrives with the keypad; until then the
-    // direction is the one of the stored FMS start code (position 10).
-    const bool towardsVehicle = m_settings.fmsStartCode.size() >= 10 &&
-                                m_settings.fmsStartCode[9] == 'F';
-    const QString who = towardsVehicle ? QStringLiteral("LQ") : QStringLiteral("FQ");
+    const QString who = m_fms->towardsVehicle() ? QStringLiteral("LQ") : QStringLiteral("FQ");
     m_forms.setText(f1, QStringLiteral("lblCMDLQ"),
                     who + (on ? QStringLiteral(" ist AN") : QStringLiteral(" ist AUS")));
     m_forms.set(f1, QStringLiteral("lblCMDLQ"), "visible", true);
@@ -496,6 +499,7 @@ void Station::applyNameRecord(const NameRecord& record)
     m_settings.fiveToneStartCode = codes.fiveToneCode;
     m_forms.setText(QStringLiteral("frm1"), QStringLiteral("edtext"), fromBytes(codes.edtext));
     m_fiveTone->setFiveToneCode(codes.fiveToneCode);
+    m_fms->applyStartCode(codes.fmsStartCode);
 }
 
 void Station::tmr_start_Timer()

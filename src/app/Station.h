@@ -18,6 +18,7 @@ namespace rufana {
 
 class Clock;
 class FiveToneEncoder;
+class FmsControl;
 class Launcher;
 class MainWindowControl;
 class Prompter;
@@ -92,6 +93,11 @@ public:
     SoundSettings& soundSettings() { return *m_soundSettings; }
     Transmitter& transmitter() { return *m_tx; }
     FiveToneEncoder& fiveTone() { return *m_fiveTone; }
+    FmsControl& fms() { return *m_fms; }
+    // Rows of the status picker lb1 (frm4).
+    QStringListModel* fmsPicker() { return &m_fmsPicker; }
+    // Polls the decoder-service socket.
+    QTimer& tmrA1() { return m_tmrA1; }
     signal::SynthesisState& synth() { return m_synth; }
     PlatformIni& platformIni() { return m_platformIni; }
     QTimer& tmr2() { return m_tmr2; }
@@ -174,12 +180,15 @@ private:
     bool m_iniCreated = false;
     QTimer m_tmrStart;
     QTimer m_tmr2;
+    QTimer m_tmrA1;
+    QStringListModel m_fmsPicker;
     signal::SynthesisState m_synth;
     PlatformIni m_platformIni;
     bool m_iniWritable = true;
 
     std::unique_ptr<Transmitter> m_tx;
     std::unique_ptr<FiveToneEncoder> m_fiveTone;
+    std::unique_ptr<FmsControl> m_fms;
     std::unique_ptr<MainWindowControl> m_main;
     std::unique_ptr<SoundSettings> m_soundSettings;
 };

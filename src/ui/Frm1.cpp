@@ -1,6 +1,7 @@
 #include "ui/Frm1.h"
 
 #include "app/FiveToneEncoder.h"
+#include "app/FmsControl.h"
 #include "app/MainWindowControl.h"
 #include "app/Station.h"
 #include "settings/Cp1252.h"
@@ -14,6 +15,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,10 +44,18 @@ Frm1::Frm1(Station& station) : QMainWindow(nullptr), m_station(station)
     setObjectName(QStringLiteral("frm1"));
     auto* central = new QWidget(this);
     setCentralWidget(central);
-    auto* layout = new QHBoxLayout(central);
-    layout->setContentsMargins(6, 4, 6, 4);
-    layout->addWidget(buildFiveTonePanel(central), 1);
-    layout->addWidget(buildSendColumn(central));
+    // A compact panel: the stored window heights were drawn for small
+    // system fonts.
+    QFont compact = font();
+    compact.setPointSizeF(std::min(compact.pointSizeF(), 8.5));
+    setFont(compact);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+    auto* top = new QHBoxLayout;
+    top->addWidget(buildFiveTonePanel(central), 1);
+    top->addWidget(buildSendColumn(central));
+    layout->addLayout(top);
     layout->addWidget(buildFmsPanel(central));
 }
 
@@ -166,22 +177,95 @@ QWidget* Frm1::buildSendColumn(QWidget* parent)
 QWidget* Frm1::buildFmsPanel(QWidget* parent)
 {
     FiveToneEncoder& encoder = m_station.fiveTone();
-    auto* fms = named<QGroupBox>(parent, QStringLiteral("frFMS"));
-    fms->setTitle(QStringLiteral("FMS"));
-    auto* layout = new QVBoxLayout(fms);
-    auto* chk3 = named<QCheckBox>(fms, QStringLiteral("chk3"));
+    FmsControl& fms = m_station.fms();
+    auto* frame = named<QGroupBox>(parent, QStringLiteral("frFMS"));
+    frame->setTitle(QStringLiteral("FMS"));
+    auto* row = new QHBoxLayout(frame);
+    row->setSpacing(2);
+
+    // BOS, Land, Ort (2), Fahrzeug (4), Status, Richtung, TKI; steppers for
+    // the vehicle digits (cmd15..cmd22) and the status (cmd23/cmd24).
+    static const char* const kTips[] = {"BOS", "Land", "Ort", "Ort", "Fahrzeug", "Fahrzeug",
+                                        "Fahrzeug", "Fahrzeug", "Status / Befehl", "Richtung",
+                                        "TKI"};
+    for (int index = 3; index <= 13; ++index) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(0);
+        const bool stepped = index >= 7 && index <= 11;
+        const int upNumber = 15 + 2 * (index - 7);
+        auto* edit = named<QLineEdit>(frame, QStringLiteral("ed%1").arg(index));
+        edit->setFixedWidth(index == 13 ? 34 : 22);
+        edit->setAlignment(Qt::AlignCenter);
+        edit->setToolTip(QString::fromUtf8(kTips[index - 3]));
+        edit->installEventFilter(this);
+        if (index >= 12)
+            edit->setReadOnly(true);
+        if (stepped) {
+            auto* up = named<QToolButton>(frame, QStringLiteral("cmd%1").arg(upNumber));
+            up->setArrowType(Qt::UpArrow);
+            up->setFixedSize(22, 10);
+            connect(up, &QToolButton::pressed, &fms, [&fms, index] { fms.stepField(index, +1); });
+            column->addWidget(up);
+        } else {
+            column->addSpacing(10);
+        }
+        column->addWidget(edit);
+        if (stepped) {
+            auto* down = named<QToolButton>(frame, QStringLiteral("cmd%1").arg(upNumber + 1));
+            down->setArrowType(Qt::DownArrow);
+            down->setFixedSize(22, 10);
+            connect(down, &QToolButton::pressed, &fms, [&fms, index] { fms.stepField(index, -1); });
+            column->addWidget(down);
+        } else {
+            column->addSpacing(10);
+        }
+        row->addLayout(column);
+    }
+    // Pop-up fields for the whole vehicle number and place.
+    for (int popup = 14; popup <= 15; ++popup) {
+        auto* edit = named<QLineEdit>(frame, QStringLiteral("ed%1").arg(popup));
+        edit->setFixedWidth(popup == 14 ? 44 : 30);
+        edit->setVisible(false);
+        edit->installEventFilter(this);
+        row->addWidget(edit);
+    }
+    row->addSpacing(6);
+    auto* richtung = named<QPushButton>(frame, QStringLiteral("cmdRichtung"));
+    richtung->setText(QStringLiteral("Richtung"));
+    connect(richtung, &QPushButton::clicked, &fms, &FmsControl::cmdRichtung_Click);
+    row->addWidget(richtung);
+    auto* send = named<KeyLabel>(frame, QStringLiteral("lblFMS"));
+    send->setText(QStringLiteral("FMS"));
+    send->setMinimumSize(54, 30);
+    QFont f = send->font();
+    f.setBold(true);
+    send->setFont(f);
+    connect(send, &KeyLabel::mouseDown, &fms, &FmsControl::lblFMS_MouseDown);
+    connect(send, &KeyLabel::mouseUp, &fms, &FmsControl::lblFMS_MouseUp);
+    row->addWidget(send);
+    auto* kt = named<QPushButton>(frame, QStringLiteral("cmdKT"));
+    kt->setText(QStringLiteral("Kurztext"));
+    connect(kt, &QPushButton::clicked, &fms, &FmsControl::cmdKT_Click);
+    row->addWidget(kt);
+
+    auto* boxes = new QVBoxLayout;
+    boxes->setSpacing(0);
+    auto* chk3 = named<QCheckBox>(frame, QStringLiteral("chk3"));
     chk3->setText(QStringLiteral("Baustufe 2"));
-    auto* chk4 = named<QCheckBox>(fms, QStringLiteral("chk4"));
+    connect(chk3, &QCheckBox::clicked, &fms, &FmsControl::chk3_Click);
+    auto* chk4 = named<QCheckBox>(frame, QStringLiteral("chk4"));
     chk4->setText(QStringLiteral("Ziffernfeld"));
-    auto* chk2 = named<QCheckBox>(fms, QStringLiteral("chk2"));
+    connect(chk4, &QCheckBox::clicked, &fms, &FmsControl::chk4_Click);
+    auto* chk2 = named<QCheckBox>(frame, QStringLiteral("chk2"));
     chk2->setText(QStringLiteral("Rep."));
     chk2->setToolTip(QStringLiteral("FMS-Telegramm wiederholen"));
     connect(chk2, &QCheckBox::clicked, &encoder, &FiveToneEncoder::chk2_Click);
-    layout->addWidget(chk3);
-    layout->addWidget(chk4);
-    layout->addWidget(chk2);
-    layout->addStretch();
-    return fms;
+    boxes->addWidget(chk3);
+    boxes->addWidget(chk4);
+    boxes->addWidget(chk2);
+    row->addLayout(boxes);
+    row->addStretch();
+    return frame;
 }
 
 bool Frm1::eventFilter(QObject* watched, QEvent* event)
@@ -197,6 +281,40 @@ bool Frm1::eventFilter(QObject* watched, QEvent* event)
             return false;
         m_station.fiveTone().edDigit_KeyPress(name.right(1).toInt(), key->text(), enter);
         return true;
+    }
+    static const QRegularExpression kFmsField(QStringLiteral("^ed(1[0-5]|[3-9])$"));
+    const auto fmsField = kFmsField.match(name);
+    if (fmsField.hasMatch()) {
+        FmsControl& fms = m_station.fms();
+        const int index = fmsField.captured(1).toInt();
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            // Tab still moves the focus; Enter and Tab are never field input.
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                return false;
+            if (index >= 14)
+                fms.popupKeyPress(index, key->text(), enter);
+            else if (!enter && !key->text().isEmpty())
+                fms.fieldKeyPress(index, key->text());
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress && index == 12 &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            fms.ed12_MouseDown();
+        if (event->type() == QEvent::MouseButtonPress && index == 13)
+            fms.ed13_MouseDown();
+        if (event->type() == QEvent::MouseButtonRelease) {
+            if (index == 13)
+                fms.ed13_MouseUp();
+            else if (index == 7)
+                fms.ed7_MouseUp();
+            else if (index == 5)
+                fms.ed5_MouseUp();
+            else if (index == 11)
+                fms.ed11_MouseUp();
+        }
+        return false;
     }
     if (event->type() == QEvent::MouseMove && (name == QLatin1String("cmd1") || name == QLatin1String("cmd2")))
         m_station.fiveTone().cmdToneCall_MouseMove(name.right(1).toInt());

@@ -202,7 +202,7 @@ void TestEncoderPanel::repetitionOfFiveToneCalls()
     Rig rig;
     rig.begin();
     auto* chk1 = rig.control<QCheckBox>("frm1", "chk1");
-    QTest::mouseClick(chk1, Qt::LeftButton);
+    chk1->click();
     QVERIFY(chk1->isChecked());
     QCOMPARE(chk1->text(), QString("2 S"));
     QVERIFY(rig.encoder().tmrRep().isActive());
@@ -231,7 +231,7 @@ void TestEncoderPanel::repetitionStepsDown()
     QVERIFY(!rig.encoder().tmrRep().isActive());
     QCOMPARE(rig.text("frm2", "lblW3"), QString("0"));
     // Checking the box again starts at 2 s rather than switching itself off.
-    QTest::mouseClick(rig.control<QCheckBox>("frm1", "chk1"), Qt::LeftButton);
+    rig.control<QCheckBox>("frm1", "chk1")->click();
     QCOMPARE(rig.encoder().RepeatIntervalS(), 2);
     QVERIFY(rig.encoder().tmrRep().isActive());
 
