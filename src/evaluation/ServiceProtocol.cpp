@@ -1,0 +1,495 @@
+#include "evaluation/ServiceProtocol.h"
+
+#include "evaluation/MessageFormat.h"
+#include "settings/Text.h"
+
+namespace rufana::evaluation {
+
+namespace {
+
+// Status and list texts of the evaluator window, 1252 bytes.
+constexpr std::string_view kStatusTrying = "Warten - Verbindungsversuch zu Server ";
+constexpr std::string_view kHintConnected = "  Verbindung erfolgreich zu ";
+constexpr std::string_view kHintNoConnection = "  Keine Verbindung zu ";
+constexpr std::string_view kHintConnectionLost = "  Verbindung verloren zu ";
+constexpr std::string_view kHintDisconnected = "Verbindung zu Frontend beendet";
+constexpr std::string_view kStatusServiceOk = "Verbindung zu MONITORD OK";
+constexpr std::string_view kStatusLoginOk = " Login OK";
+constexpr std::string_view kStatusLoginRefused = " Login nicht OK, versuche Neustart mit Admin-Rechten ";
+constexpr std::string_view kStatusEstablished = "Verbindung zu MONOTORD hergestellt";
+constexpr std::string_view kAskEndProgram =
+    "\rLogin nicht OK, versuche Neustart mit Admin-Rechten\r--Programm beenden?";
+constexpr std::string_view kStatusGivenUp = "Verbindung nicht m\xF6glich";
+constexpr std::string_view kAlarmGivenUp = "  Verbindung nicht m\xF6glich, Abbruch!";
+constexpr std::string_view kStatusInterrupted = "Verbindung unterbrochen";
+constexpr std::string_view kStatusNoService = "Keine Verbindung zu MONITORD";
+constexpr std::string_view kStatusTestOk = "Test 100  (OK)";
+
+std::string join(std::string_view a, std::string_view b)
+{
+    std::string out(a);
+    out += b;
+    return out;
+}
+
+std::string refusedStatus(std::string_view line)
+{
+    return "Antwort " + Mid(line, 1, 7) + "  (Fehler)";
+}
+
+bool isBlank(std::string_view line)
+{
+    return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+} // namespace
+
+LineKind classifyLine(std::string_view line)
+{
+    if (line.starts_with("100"))
+        return LineKind::Ok;
+    if (line.starts_with("101"))
+        return LineKind::Refused;
+    if (line.starts_with("111"))
+        return LineKind::Info;
+    if (line.starts_with("300"))
+        return LineKind::FiveTone;
+    if (line.starts_with("310"))
+        return LineKind::Fms;
+    if (line.starts_with("320:"))
+        return LineKind::Pocsag;
+    return LineKind::Other;
+}
+
+std::string credentialHex(std::string_view text)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const std::string trimmed = trim(text);
+    std::string out;
+    out.reserve(trimmed.size() * 2);
+    for (const char c : trimmed) {
+        const auto code = static_cast<unsigned char>(c);
+        out.push_back(kDigits[code >> 4]);
+        out.push_back(kDigits[code & 0x0F]);
+    }
+    return out;
+}
+
+std::string loginLine(std::string_view user, std::string_view password, std::string_view token)
+{
+    return "220:" + credentialHex(user) + ":" + credentialHex(password) + ":" + std::string(token) +
+           std::string(kCrLf);
+}
+
+std::vector<std::string> LineAssembler::feed(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find_first_of("\r\n");
+        const std::string_view piece = bytes.substr(0, end);
+        if (!m_discarding) {
+            if (m_pending.size() + piece.size() > kMaxLineBytes) {
+                m_discarding = true;
+                m_pending.clear();
+                m_pending.shrink_to_fit();
+                ++m_droppedLines;
+            } else {
+                m_pending.append(piece);
+            }
+        }
+        if (end == std::string_view::npos)
+            break;
+        endLine(lines);
+        bytes.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+void LineAssembler::endLine(std::vector<std::string>& lines)
+{
+    if (m_discarding) {
+        m_discarding = false;
+        return;
+    }
+    if (!isBlank(m_pending))
+        lines.push_back(m_pending);
+    m_pending.clear();
+}
+
+void LineAssembler::clear()
+{
+    m_pending.clear();
+    m_discarding = false;
+}
+
+InfoLine parseInfoLine(std::string_view line)
+{
+    InfoLine info;
+    if (line.starts_with("111:1:") || line.starts_with("111:2:")) {
+        info.listEntry = std::string(line.substr(0, 6)) + HexDecode(line.substr(6));
+    } else if (line.starts_with("111:4:")) {
+        info.token = Mid(line, 7, 4);
+    } else {
+        info.listEntry = std::string(line);
+        info.endOfBlock = line == "111:0" || line.starts_with("111:0:");
+    }
+    return info;
+}
+
+std::optional<int> parsePort(std::string_view text)
+{
+    const std::string t = trim(text);
+    std::size_t i = 0;
+    long long whole = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+        whole = whole * 10 + (t[i] - '0');
+        if (whole > 65535)
+            return std::nullopt;
+        ++i;
+    }
+    if (i == 0)
+        return std::nullopt;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (i < t.size() && t[i] >= '5' && t[i] <= '9')
+            ++whole;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+    }
+    if (i != t.size() || whole < 1 || whole > 65535)
+        return std::nullopt;
+    return static_cast<int>(whole);
+}
+
+ServiceClient::ServiceClient(ServiceLink& link, ServiceView& view) : m_link(link), m_view(view) {}
+
+void ServiceClient::connect()
+{
+    m_restartStep = 0;
+    m_testTick = kTestTickAfterConnect;
+    m_phase = Phase::Connect;
+    m_view.setTimerRunning(ServiceTimer::Restart, true);
+}
+
+void ServiceClient::disconnect()
+{
+    m_link.close();
+    m_assembler.clear();
+    m_phase = Phase::Idle;
+    m_view.setIndicator(false);
+    m_view.setConnectButtons(false);
+    m_view.setTimerRunning(ServiceTimer::Receive, false);
+    m_view.setTimerRunning(ServiceTimer::ConnectionTest, false);
+    // A reconnection in progress would open the session again on its next
+    // tick; the operator asked for the opposite.
+    m_view.setTimerRunning(ServiceTimer::Restart, false);
+    m_view.setHint(std::string(kHintDisconnected));
+}
+
+void ServiceClient::closeSession()
+{
+    m_link.close();
+    m_assembler.clear();
+}
+
+bool ServiceClient::sendCommand(std::string_view text)
+{
+    return m_link.send(std::string(text) + std::string(kCrLf));
+}
+
+void ServiceClient::restartTick()
+{
+    ++m_restartStep;
+    m_view.setTimerRunning(ServiceTimer::Receive, false);
+    switch (m_phase) {
+    case Phase::GivenUp:
+        // Restarted by the connection test after the sequence gave up: a new
+        // round of attempts.
+        m_restartStep = 1;
+        stepConnect();
+        break;
+    case Phase::Idle:
+    case Phase::Connect:
+        stepConnect();
+        break;
+    case Phase::AwaitGreeting:
+        stepAwaitGreeting();
+        break;
+    case Phase::AwaitLogin:
+        stepAwaitLogin();
+        break;
+    case Phase::Decide:
+        stepDecide();
+        break;
+    case Phase::Resting:
+        break;
+    }
+    if (m_restartStep > kGiveUpAfterSteps) {
+        m_view.setStatus(std::string(kStatusGivenUp));
+        m_view.outputAlarmLine(std::string(kAlarmGivenUp));
+        m_view.setTimerRunning(ServiceTimer::Restart, false);
+        if (m_phase != Phase::Idle)
+            m_phase = Phase::GivenUp;
+    }
+    if (m_answerOk)
+        m_view.setTimerRunning(ServiceTimer::Receive, true);
+}
+
+void ServiceClient::resetSession()
+{
+    m_link.close();
+    m_assembler.clear();
+    m_token.clear();
+    m_tokenSeen = false;
+    m_greeted = false;
+    m_infoEnded = false;
+    m_loginAnswer = Answer::None;
+}
+
+void ServiceClient::stepConnect()
+{
+    m_view.setStatus(join(kStatusTrying, m_settings.address));
+    resetSession();
+    ServiceLink::OpenResult opened;
+    if (const std::optional<int> port = parsePort(m_settings.port)) {
+        opened = m_link.open(m_settings.address, *port);
+    } else {
+        opened.error = "Port \"" + m_settings.port + "\" ung\xFCltig";
+    }
+    // The connection attempt's result decides: a refused or failed attempt is
+    // reported as such, and the next tick tries again until the sequence
+    // gives up.
+    if (opened.ok && !m_link.send(kOpenSessionCommand)) {
+        opened.ok = false;
+        opened.error = "Senden fehlgeschlagen";
+    }
+    if (!opened.ok) {
+        m_link.close();
+        m_answerOk = false;
+        m_view.setHint(join(kHintNoConnection, m_settings.address) + ": " + opened.error);
+        m_phase = Phase::Connect;
+        return;
+    }
+    m_view.setConnectButtons(true);
+    m_view.setHint(join(kHintConnected, m_settings.address));
+    m_phase = Phase::AwaitGreeting;
+}
+
+void ServiceClient::connectionLost()
+{
+    m_link.close();
+    m_answerOk = false;
+    m_view.setConnectButtons(false);
+    m_view.setHint(join(kHintConnectionLost, m_settings.address));
+    m_phase = Phase::Connect;
+}
+
+void ServiceClient::stepAwaitGreeting()
+{
+    if (!pump()) {
+        connectionLost();
+        return;
+    }
+    // The token travels in the information block that answers "210"; a login
+    // sent before it arrived would be refused ("101:008"), so the step waits
+    // for it (or for the end of the block) as long as the sequence lasts.
+    if (!m_greeted || !(m_tokenSeen || m_infoEnded))
+        return;
+    if (credentialHex(m_settings.user).empty() || credentialHex(m_settings.password).empty()) {
+        m_view.setTimerRunning(ServiceTimer::Restart, false);
+        m_phase = Phase::Resting;
+        return;
+    }
+    m_loginAnswer = Answer::None;
+    sendLogin();
+    m_phase = Phase::AwaitLogin;
+}
+
+void ServiceClient::stepAwaitLogin()
+{
+    if (!pump()) {
+        connectionLost();
+        return;
+    }
+    // Only the service's answer tells whether the login passed: the greeting
+    // set AnswerOk already, so without waiting a refused login ("101:003")
+    // would be reported as " Login OK".
+    if (m_loginAnswer == Answer::None)
+        return;
+    m_view.setStatus(std::string(m_answerOk ? kStatusLoginOk : kStatusLoginRefused));
+    m_phase = Phase::Decide;
+}
+
+void ServiceClient::stepDecide()
+{
+    if (m_answerOk) {
+        m_view.setStatus(std::string(kStatusEstablished));
+        m_view.setTimerRunning(ServiceTimer::Restart, false);
+        if (m_settings.minimise)
+            m_view.minimise();
+        m_restartStep = 0;
+        m_phase = Phase::Idle;
+        return;
+    }
+    m_view.setStatus(std::string(kStatusLoginRefused));
+    m_view.setTimerRunning(ServiceTimer::Restart, false);
+    const bool endProgram = m_view.askEndProgram(join(m_settings.address, kAskEndProgram));
+    disconnect();
+    if (endProgram)
+        m_view.endProgram();
+}
+
+void ServiceClient::sendLogin()
+{
+    if (credentialHex(m_settings.user).empty() || credentialHex(m_settings.password).empty())
+        return;
+    m_link.send(loginLine(m_settings.user, m_settings.password, m_token));
+}
+
+void ServiceClient::receiveTick()
+{
+    const ServiceLink::Received received = m_link.receive();
+    // A failed receive counts as nothing received; the connection test finds
+    // a lost connection.
+    const std::vector<std::string> lines = m_assembler.feed(received.bytes);
+    if (lines.empty())
+        return;
+    m_view.setTimerRunning(ServiceTimer::Receive, false);
+    m_view.pauseBoxPolling();
+    for (const std::string& line : lines)
+        dispatch(line);
+    m_view.setTimerRunning(ServiceTimer::ConnectionTest, true);
+    m_view.setTimerRunning(ServiceTimer::Receive, true);
+    m_view.resumeBoxPolling();
+}
+
+void ServiceClient::testTick()
+{
+    ++m_testTick;
+    if (m_testTick == kTestSendTick) {
+        m_view.setTimerRunning(ServiceTimer::Receive, false);
+        m_link.send(kConnectionTestCommand);
+        return;
+    }
+    if (m_testTick != kTestReceiveTick)
+        return;
+
+    m_testReceiving = true;
+    m_testAnswer = Answer::None;
+    const bool alive = pump();
+    m_testReceiving = false;
+    if (!alive) {
+        m_restartStep = 1;
+        m_testTick = 0;
+        m_view.setStatus(std::string(kStatusInterrupted));
+        disconnect();
+        connect();
+        m_view.setTimerRunning(ServiceTimer::Receive, false);
+        m_view.setIndicator(false);
+        return;
+    }
+    m_view.setIndicator(true);
+    if (m_restartStep != 0) {
+        m_view.setStatus(std::string(kStatusNoService));
+        m_view.setTimerRunning(ServiceTimer::Restart, true);
+    } else {
+        // A refused test keeps its "Antwort 101:...  (Fehler)" status; the
+        // login sent below is what repairs the session.
+        if (m_testAnswer != Answer::Refused)
+            m_view.setStatus(std::string(kStatusServiceOk));
+        m_view.setTimerRunning(ServiceTimer::Restart, false);
+        m_view.setTimerRunning(ServiceTimer::Receive, true);
+        sendLogin();
+    }
+    m_testTick = 0;
+}
+
+bool ServiceClient::pump()
+{
+    const ServiceLink::Received received = m_link.receive();
+    for (const std::string& line : m_assembler.feed(received.bytes))
+        dispatch(line);
+    return !received.failed;
+}
+
+void ServiceClient::dispatch(const std::string& line)
+{
+    if (m_restartStep != 1)
+        m_view.showRaw(line);
+    const LineKind kind = classifyLine(line);
+    switch (kind) {
+    case LineKind::Ok:
+        handleOk(line);
+        break;
+    case LineKind::Refused:
+        handleRefused(line);
+        break;
+    case LineKind::Info:
+        handleInfo(line);
+        break;
+    case LineKind::FiveTone:
+        m_answerOk = true;
+        if (m_settings.zveiEnabled)
+            m_view.handleMessage(kind, line + std::string(kCrLf));
+        break;
+    case LineKind::Fms:
+        m_answerOk = true;
+        if (m_settings.fmsEnabled)
+            m_view.handleMessage(kind, line + std::string(kCrLf));
+        break;
+    case LineKind::Pocsag:
+        if (m_settings.pocsagEnabled)
+            m_view.handleMessage(kind, line + std::string(kCrLf));
+        break;
+    case LineKind::Other:
+        break;
+    }
+}
+
+void ServiceClient::handleOk(const std::string& line)
+{
+    m_answerOk = true;
+    if (m_phase == Phase::AwaitGreeting) {
+        m_view.addToList(Mid(line, 5, 21));
+        m_view.setStatus(std::string(kStatusServiceOk));
+        m_greeted = true;
+    } else if (m_phase == Phase::AwaitLogin) {
+        m_view.addToList("100");
+        m_view.setStatus(std::string(kStatusServiceOk));
+        m_loginAnswer = Answer::Accepted;
+    } else if (m_testReceiving) {
+        m_view.setStatus(std::string(kStatusTestOk));
+        m_testAnswer = Answer::Accepted;
+        m_testTick = 0;
+    } else {
+        m_view.setStatus(std::string(kStatusServiceOk));
+        m_view.setIndicator(true);
+    }
+}
+
+void ServiceClient::handleRefused(const std::string& line)
+{
+    m_answerOk = false;
+    m_view.setStatus(refusedStatus(line));
+    if (m_phase == Phase::AwaitLogin)
+        m_loginAnswer = Answer::Refused;
+    if (m_testReceiving) {
+        m_testAnswer = Answer::Refused;
+        m_testTick = 0;
+    }
+}
+
+void ServiceClient::handleInfo(const std::string& line)
+{
+    const InfoLine info = parseInfoLine(line);
+    if (info.listEntry)
+        m_view.addToList(*info.listEntry);
+    if (info.token) {
+        m_token = *info.token;
+        m_tokenSeen = true;
+    }
+    if (info.endOfBlock)
+        m_infoEnded = true;
+}
+
+} // namespace rufana::evaluation

@@ -1,0 +1,275 @@
+#pragma once
+
+#include "evaluation/TelnetIni.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rufana::evaluation {
+
+// The decoder service's TCP text protocol, as far as the station speaks it.
+// Every line is 1252 bytes ended by CR LF (a bare LF or CR is accepted too).
+//
+// Sent by the station:
+//   "210"                                  open the session, right after connecting
+//   "220:" UserHex ":" PasswordHex ":" Token  login; UserHex/PasswordHex are the
+//                                          character codes of the trimmed texts as
+//                                          capital hex digits, Token the four
+//                                          characters of "111:4:"
+//   "202"                                  connection test
+//   anything typed into the command field  passed on unchanged
+//
+// Received (recognised by their first characters):
+//   "100..."    positive answer; the greeting the service sends on connect
+//               reads "100;<name> <version> READY"
+//   "101:nnn"   negative answer ("101:001" not logged in, "101:003" wrong
+//               credentials, "101:008" wrong token)
+//   "111:n:..." information block, the answer to "210":
+//                 "111:1:<hex>", "111:2:<hex>"  texts in hex (shown decoded)
+//                 "111:4:tttt"                  login token, columns 7-10
+//                 "111:0"                       end of the block
+//               other "111" lines are shown as they stand
+//   "300:..."   five-tone message     } formatted by MessageFormat; the field
+//   "310:..."   FMS message           } positions are documented there
+//   "320:..."   POCSAG message        }
+//   anything else is shown raw and otherwise ignored.
+//
+// Hex text is decoded by HexDecode (MessageFormat.h).
+
+enum class LineKind {
+    Ok,       // "100"
+    Refused,  // "101"
+    Info,     // "111"
+    FiveTone, // "300"
+    Fms,      // "310"
+    Pocsag,   // "320:"
+    Other,
+};
+
+// By the first three characters ("320:" by four), as the station always has:
+// "1001" is an Ok line.
+LineKind classifyLine(std::string_view line);
+
+inline constexpr std::string_view kOpenSessionCommand = "210\r\n";
+inline constexpr std::string_view kConnectionTestCommand = "202\r\n";
+
+// Capital hex digits of each byte's code in order ("User" gives 55736572).
+// The historic form drops leading zeros, which only ever matters for control
+// characters below 0x10; those are written with two digits, because the
+// service reads the field in pairs and could not decode a single digit.
+std::string credentialHex(std::string_view text);
+
+// "220:" UserHex ":" PasswordHex ":" token, CR LF included. Carries the
+// password in a reversible form: send it, never show or log it.
+std::string loginLine(std::string_view user, std::string_view password, std::string_view token);
+
+// Cuts a received byte stream into lines. Data arrives in arbitrary pieces:
+// a line split across receives is completed by the next one, several lines in
+// one receive each come out once, in order. A line ends at LF, CR LF or a
+// lone CR; the line end is not part of the line. Empty and blank lines are
+// dropped (the service never means anything by them), which also swallows
+// the LF of a CR LF that a receive split in two.
+//
+// Memory is bounded: a line longer than kMaxLineBytes (the longest real line,
+// a POCSAG text of a few hundred characters in hex, is far below it) is
+// dropped whole, up to its line end, and counted in droppedLines(), so a peer
+// that never sends a line end cannot make the buffer grow.
+class LineAssembler
+{
+public:
+    static constexpr std::size_t kMaxLineBytes = 8192;
+
+    std::vector<std::string> feed(std::string_view bytes);
+    // Forgets a partial line, for a new connection.
+    void clear();
+
+    std::size_t pendingBytes() const { return m_pending.size(); }
+    std::size_t droppedLines() const { return m_droppedLines; }
+
+private:
+    void endLine(std::vector<std::string>& lines);
+
+    std::string m_pending;
+    bool m_discarding = false; // inside an overlong line, up to its end
+    std::size_t m_droppedLines = 0;
+};
+
+// One line of the information block.
+struct InfoLine
+{
+    std::optional<std::string> listEntry; // what the session list shows; none for the token
+    std::optional<std::string> token;     // "111:4:": columns 7-10
+    bool endOfBlock = false;          // "111:0"
+};
+InfoLine parseInfoLine(std::string_view line);
+
+// The connection's port text as a port number: the rounded decimal number,
+// 1 to 65535; anything else gives nothing.
+std::optional<int> parsePort(std::string_view text);
+
+// The socket as the client sees it: an app adapter puts platform/ServiceSocket
+// behind it; tests use scripted links or real TCP. Every call returns at once
+// except open(), which may block for the connection attempt.
+class ServiceLink
+{
+public:
+    struct OpenResult
+    {
+        bool ok = false;
+        std::string error; // 1252 text: why no connection was made
+    };
+    struct Received
+    {
+        std::string bytes;   // what was there, possibly nothing
+        bool failed = false; // the connection is closed or broken
+    };
+
+    virtual ~ServiceLink() = default;
+    // Ends an earlier connection first.
+    virtual OpenResult open(const std::string& address, int port) = 0;
+    // Writes and flushes; false when the connection is gone.
+    virtual bool send(std::string_view bytes) = 0;
+    // Non-blocking: what has arrived since the last call. Bytes that arrived
+    // before the peer closed are delivered together with failed = true.
+    virtual Received receive() = 0;
+    virtual void close() = 0;
+};
+
+// The timers the client starts and stops; the window owns them.
+enum class ServiceTimer {
+    Receive,        // tmrA1
+    ConnectionTest, // tmrOK
+    Restart,        // tmrneustart
+};
+
+// The evaluator window as the client drives it. All texts are 1252 bytes.
+class ServiceView
+{
+public:
+    virtual ~ServiceView() = default;
+    virtual void setStatus(const std::string& text) = 0;   // lblInfo caption
+    virtual void setHint(const std::string& text) = 0;     // lblInfo's secondary hint
+    virtual void addToList(const std::string& entry) = 0;  // lbA1, last entry selected
+    virtual void showRaw(const std::string& line) = 0;     // edRX
+    virtual void setTimerRunning(ServiceTimer timer, bool running) = 0;
+    // The main window's box polling (tmr4) pauses while received lines are
+    // handled; resume restores whatever state it had before the pause, so a
+    // transmission that stopped it keeps it stopped.
+    virtual void pauseBoxPolling() = 0;
+    virtual void resumeBoxPolling() = 0;
+    // lblsoundAW: green (8453888) or red (255), only when chkAWEIN is ticked.
+    virtual void setIndicator(bool connected) = 0;
+    // connected: cmddisconnect enabled and cmdConnect disabled; else the reverse.
+    virtual void setConnectButtons(bool connected) = 0;
+    virtual void minimise() = 0;
+    // Yes/No box titled "INFO"; the window puts the current AlarmText in front
+    // of `text`. True for Yes.
+    virtual bool askEndProgram(const std::string& text) = 0;
+    // After Yes: close the evaluator window and end the program.
+    virtual void endProgram() = 0;
+    // A line for the alarm output (lists and day logs).
+    virtual void outputAlarmLine(const std::string& line) = 0;
+    // A message line for the formatter, with its line end as CR LF; only for
+    // enabled channels.
+    virtual void handleMessage(LineKind kind, const std::string& line) = 0;
+};
+
+// The station's side of the decoder-service session: the reconnection
+// sequence (tmrneustart), the receive loop (tmrA1), the connection test (tmrOK)
+// and the manual connect, disconnect and command entry. It owns the session
+// state (RestartStep, TestTick, AnswerOk, LoginToken) and touches the outside
+// only through the link and the view, so every step runs in tests without a
+// window or a socket.
+//
+// Wiring: the window implements ServiceView, the app adapts ServiceSocket to
+// ServiceLink; the three timer slots call restartTick(), receiveTick() and
+// testTick(). After reading telnet.ini the window calls setSettings() and,
+// when the file was missing or asks for an automatic start, connect().
+//
+// Every complete line is handled once, whichever of the ticks received it:
+// the answers the sequence waits for (greeting, information block, login
+// answer, test answer) are recognised by the state the session is in.
+class ServiceClient
+{
+public:
+    static constexpr int kGiveUpAfterSteps = 10;
+    static constexpr int kTestTickAfterConnect = 550;
+    static constexpr int kTestSendTick = 599;
+    static constexpr int kTestReceiveTick = 600;
+
+    ServiceClient(ServiceLink& link, ServiceView& view);
+
+    void setSettings(const ConnectionSettings& settings) { m_settings = settings; }
+    const ConnectionSettings& settings() const { return m_settings; }
+    // chkZVEI, chkFMS, chkPocsag: apply from the next received line on.
+    void setZveiEnabled(bool on) { m_settings.zveiEnabled = on; }
+    void setFmsEnabled(bool on) { m_settings.fmsEnabled = on; }
+    void setPocsagEnabled(bool on) { m_settings.pocsagEnabled = on; }
+
+    // Connect() (cmdConnect): the connection is made by the next restart tick.
+    void connect();
+    // Disconnect() (cmddisconnect): ends the session and any reconnection in
+    // progress.
+    void disconnect();
+    // frmaw_Close: ends the socket session; the window stays open.
+    void closeSession();
+    // edEingabe + Enter: the text and CR LF, unchanged.
+    bool sendCommand(std::string_view text);
+
+    void restartTick(); // tmrneustart_Timer
+    void receiveTick(); // tmrA1_Timer
+    void testTick();    // tmrOK_Timer
+
+    int restartStep() const { return m_restartStep; }
+    int testTickCount() const { return m_testTick; }
+    bool answerOk() const { return m_answerOk; }
+    const std::string& loginToken() const { return m_token; }
+    std::size_t droppedLines() const { return m_assembler.droppedLines(); }
+
+private:
+    enum class Phase {
+        Idle,          // no sequence running (connected or not)
+        Connect,       // next tick connects
+        AwaitGreeting, // "210" sent, waiting for "100" and the token
+        AwaitLogin,    // login sent, waiting for "100" or "101"
+        Decide,        // login answered, next tick settles
+        Resting,       // no credentials: no login is sent
+        GivenUp,       // more than kGiveUpAfterSteps steps
+    };
+    enum class Answer { None, Accepted, Refused };
+
+    void stepConnect();
+    void stepAwaitGreeting();
+    void stepAwaitLogin();
+    void stepDecide();
+    void sendLogin();
+    void resetSession();
+    // Receives and handles every complete line; false when the link failed.
+    bool pump();
+    void dispatch(const std::string& line);
+    void handleOk(const std::string& line);
+    void handleRefused(const std::string& line);
+    void handleInfo(const std::string& line);
+    void connectionLost();
+
+    ServiceLink& m_link;
+    ServiceView& m_view;
+    ConnectionSettings m_settings;
+    LineAssembler m_assembler;
+    Phase m_phase = Phase::Idle;
+    Answer m_loginAnswer = Answer::None;
+    Answer m_testAnswer = Answer::None;
+    bool m_testReceiving = false;
+    bool m_greeted = false;
+    bool m_tokenSeen = false;
+    bool m_infoEnded = false;
+    int m_restartStep = 0;
+    int m_testTick = 0;
+    bool m_answerOk = false;
+    std::string m_token;
+};
+
+} // namespace rufana::evaluation
