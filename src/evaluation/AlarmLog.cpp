@@ -203,7 +203,7 @@ ViewerText ReadLogForViewer(const std::filesystem::path& file, std::string_view 
     std::ifstream in;
     if (std::filesystem::is_regular_file(file, error))
         in.open(file, std::ios::binary);
-    if (!in) {
+    if (!in.is_open() || !in) {
         view.missing = std::string(shownName) + std::string(kViewerMissingSuffix);
         return view;
     }
