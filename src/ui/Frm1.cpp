@@ -31,7 +31,7 @@ namespace {
 QFont codeFont(const QWidget* w)
 {
     QFont f = w->font();
-    f.setPointSizeF(f.pointSizeF() * 1.5);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
     f.setBold(true);
     f.setStyleHint(QFont::TypeWriter);
     return f;
@@ -47,8 +47,9 @@ Frm1::Frm1(Station& station) : QMainWindow(nullptr), m_station(station)
     // A compact panel: the stored window heights were drawn for small
     // system fonts.
     QFont compact = font();
-    compact.setPointSizeF(std::min(compact.pointSizeF(), 8.5));
+    compact.setPointSizeF(std::min(compact.pointSizeF(), 8.0));
     setFont(compact);
+    central->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 4px; }"));
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(2);
@@ -64,6 +65,7 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
     FiveToneEncoder& encoder = m_station.fiveTone();
     auto* fr1 = named<QGroupBox>(parent, QStringLiteral("fr1"));
     auto* grid = new QGridLayout(fr1);
+    grid->setContentsMargins(4, 0, 4, 2);
     grid->setVerticalSpacing(2);
 
     // Code: two free characters, then three digits with their steppers.
@@ -71,7 +73,7 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
     auto* ed5Lk = named<QLineEdit>(fr1, QStringLiteral("ed5Lk"));
     ed5Lk->setMaxLength(2);
     ed5Lk->setFont(codeFont(this));
-    ed5Lk->setFixedWidth(44);
+    ed5Lk->setFixedWidth(36);
     ed5Lk->setAlignment(Qt::AlignCenter);
     connect(ed5Lk, &QLineEdit::textEdited, &encoder, &FiveToneEncoder::ed5Lk_Changed);
     code->addWidget(ed5Lk);
@@ -80,16 +82,16 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
         column->setSpacing(0);
         auto* up = named<QToolButton>(fr1, QStringLiteral("cmd5%1u").arg(position));
         up->setArrowType(Qt::UpArrow);
-        up->setFixedSize(28, 12);
+        up->setFixedSize(26, 10);
         auto* edit = named<QLineEdit>(fr1, QStringLiteral("ed5%1").arg(position));
         edit->setMaxLength(1);
         edit->setFont(codeFont(this));
-        edit->setFixedWidth(28);
+        edit->setFixedWidth(26);
         edit->setAlignment(Qt::AlignCenter);
         edit->installEventFilter(this);
         auto* down = named<QToolButton>(fr1, QStringLiteral("cmd5%1d").arg(position));
         down->setArrowType(Qt::DownArrow);
-        down->setFixedSize(28, 12);
+        down->setFixedSize(26, 10);
         connect(up, &QToolButton::pressed, &encoder, [&encoder, position] {
             encoder.stepDigit(position, +1);
         });
@@ -111,7 +113,7 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
     connect(edtext, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_station.settings().edtext = utf8ToCp1252(text.toStdString());
     });
-    grid->addWidget(edtext, 1, 0);
+    edtext->setFixedWidth(118);
 
     auto* types = new QGridLayout;
     types->setVerticalSpacing(0);
@@ -132,6 +134,7 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
     connect(lbl9, &KeyLabel::mouseUp, &encoder, &FiveToneEncoder::lbl9_MouseUp);
     types->addWidget(lbl9, 2, 1);
     grid->addLayout(types, 0, 1, 2, 1);
+    grid->addWidget(edtext, 1, 0);
 
     auto* calls = new QHBoxLayout;
     for (int n = 1; n <= 2; ++n) {
@@ -158,7 +161,7 @@ QWidget* Frm1::buildSendColumn(QWidget* parent)
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.3);
     send->setFont(f);
-    send->setMinimumSize(96, 64);
+    send->setMinimumSize(72, 48);
     connect(send, &KeyLabel::mouseDown, &encoder, &FiveToneEncoder::lblTXEIN_MouseDown);
     connect(send, &KeyLabel::mouseUp, &encoder, &FiveToneEncoder::lblTXEIN_MouseUp);
     layout->addWidget(send);
@@ -181,7 +184,8 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
     auto* frame = named<QGroupBox>(parent, QStringLiteral("frFMS"));
     frame->setTitle(QStringLiteral("FMS"));
     auto* row = new QHBoxLayout(frame);
-    row->setSpacing(2);
+    row->setContentsMargins(4, 0, 4, 2);
+    row->setSpacing(1);
 
     // BOS, Land, Ort (2), Fahrzeug (4), Status, Richtung, TKI; steppers for
     // the vehicle digits (cmd15..cmd22) and the status (cmd23/cmd24).
@@ -194,7 +198,7 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
         const bool stepped = index >= 7 && index <= 11;
         const int upNumber = 15 + 2 * (index - 7);
         auto* edit = named<QLineEdit>(frame, QStringLiteral("ed%1").arg(index));
-        edit->setFixedWidth(index == 13 ? 34 : 22);
+        edit->setFixedWidth(index == 13 ? 30 : 20);
         edit->setAlignment(Qt::AlignCenter);
         edit->setToolTip(QString::fromUtf8(kTips[index - 3]));
         edit->installEventFilter(this);
@@ -203,21 +207,21 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
         if (stepped) {
             auto* up = named<QToolButton>(frame, QStringLiteral("cmd%1").arg(upNumber));
             up->setArrowType(Qt::UpArrow);
-            up->setFixedSize(22, 10);
+            up->setFixedSize(20, 9);
             connect(up, &QToolButton::pressed, &fms, [&fms, index] { fms.stepField(index, +1); });
             column->addWidget(up);
         } else {
-            column->addSpacing(10);
+            column->addSpacing(9);
         }
         column->addWidget(edit);
         if (stepped) {
             auto* down = named<QToolButton>(frame, QStringLiteral("cmd%1").arg(upNumber + 1));
             down->setArrowType(Qt::DownArrow);
-            down->setFixedSize(22, 10);
+            down->setFixedSize(20, 9);
             connect(down, &QToolButton::pressed, &fms, [&fms, index] { fms.stepField(index, -1); });
             column->addWidget(down);
         } else {
-            column->addSpacing(10);
+            column->addSpacing(9);
         }
         row->addLayout(column);
     }
@@ -236,19 +240,22 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
     row->addWidget(richtung);
     auto* send = named<KeyLabel>(frame, QStringLiteral("lblFMS"));
     send->setText(QStringLiteral("FMS"));
-    send->setMinimumSize(54, 30);
+    send->setMinimumSize(48, 22);
     QFont f = send->font();
     f.setBold(true);
     send->setFont(f);
     connect(send, &KeyLabel::mouseDown, &fms, &FmsControl::lblFMS_MouseDown);
     connect(send, &KeyLabel::mouseUp, &fms, &FmsControl::lblFMS_MouseUp);
-    row->addWidget(send);
+    auto* sendColumn = new QVBoxLayout;
+    sendColumn->setSpacing(0);
+    sendColumn->addWidget(send);
+    row->addLayout(sendColumn);
     auto* kt = named<QPushButton>(frame, QStringLiteral("cmdKT"));
     kt->setText(QStringLiteral("Kurztext"));
     connect(kt, &QPushButton::clicked, &fms, &FmsControl::cmdKT_Click);
     row->addWidget(kt);
 
-    auto* boxes = new QVBoxLayout;
+    auto* boxes = new QGridLayout;
     boxes->setSpacing(0);
     auto* chk3 = named<QCheckBox>(frame, QStringLiteral("chk3"));
     chk3->setText(QStringLiteral("Baustufe 2"));
@@ -260,9 +267,9 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
     chk2->setText(QStringLiteral("Rep."));
     chk2->setToolTip(QStringLiteral("FMS-Telegramm wiederholen"));
     connect(chk2, &QCheckBox::clicked, &encoder, &FiveToneEncoder::chk2_Click);
-    boxes->addWidget(chk3);
-    boxes->addWidget(chk4);
-    boxes->addWidget(chk2);
+    boxes->addWidget(chk3, 0, 0);
+    boxes->addWidget(chk4, 1, 0);
+    sendColumn->addWidget(chk2);
     row->addLayout(boxes);
     row->addStretch();
     return frame;

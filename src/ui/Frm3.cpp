@@ -16,6 +16,7 @@ Frm3::Frm3(Station& station) : Form(station, QStringLiteral("frm3"), QStringLite
     FmsControl& fms = station.fms();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    resize(240, 188);
 
     // Mirror of the identifier fields: BOS, Land, Ort, Fahrzeug, the last
     // key, direction and TKI.
@@ -27,6 +28,7 @@ Frm3::Frm3(Station& station) : Form(station, QStringLiteral("frm3"), QStringLite
         l->setFrameShadow(QFrame::Sunken);
         l->setAlignment(Qt::AlignCenter);
         l->setMinimumWidth(22);
+        l->setFixedHeight(20);
         mirror->addWidget(l);
     }
     layout->addLayout(mirror);
@@ -36,7 +38,7 @@ Frm3::Frm3(Station& station) : Form(station, QStringLiteral("frm3"), QStringLite
     static const char kHex[] = "0123456789ABCDEF";
     for (int n = 0; n < 16; ++n) {
         auto* key = named<KeyLabel>(this, QStringLiteral("lblZ%1").arg(QLatin1Char(kHex[n])));
-        key->setMinimumSize(40, 30);
+        key->setMinimumSize(36, 24);
         QFont f = key->font();
         f.setBold(true);
         f.setPointSizeF(f.pointSizeF() * 1.2);
