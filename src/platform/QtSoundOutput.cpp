@@ -4,9 +4,9 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMediaDevices>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QtEndian>
 
@@ -128,8 +128,8 @@ public:
 
     void finish()
     {
-
         m_drainTimer->stop();
+        m_closeTimer->stop();
         if (m_sink) {
             m_sink->disconnect(this);
             m_sink->stop();
@@ -159,7 +159,6 @@ private:
     {
         if (!m_sink)
             return;
-
         if (state == QAudio::IdleState && m_buffer->atEnd()) {
             if (!m_drainTimer->isActive()) {
                 const qint64 bufferedMs =

@@ -72,6 +72,7 @@ private slots:
     void volumeScalesOutput();
     void stopEndsPlayback();
     void destroyWhilePlaying();
+    void nextPlayKeepsPlaying();
     void unreadableFileFails_data();
     void unreadableFileFails();
 
@@ -241,6 +242,18 @@ void TestQtSoundOutput::destroyWhilePlaying()
     QVERIFY2(output->play(m_siren), qPrintable(output->errorString()));
     QThread::msleep(100);
     output.reset();
+}
+
+void TestQtSoundOutput::nextPlayKeepsPlaying()
+{
+    // The first sink is closed some seconds after it went idle; that must
+    // not end the next signal.
+    QtSoundOutput output;
+    QVERIFY2(output.play(m_fiveTone), qPrintable(output.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), 10000);
+    QVERIFY2(output.play(m_siren), qPrintable(output.errorString()));
+    QThread::msleep(3500);
+    QVERIFY(output.isPlaying());
 }
 
 void TestQtSoundOutput::unreadableFileFails_data()
