@@ -1,0 +1,749 @@
+#include "evaluation/ServiceProtocol.h"
+
+#include "support/FakeDecoderService.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace rufana::evaluation;
+using rufana::test::FakeDecoderService;
+
+namespace {
+
+std::string bytes(const QByteArray& b)
+{
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+// The view's texts are 1252; Latin-1 shows them the same for these texts.
+QString text(const std::string& s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+class RecordingView final : public ServiceView
+{
+public:
+    void setStatus(const std::string& t) override { record("status", t); }
+    void setHint(const std::string& t) override { record("hint", t); }
+    void addToList(const std::string& entry) override
+    {
+        list.append(text(entry));
+        record("list", entry);
+    }
+    void showRaw(const std::string& line) override { record("raw", line); }
+    void setTimerRunning(ServiceTimer timer, bool running) override { timers[int(timer)] = running; }
+    void pauseBoxPolling() override { events.append("box:pause"); }
+    void resumeBoxPolling() override { events.append("box:resume"); }
+    void setIndicator(bool connected) override { events.append(connected ? "indicator:green" : "indicator:red"); }
+    void setConnectButtons(bool connected) override { buttonsConnected = connected; }
+    void minimise() override { events.append("minimise"); }
+    bool askEndProgram(const std::string& t) override
+    {
+        record("ask", t);
+        return answerYes;
+    }
+    void endProgram() override { events.append("end"); }
+    void outputAlarmLine(const std::string& line) override { record("alarm", line); }
+    void handleMessage(LineKind kind, const std::string& line) override
+    {
+        messages.append(QString::number(int(kind)) + ":" + text(line));
+    }
+
+    bool running(ServiceTimer timer) const { return timers.value(int(timer), false); }
+    QString last(const QString& kind) const
+    {
+        for (auto it = events.crbegin(); it != events.crend(); ++it) {
+            if (it->startsWith(kind + ":"))
+                return it->mid(kind.size() + 1);
+        }
+        return {};
+    }
+    QStringList all(const QString& kind) const
+    {
+        QStringList out;
+        for (const QString& e : events) {
+            if (e.startsWith(kind + ":"))
+                out.append(e.mid(kind.size() + 1));
+        }
+        return out;
+    }
+
+    QStringList events;
+    QStringList list;
+    QStringList messages;
+    QHash<int, bool> timers;
+    bool buttonsConnected = false;
+    bool answerYes = false;
+
+private:
+    void record(const char* kind, const std::string& t) { events.append(QString(kind) + ":" + text(t)); }
+};
+
+// A link whose connection attempts and incoming bytes the test scripts.
+class ScriptedLink final : public ServiceLink
+{
+public:
+    OpenResult open(const std::string& address, int port) override
+    {
+        opened.append(QString::fromStdString(address) + ":" + QString::number(port));
+        OpenResult r{true, {}};
+        if (!refusals.isEmpty())
+            r = {false, refusals.takeFirst().toStdString()};
+        connected = r.ok;
+        failed = false;
+        return r;
+    }
+    bool send(std::string_view b) override
+    {
+        if (!connected)
+            return false;
+        sent += QByteArray(b.data(), qsizetype(b.size()));
+        return true;
+    }
+    Received receive() override
+    {
+        Received r{bytes(incoming), failed};
+        incoming.clear();
+        return r;
+    }
+    void close() override
+    {
+        connected = false;
+        ++closes;
+    }
+
+    QStringList refusals; // one reason per refused attempt, in order
+    QStringList opened;
+    QByteArray incoming;
+    QByteArray sent;
+    bool connected = false;
+    bool failed = false;
+    int closes = 0;
+};
+
+// A link over a real TCP connection, polled as the station's socket is.
+class TcpLink final : public ServiceLink
+{
+public:
+    OpenResult open(const std::string& address, int port) override
+    {
+        m_socket.abort();
+        m_socket.connectToHost(QString::fromStdString(address), quint16(port));
+        if (!m_socket.waitForConnected(1000))
+            return {false, m_socket.errorString().toStdString()};
+        return {true, {}};
+    }
+    bool send(std::string_view b) override
+    {
+        if (m_socket.state() != QAbstractSocket::ConnectedState)
+            return false;
+        m_socket.write(b.data(), qint64(b.size()));
+        return m_socket.waitForBytesWritten(1000);
+    }
+    Received receive() override
+    {
+        if (m_socket.state() == QAbstractSocket::ConnectedState)
+            m_socket.waitForReadyRead(0);
+        Received r;
+        if (m_socket.isOpen())
+            r.bytes = bytes(m_socket.readAll());
+        r.failed = m_socket.state() != QAbstractSocket::ConnectedState;
+        return r;
+    }
+    void close() override { m_socket.abort(); }
+
+private:
+    QTcpSocket m_socket;
+};
+
+const QByteArray kGreeting = "100;monitord 0.9.4 READY\r\n";
+const QByteArray kBlock = "111:1:6d6f6e69746f7264\r\n111:2:302e392e34\r\n111:3:0020\r\n111:4:0004\r\n"
+                          "111:5:\r\n111:0\r\n";
+const QByteArray kLogin = "220:55736572:4C6A766F636C756B:0004\r\n";
+const QString kLoginRefused = " Login nicht OK, versuche Neustart mit Admin-Rechten ";
+
+struct Scripted
+{
+    ScriptedLink link;
+    RecordingView view;
+    ServiceClient client{link, view};
+
+    // Connect, greeting and block, login answered "100", settled.
+    void openSession()
+    {
+        client.connect();
+        client.restartTick();
+        link.incoming = kGreeting + kBlock;
+        client.restartTick();
+        link.incoming = "100\r\n";
+        client.restartTick();
+        client.restartTick();
+    }
+    void testTicksUntil(int tick)
+    {
+        while (client.testTickCount() < tick)
+            client.testTick();
+    }
+};
+
+struct OverTcp
+{
+    FakeDecoderService service;
+    TcpLink link;
+    RecordingView view;
+    ServiceClient client{link, view};
+
+    OverTcp()
+    {
+        ConnectionSettings s;
+        s.port = "0";
+        client.setSettings(s);
+    }
+    bool start()
+    {
+        if (!service.start())
+            return false;
+        ConnectionSettings s = client.settings();
+        s.port = std::to_string(service.port());
+        client.setSettings(s);
+        return true;
+    }
+    // Runs the window's timers: the receive loop every 5 ms and a restart
+    // step every 100 ms (about a tenth of the station's pace), until `done`.
+    template <typename Done>
+    bool runUntil(Done done, int limitMs = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastStep = -1000;
+        while (clock.elapsed() < limitMs) {
+            if (done())
+                return true;
+            if (view.running(ServiceTimer::Restart) && clock.elapsed() - lastStep >= 100) {
+                lastStep = clock.elapsed();
+                client.restartTick();
+            }
+            if (view.running(ServiceTimer::Receive))
+                client.receiveTick();
+            QTest::qWait(5);
+        }
+        return done();
+    }
+    bool established()
+    {
+        return view.last("status") == "Verbindung zu MONOTORD hergestellt";
+    }
+};
+
+} // namespace
+
+class TestServiceClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loginSequenceStepByStep();
+    void refusedConnectionIsReportedAndRetried();
+    void givesUpAfterTenSteps_data();
+    void givesUpAfterTenSteps();
+    void missingCredentialsSendNoLogin_data();
+    void missingCredentialsSendNoLogin();
+    void refusedLoginAsksToEndTheProgram_data();
+    void refusedLoginAsksToEndTheProgram();
+    void loginWaitsForTheToken();
+    void loginAnswerTakenByTheReceiveLoop();
+    void connectionLostDuringTheSequence();
+    void disconnectStopsTheReconnection();
+    void connectionTest_data();
+    void connectionTest();
+    void receiveLoop_data();
+    void receiveLoop();
+
+    void tcpLogin_data();
+    void tcpLogin();
+    void tcpWrongCredentials();
+    void tcpWrongTokenAndTestBeforeLogin();
+    void tcpMessagesOnlyAfterLogin();
+    void tcpConnectionRefused();
+    void tcpServiceDropsAndSessionComesBack();
+};
+
+void TestServiceClient::loginSequenceStepByStep()
+{
+    Scripted s;
+    s.client.connect();
+    QVERIFY(s.view.running(ServiceTimer::Restart));
+    QCOMPARE(s.client.testTickCount(), 550);
+
+    s.client.restartTick(); // 1: connect, "210"
+    QCOMPARE(s.client.restartStep(), 1);
+    QCOMPARE(s.link.opened, QStringList{"127.0.0.1:9333"});
+    QCOMPARE(s.link.sent, QByteArray("210\r\n"));
+    QCOMPARE(s.view.last("status"), QString("Warten - Verbindungsversuch zu Server 127.0.0.1"));
+    QCOMPARE(s.view.last("hint"), QString("  Verbindung erfolgreich zu 127.0.0.1"));
+    QVERIFY(s.view.buttonsConnected);
+    QVERIFY(!s.view.running(ServiceTimer::Receive));
+
+    s.link.incoming = kGreeting + kBlock;
+    s.client.restartTick(); // 2: greeting, block, login
+    QCOMPARE(s.view.list, (QStringList{"monitord 0.9.4 READY", "111:1:monitord", "111:2:0.9.4", "111:3:0020",
+                                       "111:5:", "111:0"}));
+    QCOMPARE(QByteArray::fromStdString(s.client.loginToken()), QByteArray("0004"));
+    QCOMPARE(s.link.sent, "210\r\n" + kLogin);
+    QVERIFY(s.client.answerOk());
+    QVERIFY(s.view.running(ServiceTimer::Receive));
+
+    s.link.incoming = "100\r\n";
+    s.client.restartTick(); // 3: login answered
+    QCOMPARE(s.view.list.last(), QString("100"));
+    QCOMPARE(s.view.last("status"), QString(" Login OK"));
+
+    s.client.restartTick(); // 4: settled
+    QCOMPARE(s.view.last("status"), QString("Verbindung zu MONOTORD hergestellt"));
+    QVERIFY(s.view.events.contains("minimise"));
+    QCOMPARE(s.client.restartStep(), 0);
+    QVERIFY(!s.view.running(ServiceTimer::Restart));
+    QVERIFY(s.view.running(ServiceTimer::Receive));
+    QVERIFY(s.view.all("ask").isEmpty());
+    QVERIFY(s.view.all("alarm").isEmpty());
+}
+
+// The station used to report "Verbindung erfolgreich" whatever connect said;
+// a refused attempt is now reported and the next step tries again.
+void TestServiceClient::refusedConnectionIsReportedAndRetried()
+{
+    Scripted s;
+    s.link.refusals = {"Verbindung abgewiesen", "Verbindung abgewiesen"};
+    s.client.connect();
+    s.client.restartTick();
+    QCOMPARE(s.view.last("hint"), QString("  Keine Verbindung zu 127.0.0.1: Verbindung abgewiesen"));
+    QVERIFY(!s.view.buttonsConnected);
+    QVERIFY(s.link.sent.isEmpty());
+    s.client.restartTick();
+    QVERIFY(s.link.sent.isEmpty());
+    QVERIFY(!s.view.all("hint").join('|').contains("erfolgreich"));
+    QVERIFY(s.view.running(ServiceTimer::Restart));
+
+    s.client.restartTick();
+    QCOMPARE(s.link.opened.size(), 3);
+    QCOMPARE(s.view.last("hint"), QString("  Verbindung erfolgreich zu 127.0.0.1"));
+    QCOMPARE(s.link.sent, QByteArray("210\r\n"));
+    s.link.incoming = kGreeting + kBlock;
+    s.client.restartTick();
+    s.link.incoming = "100\r\n";
+    s.client.restartTick();
+    s.client.restartTick();
+    QCOMPARE(s.view.last("status"), QString("Verbindung zu MONOTORD hergestellt"));
+}
+
+void TestServiceClient::givesUpAfterTenSteps_data()
+{
+    QTest::addColumn<int>("refusals");
+    QTest::addColumn<QByteArray>("answers"); // given after the first step
+    QTest::addRow("service never reachable") << 11 << QByteArray();
+    QTest::addRow("no greeting") << 0 << QByteArray();
+    QTest::addRow("no token") << 0 << QByteArray(kGreeting);
+    QTest::addRow("login never answered") << 0 << kGreeting + kBlock;
+}
+
+void TestServiceClient::givesUpAfterTenSteps()
+{
+    QFETCH(int, refusals);
+    QFETCH(QByteArray, answers);
+    Scripted s;
+    for (int i = 0; i < refusals; ++i)
+        s.link.refusals.append("Verbindung abgewiesen");
+    s.client.connect();
+    s.client.restartTick();
+    s.link.incoming = answers;
+    for (int step = 2; step <= 10; ++step)
+        s.client.restartTick();
+    QVERIFY(s.view.all("alarm").isEmpty());
+    QVERIFY(s.view.running(ServiceTimer::Restart));
+
+    s.client.restartTick();
+    QCOMPARE(s.view.last("status"), QString("Verbindung nicht möglich"));
+    QCOMPARE(s.view.all("alarm"), QStringList{"  Verbindung nicht möglich, Abbruch!"});
+    QVERIFY(!s.view.running(ServiceTimer::Restart));
+    QVERIFY(s.view.all("ask").isEmpty());
+    QVERIFY(!s.view.all("status").contains(" Login OK"));
+}
+
+void TestServiceClient::missingCredentialsSendNoLogin_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addRow("no user") << QByteArray("") << QByteArray("Ljvocluk");
+    QTest::addRow("blank password") << QByteArray("User") << QByteArray("   ");
+}
+
+void TestServiceClient::missingCredentialsSendNoLogin()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, password);
+    Scripted s;
+    ConnectionSettings settings;
+    settings.user = bytes(user);
+    settings.password = bytes(password);
+    s.client.setSettings(settings);
+    s.client.connect();
+    s.client.restartTick();
+    s.link.incoming = kGreeting + kBlock;
+    s.client.restartTick();
+    QCOMPARE(s.link.sent, QByteArray("210\r\n"));
+    QVERIFY(!s.view.running(ServiceTimer::Restart));
+    QVERIFY(s.view.running(ServiceTimer::Receive));
+}
+
+void TestServiceClient::refusedLoginAsksToEndTheProgram_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addRow("yes ends the program") << true;
+    QTest::addRow("no keeps it running") << false;
+}
+
+// The greeting already set AnswerOk: without waiting for the login's own
+// answer, a refused login was reported as " Login OK".
+void TestServiceClient::refusedLoginAsksToEndTheProgram()
+{
+    QFETCH(bool, yes);
+    Scripted s;
+    s.view.answerYes = yes;
+    s.client.connect();
+    s.client.restartTick();
+    s.link.incoming = kGreeting + kBlock;
+    s.client.restartTick();
+    s.link.incoming = "101:003\r\n";
+    s.client.restartTick();
+    QCOMPARE(s.view.last("status"), kLoginRefused);
+    QVERIFY(!s.client.answerOk());
+    s.client.restartTick();
+    QCOMPARE(s.view.all("ask"),
+             QStringList{"127.0.0.1\rLogin nicht OK, versuche Neustart mit Admin-Rechten\r--Programm beenden?"});
+    QVERIFY(!s.view.all("status").contains(" Login OK"));
+    QVERIFY(!s.link.connected);
+    QCOMPARE(s.view.last("hint"), QString("Verbindung zu Frontend beendet"));
+    QVERIFY(!s.view.buttonsConnected);
+    QVERIFY(!s.view.running(ServiceTimer::Restart));
+    QVERIFY(!s.view.running(ServiceTimer::Receive));
+    QCOMPARE(s.view.events.contains("end"), yes);
+}
+
+// Greeting and information block may come in different receives; a login
+// before the token would be refused with "101:008".
+void TestServiceClient::loginWaitsForTheToken()
+{
+    Scripted s;
+    s.client.connect();
+    s.client.restartTick();
+    s.link.incoming = kGreeting + "111:1:6d6f6e69746f7264\r\n111:2:30";
+    s.client.restartTick();
+    QCOMPARE(s.link.sent, QByteArray("210\r\n"));
+    s.link.incoming = "2e392e34\r\n111:3:0020\r\n111:4:0004\r\n";
+    s.client.restartTick();
+    QCOMPARE(s.link.sent, "210\r\n" + kLogin);
+    QVERIFY(s.view.list.contains("111:2:0.9.4"));
+}
+
+void TestServiceClient::loginAnswerTakenByTheReceiveLoop()
+{
+    Scripted s;
+    s.client.connect();
+    s.client.restartTick();
+    s.link.incoming = kGreeting + kBlock;
+    s.client.restartTick();
+    s.link.incoming = "101:003\r\n";
+    s.client.receiveTick();
+    s.client.restartTick();
+    QCOMPARE(s.view.last("status"), kLoginRefused);
+}
+
+void TestServiceClient::connectionLostDuringTheSequence()
+{
+    Scripted s;
+    s.client.connect();
+    s.client.restartTick();
+    s.link.incoming = kGreeting;
+    s.link.failed = true;
+    s.client.restartTick();
+    QCOMPARE(s.view.last("hint"), QString("  Verbindung verloren zu 127.0.0.1"));
+    QVERIFY(!s.view.running(ServiceTimer::Receive));
+    s.client.restartTick();
+    QCOMPARE(s.link.opened.size(), 2);
+    QCOMPARE(s.link.sent, QByteArray("210\r\n210\r\n"));
+}
+
+void TestServiceClient::disconnectStopsTheReconnection()
+{
+    Scripted s;
+    s.link.refusals = {"Verbindung abgewiesen"};
+    s.client.connect();
+    s.client.restartTick();
+    s.client.disconnect();
+    QVERIFY(!s.view.running(ServiceTimer::Restart));
+    QCOMPARE(s.view.last("hint"), QString("Verbindung zu Frontend beendet"));
+    QCOMPARE(s.view.events.last(), QString("hint:Verbindung zu Frontend beendet"));
+    QVERIFY(s.view.events.contains("indicator:red"));
+}
+
+void TestServiceClient::connectionTest_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("linkFails");
+    QTest::addColumn<QStringList>("statuses"); // set at tick 600, in order
+    QTest::addColumn<bool>("loginAgain");
+    QTest::addColumn<bool>("answerOk");
+    QTest::addColumn<int>("testTickAfter");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::addRow("passed") << QByteArray("100\r\n") << false
+                            << QStringList{"Test 100  (OK)", "Verbindung zu MONITORD OK"} << true << true << 0
+                            << QStringList{};
+    QTest::addRow("failed keeps its status") << QByteArray("101:001\r\n") << false
+                                             << QStringList{"Antwort 101:001  (Fehler)"} << true << false << 0
+                                             << QStringList{};
+    QTest::addRow("no answer") << QByteArray() << false << QStringList{"Verbindung zu MONITORD OK"} << true
+                               << true << 0 << QStringList{};
+    QTest::addRow("message before the answer is kept")
+        << QByteArray("310:1765530000:1:12345678:2:1:0:0\r\n100\r\n") << false
+        << QStringList{"Test 100  (OK)", "Verbindung zu MONITORD OK"} << true << true << 0
+        << QStringList{"4:310:1765530000:1:12345678:2:1:0:0\r\n"};
+    QTest::addRow("connection lost") << QByteArray() << true << QStringList{"Verbindung unterbrochen"} << false
+                                     << true << 550 << QStringList{};
+}
+
+void TestServiceClient::connectionTest()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, linkFails);
+    QFETCH(QStringList, statuses);
+    QFETCH(bool, loginAgain);
+    QFETCH(bool, answerOk);
+    QFETCH(int, testTickAfter);
+    QFETCH(QStringList, messages);
+    Scripted s;
+    s.openSession();
+    const QByteArray sentBefore = s.link.sent;
+
+    // The first test follows 49 ticks after the connect.
+    s.testTicksUntil(598);
+    QCOMPARE(s.link.sent, sentBefore);
+    s.client.testTick();
+    QCOMPARE(s.link.sent, sentBefore + "202\r\n");
+    QVERIFY(!s.view.running(ServiceTimer::Receive));
+
+    s.link.incoming = answer;
+    s.link.failed = linkFails;
+    const qsizetype before = s.view.all("status").size();
+    s.client.testTick();
+    QCOMPARE(s.view.all("status").mid(before), statuses);
+    QCOMPARE(s.link.sent.endsWith(kLogin) && s.link.sent.size() > sentBefore.size() + 5, loginAgain);
+    QCOMPARE(s.client.answerOk(), answerOk);
+    QCOMPARE(s.client.testTickCount(), testTickAfter);
+    QCOMPARE(s.view.messages, messages);
+    if (linkFails) {
+        QCOMPARE(s.client.restartStep(), 0);
+        QVERIFY(s.view.running(ServiceTimer::Restart));
+        QVERIFY(!s.view.running(ServiceTimer::Receive));
+        QCOMPARE(s.view.last("hint"), QString("Verbindung zu Frontend beendet"));
+        QCOMPARE(s.view.events.last(), QString("indicator:red"));
+        s.client.restartTick();
+        QCOMPARE(s.link.opened.size(), 2);
+    } else {
+        QVERIFY(s.view.running(ServiceTimer::Receive));
+        QCOMPARE(s.view.events.contains("indicator:green"), true);
+        // The next test follows 599 ticks later.
+        s.testTicksUntil(598);
+        const QByteArray sent = s.link.sent;
+        s.client.testTick();
+        QCOMPARE(s.link.sent, sent + "202\r\n");
+    }
+}
+
+void TestServiceClient::receiveLoop_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<QByteArray>("channels"); // ZVEI, FMS, POCSAG
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("answerOk");
+    QTest::addColumn<QString>("status");
+    const QByteArray fms1 = "310:1765530000:0:12345678:2:1:0:0";
+    const QByteArray fms2 = "310:1765530000:1:67896541:A:1:1:3:48616c6c6f";
+    const QByteArray zvei = "300:1765530000:0:12345:2:";
+    const QByteArray pocsag = "320:1765530000:2:1234567:1:";
+
+    QTest::addRow("two FMS lines in one receive")
+        << fms1 + "\r\n" + fms2 + "\r\n" << QByteArray("110")
+        << QStringList{"4:" + fms1 + "\r\n", "4:" + fms2 + "\r\n"} << true << "";
+    QTest::addRow("FMS off") << fms1 + "\r\n" << QByteArray("100") << QStringList{} << true << "";
+    QTest::addRow("five-tone") << zvei + "\r\n" << QByteArray("110") << QStringList{"3:" + zvei + "\r\n"} << true
+                               << "";
+    QTest::addRow("five-tone off") << zvei + "\r\n" << QByteArray("010") << QStringList{} << true << "";
+    QTest::addRow("POCSAG off") << pocsag + "\r\n" << QByteArray("110") << QStringList{} << false << "";
+    QTest::addRow("POCSAG on, bare LF") << pocsag + "\n" << QByteArray("001") << QStringList{"5:" + pocsag + "\r\n"}
+                                        << false << "";
+    QTest::addRow("negative answer") << QByteArray("101:001\r\n") << QByteArray("110") << QStringList{} << false
+                                     << "Antwort 101:001  (Fehler)";
+    QTest::addRow("positive answer") << QByteArray("100\r\n") << QByteArray("110") << QStringList{} << true
+                                     << "Verbindung zu MONITORD OK";
+    QTest::addRow("unknown line") << QByteArray("999 what\r\n") << QByteArray("111") << QStringList{} << false
+                                  << "";
+}
+
+void TestServiceClient::receiveLoop()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(QByteArray, channels);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, answerOk);
+    QFETCH(QString, status);
+    Scripted s;
+    ConnectionSettings settings;
+    settings.zveiEnabled = channels[0] == '1';
+    settings.fmsEnabled = channels[1] == '1';
+    settings.pocsagEnabled = channels[2] == '1';
+    s.client.setSettings(settings);
+
+    s.link.incoming = received;
+    s.client.receiveTick();
+    QCOMPARE(s.view.messages, messages);
+    QCOMPARE(s.client.answerOk(), answerOk);
+    QCOMPARE(s.view.last("status"), status);
+    QCOMPARE(s.view.all("raw").size(), qsizetype(received.count('\n')));
+    QCOMPARE(s.view.events.count("box:pause"), 1);
+    QCOMPARE(s.view.events.last(), QString("box:resume"));
+    QVERIFY(s.view.running(ServiceTimer::Receive));
+    QVERIFY(s.view.running(ServiceTimer::ConnectionTest));
+
+    // A partial line changes nothing until its end arrives.
+    RecordingView& view = s.view;
+    view.events.clear();
+    view.timers.clear();
+    s.link.incoming = "310:1765530000:0:1234";
+    s.client.receiveTick();
+    QVERIFY(view.events.isEmpty());
+    QVERIFY(view.timers.isEmpty());
+}
+
+void TestServiceClient::tcpLogin_data()
+{
+    QTest::addColumn<int>("pieceSize");
+    QTest::addColumn<bool>("packed");
+    QTest::addRow("line by line") << 0 << false;
+    QTest::addRow("answers packed") << 0 << true;
+    QTest::addRow("byte by byte") << 1 << false;
+    QTest::addRow("packed, pieces of 7") << 7 << true;
+}
+
+void TestServiceClient::tcpLogin()
+{
+    QFETCH(int, pieceSize);
+    QFETCH(bool, packed);
+    OverTcp t;
+    t.service.setPieceSize(pieceSize);
+    t.service.setPackAnswers(packed);
+    QVERIFY(t.start());
+    t.client.connect();
+    QVERIFY(t.runUntil([&] { return t.established(); }));
+    QCOMPARE(t.service.received(),
+             (QList<QByteArray>{"210", "220:55736572:4C6A766F636C756B:0004"}));
+    QCOMPARE(t.service.loggedInClients(), 1);
+    QCOMPARE(t.view.list, (QStringList{"monitord 0.9.4 READY", "111:1:monitord", "111:2:0.9.4", "111:3:0020",
+                                       "111:5:", "111:0", "100"}));
+    QVERIFY(t.view.all("status").contains(" Login OK"));
+    QVERIFY(t.view.all("ask").isEmpty());
+}
+
+void TestServiceClient::tcpWrongCredentials()
+{
+    OverTcp t;
+    t.service.setCredentials("User", "anderes");
+    QVERIFY(t.start());
+    t.client.connect();
+    QVERIFY(t.runUntil([&] { return !t.view.all("ask").isEmpty(); }));
+    QVERIFY(t.view.all("status").contains("Antwort 101:003  (Fehler)"));
+    QVERIFY(!t.view.all("status").contains(" Login OK"));
+    QCOMPARE(t.service.loggedInClients(), 0);
+}
+
+void TestServiceClient::tcpWrongTokenAndTestBeforeLogin()
+{
+    OverTcp t;
+    ConnectionSettings s = t.client.settings();
+    s.password = ""; // the session opens, no login is sent
+    t.client.setSettings(s);
+    QVERIFY(t.start());
+    t.client.connect();
+    QVERIFY(t.runUntil([&] { return t.service.received().size() == 1 && !t.view.running(ServiceTimer::Restart); }));
+    QVERIFY(t.client.sendCommand("202"));
+    QVERIFY(t.runUntil([&] { return t.view.last("status") == "Antwort 101:001  (Fehler)"; }));
+    QVERIFY(t.client.sendCommand("220:55736572:4C6A766F636C756B:9999"));
+    QVERIFY(t.runUntil([&] { return t.view.last("status") == "Antwort 101:008  (Fehler)"; }));
+    QVERIFY(t.client.sendCommand("220:55736572:4C6A766F636C756B:0004"));
+    QVERIFY(t.runUntil([&] { return t.view.last("status") == "Verbindung zu MONITORD OK"; }));
+    QCOMPARE(t.service.loggedInClients(), 1);
+    QCOMPARE(t.service.received().last(), QByteArray("220:55736572:4C6A766F636C756B:0004"));
+}
+
+void TestServiceClient::tcpMessagesOnlyAfterLogin()
+{
+    OverTcp t;
+    QVERIFY(t.start());
+    t.client.connect();
+    QVERIFY(t.runUntil([&] { return t.service.connectionsAccepted() == 1; }));
+    QCOMPARE(t.service.push(FakeDecoderService::fmsLine(0, "12345678", '2', 0, 0)), 0);
+    QVERIFY(t.runUntil([&] { return t.established(); }));
+    ConnectionSettings s = t.client.settings();
+    s.pocsagEnabled = true;
+    t.client.setSettings(s);
+
+    const QByteArray fms1 = FakeDecoderService::fmsLine(0, "12345678", '2', 0, 0);
+    const QByteArray fms2 = FakeDecoderService::fmsLine(1, "67896541", 'A', 1, 3, "Hallo");
+    const QByteArray zvei = FakeDecoderService::fiveToneLine(2, "12345", 6, "Probe");
+    const QByteArray pocsag = FakeDecoderService::pocsagLine(3, "1234567", 1);
+    QCOMPARE(t.service.push({fms1, fms2}), 1);
+    QCOMPARE(t.service.push(zvei), 1);
+    QCOMPARE(t.service.push(pocsag), 1);
+    QVERIFY(t.runUntil([&] { return t.view.messages.size() == 4; }));
+    QCOMPARE(t.view.messages, (QStringList{"4:" + fms1 + "\r\n", "4:" + fms2 + "\r\n", "3:" + zvei + "\r\n",
+                                           "5:" + pocsag + "\r\n"}));
+    QCOMPARE(fms1, QByteArray("310:1765530000:0:12345678:2:1:0:0"));
+    QCOMPARE(zvei, QByteArray("300:1765530000:2:12345:6:50726f6265"));
+    QCOMPARE(pocsag, QByteArray("320:1765530000:3:1234567:1:"));
+}
+
+void TestServiceClient::tcpConnectionRefused()
+{
+    OverTcp t;
+    QVERIFY(t.start());
+    t.service.stop();
+    t.client.connect();
+    t.client.restartTick();
+    QVERIFY(t.view.last("hint").startsWith("  Keine Verbindung zu 127.0.0.1: "));
+    QVERIFY(!t.view.all("hint").join('|').contains("erfolgreich"));
+    QVERIFY(!t.view.buttonsConnected);
+    QVERIFY(t.view.running(ServiceTimer::Restart));
+}
+
+void TestServiceClient::tcpServiceDropsAndSessionComesBack()
+{
+    OverTcp t;
+    QVERIFY(t.start());
+    t.client.connect();
+    QVERIFY(t.runUntil([&] { return t.established(); }));
+    t.service.dropClients();
+    QTest::qWait(20);
+    for (int tick = 550; tick < ServiceClient::kTestReceiveTick; ++tick)
+        t.client.testTick();
+    QCOMPARE(t.view.last("status"), QString("Verbindung unterbrochen"));
+    QVERIFY(t.view.running(ServiceTimer::Restart));
+    t.view.events.clear();
+    QVERIFY(t.runUntil([&] { return t.established(); }));
+    QCOMPARE(t.service.connectionsAccepted(), 2);
+    QCOMPARE(t.service.loggedInClients(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestServiceClient)
+#include "tst_serviceclient.moc"
