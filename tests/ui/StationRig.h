@@ -27,6 +27,9 @@ struct StationRig
     ScriptedPrompter prompter;
     RecordingSoundOutput sound{clock};
     MemorySerialLine serial{clock};
+    // The serial line the station uses: the in-memory one unless a test
+    // hands in a real port.
+    SerialLine* line = &serial;
     std::unique_ptr<Station> station;
 
     StationRig() { makeStation(); }
@@ -34,7 +37,7 @@ struct StationRig
     {
         station.reset();
         station = std::make_unique<Station>(dir.path(),
-                                            Station::Seams{clock, launcher, prompter, sound, serial},
+                                            Station::Seams{clock, launcher, prompter, sound, *line},
                                             SystemVersion{6, 1, 7601, false});
         station->setWindowLoader(ui::windowLoader(*station));
     }
