@@ -95,6 +95,14 @@ QString SoundSettings::soundDevice() const
 
 void SoundSettings::applyToWindow()
 {
+    // A version digit other than "1" to "4" presets neither rate option, yet
+    // the port runs at 4800 baud then: show that.
+    Forms& f = m_station.forms();
+    if (!f.isChecked(kFrmsound, QStringLiteral("opt4800")) &&
+        !f.isChecked(kFrmsound, QStringLiteral("opt19200")))
+        f.setChecked(kFrmsound, m_station.baudRate() == 19200 ? QStringLiteral("opt19200")
+                                                              : QStringLiteral("opt4800"),
+                     true);
     emit choicesChanged();
 }
 

@@ -96,6 +96,9 @@ void TestFrmsound::openAndCloseFromMenu()
     QVERIFY(rig.control<QWidget>("frmsound", "frxSound")->isVisible());
     QCOMPARE(rig.ports()->currentText(), QString("COM0"));
     QCOMPARE(rig.ports()->count(), 3);
+    // Version digit "0" of the default line 06: the port runs at 4800 baud,
+    // and the window says so.
+    QVERIFY(f.isChecked("frmsound", "opt4800"));
 
     rig.close();
     QVERIFY(!rig.window("frmsound")->isVisible());
