@@ -92,7 +92,8 @@ bool QtSerialLine::write(const QByteArray& bytes)
     if (m_port.write(bytes) != bytes.size())
         return fail(what);
     const int timeoutMs =
-        kWriteBaseTimeoutMs + static_cast<int>(std::min<qsizetype>(bytes.size(), 100000)) * kWritePerByteTimeoutMs;
+        kWriteBaseTimeoutMs +
+        static_cast<int>(std::min<qsizetype>(bytes.size(), 100000)) * kWritePerByteTimeoutMs;
     while (m_port.bytesToWrite() > 0) {
         if (!m_port.waitForBytesWritten(timeoutMs)) {
             const qint64 left = m_port.bytesToWrite();
@@ -101,7 +102,9 @@ bool QtSerialLine::write(const QByteArray& bytes)
             // Unsent bytes would go out later, in the middle of whatever the
             // station writes next; drop them with the error.
             m_port.clear(QSerialPort::Output);
-            m_error = what + QStringLiteral(": %1 Bytes nicht gesendet (%2)").arg(left).arg(m_port.errorString());
+            m_error = what + QStringLiteral(": %1 Bytes nicht gesendet (%2)")
+                                 .arg(left)
+                                 .arg(m_port.errorString());
             m_port.clearError();
             return false;
         }
@@ -126,7 +129,8 @@ QByteArray QtSerialLine::readAvailable(int firstByteTimeoutMs)
 
 bool QtSerialLine::setRts(bool on)
 {
-    const QString what = QStringLiteral("RTS %1").arg(on ? QStringLiteral("setzen") : QStringLiteral("löschen"));
+    const QString what =
+        QStringLiteral("RTS %1").arg(on ? QStringLiteral("setzen") : QStringLiteral("löschen"));
     if (!requireOpen(what))
         return false;
     if (!m_port.setRequestToSend(on))
@@ -136,7 +140,8 @@ bool QtSerialLine::setRts(bool on)
 
 bool QtSerialLine::setDtr(bool on)
 {
-    const QString what = QStringLiteral("DTR %1").arg(on ? QStringLiteral("setzen") : QStringLiteral("löschen"));
+    const QString what =
+        QStringLiteral("DTR %1").arg(on ? QStringLiteral("setzen") : QStringLiteral("löschen"));
     if (!requireOpen(what))
         return false;
     if (!m_port.setDataTerminalReady(on))

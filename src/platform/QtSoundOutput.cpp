@@ -9,7 +9,6 @@
 #include <QMediaDevices>
 #include <QTimer>
 #include <QtEndian>
-
 #include <algorithm>
 
 namespace rufana {
@@ -64,8 +63,7 @@ class SoundPlayer : public QObject
     Q_OBJECT
 public:
     SoundPlayer()
-        : m_buffer(new QBuffer(this)),
-          m_drainTimer(new QTimer(this)),
+        : m_buffer(new QBuffer(this)), m_drainTimer(new QTimer(this)),
           m_closeTimer(new QTimer(this))
     {
         m_drainTimer->setSingleShot(true);
@@ -162,8 +160,10 @@ private:
         if (state == QAudio::IdleState && m_buffer->atEnd()) {
             if (!m_drainTimer->isActive()) {
                 const qint64 bufferedMs =
-                    m_sink->format().durationForBytes(static_cast<qint32>(m_sink->bufferSize())) / 1000;
-                const qint64 stillToPlayMs = std::max<qint64>(0, m_durationMs - m_started.elapsed());
+                    m_sink->format().durationForBytes(static_cast<qint32>(m_sink->bufferSize())) /
+                    1000;
+                const qint64 stillToPlayMs =
+                    std::max<qint64>(0, m_durationMs - m_started.elapsed());
                 m_drainTimer->start(static_cast<int>(
                     stillToPlayMs + std::max(kMinDrainMs, bufferedMs + kDrainMarginMs)));
             }
@@ -171,7 +171,12 @@ private:
             // The sink stopped on its own (device gone): end after the signal
             // has returned, as the sink is still inside its own code.
             QMetaObject::invokeMethod(
-                this, [this, sink = m_sink] { if (m_sink == sink) finish(); }, Qt::QueuedConnection);
+                this,
+                [this, sink = m_sink] {
+                    if (m_sink == sink)
+                        finish();
+                },
+                Qt::QueuedConnection);
         }
     }
 
@@ -212,7 +217,8 @@ QtSoundOutput::Pcm QtSoundOutput::decodeWav(const QByteArray& file)
                 return pcm;
             }
             if (pcm.bitsPerSample != 8 && pcm.bitsPerSample != 16) {
-                pcm.error = QStringLiteral("%1 Bit je Abtastwert nicht unterstützt").arg(pcm.bitsPerSample);
+                pcm.error =
+                    QStringLiteral("%1 Bit je Abtastwert nicht unterstützt").arg(pcm.bitsPerSample);
                 return pcm;
             }
             if (pcm.channels < 1 || pcm.channels > 2 || pcm.sampleRate <= 0) {
@@ -238,12 +244,12 @@ QtSoundOutput::Pcm QtSoundOutput::decodeWav(const QByteArray& file)
         // Chunks are padded to an even length.
         at = body + static_cast<qsizetype>(size) + (size & 1);
     }
-    pcm.error = haveFormat ? QStringLiteral("keine Abtastwerte") : QStringLiteral("keine Formatangabe");
+    pcm.error =
+        haveFormat ? QStringLiteral("keine Abtastwerte") : QStringLiteral("keine Formatangabe");
     return pcm;
 }
 
-QtSoundOutput::QtSoundOutput()
-    : m_player(new SoundPlayer)
+QtSoundOutput::QtSoundOutput() : m_player(new SoundPlayer)
 {
     m_thread.setObjectName(QStringLiteral("sound"));
     m_player->moveToThread(&m_thread);
@@ -254,7 +260,8 @@ QtSoundOutput::QtSoundOutput()
 
 QtSoundOutput::~QtSoundOutput()
 {
-    QMetaObject::invokeMethod(m_player, [this] { m_player->finish(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_player, [this] { m_player->finish(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -289,7 +296,8 @@ bool QtSoundOutput::play(const QString& wavFile)
 
 void QtSoundOutput::stop()
 {
-    QMetaObject::invokeMethod(m_player, [this] { m_player->finish(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_player, [this] { m_player->finish(); }, Qt::BlockingQueuedConnection);
 }
 
 bool QtSoundOutput::isPlaying() const
@@ -301,13 +309,15 @@ void QtSoundOutput::setVolume(double volume)
 {
     const double level = volume > 0.0 ? std::min(volume, 1.0) : 0.0; // NaN as 0
     m_volume = level;
-    QMetaObject::invokeMethod(m_player, [this, level] { m_player->setVolume(level); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_player, [this, level] { m_player->setVolume(level); }, Qt::QueuedConnection);
 }
 
 QList<SoundOutput::Device> QtSoundOutput::devices() const
 {
     QList<Device> list;
-    QMetaObject::invokeMethod(m_player, [&] { list = m_player->devices(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_player, [&] { list = m_player->devices(); }, Qt::BlockingQueuedConnection);
     return list;
 }
 

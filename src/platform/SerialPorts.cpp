@@ -1,7 +1,6 @@
 #include "platform/SerialPorts.h"
 
 #include <QSerialPortInfo>
-
 #include <algorithm>
 
 namespace rufana {
@@ -48,13 +47,14 @@ QList<SerialPortEntry> SerialPorts::available()
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         QString description = info.description();
         if (!info.manufacturer().isEmpty() && !description.contains(info.manufacturer()))
-            description = description.isEmpty()
-                              ? info.manufacturer()
-                              : description + QStringLiteral(" (") + info.manufacturer() + QLatin1Char(')');
+            description = description.isEmpty() ? info.manufacturer()
+                                                : description + QStringLiteral(" (") +
+                                                      info.manufacturer() + QLatin1Char(')');
         ports.append({info.systemLocation(), description});
     }
-    std::sort(ports.begin(), ports.end(),
-              [](const SerialPortEntry& a, const SerialPortEntry& b) { return lessByName(a.device, b.device); });
+    std::sort(ports.begin(), ports.end(), [](const SerialPortEntry& a, const SerialPortEntry& b) {
+        return lessByName(a.device, b.device);
+    });
     return ports;
 }
 

@@ -23,7 +23,8 @@ void RecordingSoundOutput::stop()
 void RecordingSoundOutput::setVolume(double volume)
 {
     m_volume = volume > 0.0 ? std::min(volume, 1.0) : 0.0; // NaN as 0
-    m_calls.append({Call::Kind::Volume, QString::number(m_volume), m_clock.now().toMSecsSinceEpoch()});
+    m_calls.append(
+        {Call::Kind::Volume, QString::number(m_volume), m_clock.now().toMSecsSinceEpoch()});
 }
 
 void RecordingSoundOutput::setDevice(const QString& id)

@@ -186,8 +186,8 @@ std::optional<int> PlatformIni::digitFor(std::string_view device) const
 std::string PlatformIni::deviceForPort(std::string_view port) const
 {
     const std::string name = trim(port);
-    if (name.size() == 4 && equalsIgnoringAsciiCase(name.substr(0, 3), "COM") && name[3] >= '0'
-        && name[3] <= '9')
+    if (name.size() == 4 && equalsIgnoringAsciiCase(name.substr(0, 3), "COM") && name[3] >= '0' &&
+        name[3] <= '9')
         return comDevice(name[3] - '0');
     return name;
 }

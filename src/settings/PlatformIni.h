@@ -44,8 +44,8 @@ public:
 
     struct Line
     {
-        std::string text;               // the line as read, for comments and bad lines
-        std::string key;                // empty when the line is not key=value
+        std::string text; // the line as read, for comments and bad lines
+        std::string key;  // empty when the line is not key=value
         std::string value;
     };
 

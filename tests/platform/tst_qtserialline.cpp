@@ -160,11 +160,12 @@ void TestQtSerialLine::openFailsWithReason_data()
     QTest::addColumn<int>("baud");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("systemReason"); // the system's reason follows the message
-    QTest::addRow("missing device") << "/dev/rufana-no-such-port" << 4800
-                                    << "Öffnen von /dev/rufana-no-such-port: " << true;
+    QTest::addRow("missing device")
+        << "/dev/rufana-no-such-port" << 4800 << "Öffnen von /dev/rufana-no-such-port: " << true;
     QTest::addRow("not a terminal") << "/dev/null" << 4800 << "Öffnen von /dev/null: " << true;
     QTest::addRow("no device") << "" << 4800 << "Öffnen von : kein Gerät angegeben" << false;
-    QTest::addRow("bad rate") << "/dev/ttyS0" << 0 << "Öffnen von /dev/ttyS0: ungültige Baudrate 0" << false;
+    QTest::addRow("bad rate") << "/dev/ttyS0" << 0 << "Öffnen von /dev/ttyS0: ungültige Baudrate 0"
+                              << false;
 }
 
 void TestQtSerialLine::openFailsWithReason()
@@ -213,11 +214,16 @@ void TestQtSerialLine::portListOrder_data()
 {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
-    QTest::addRow("numbers by value") << "/dev/ttyS2" << "/dev/ttyS10";
-    QTest::addRow("leading zeros") << "/dev/ttyS02" << "/dev/ttyS3";
-    QTest::addRow("name before number") << "/dev/ttyS9" << "/dev/ttyUSB0";
-    QTest::addRow("prefix first") << "/dev/ttyS" << "/dev/ttyS0";
-    QTest::addRow("Windows names") << "COM2" << "COM10";
+    QTest::addRow("numbers by value") << "/dev/ttyS2"
+                                      << "/dev/ttyS10";
+    QTest::addRow("leading zeros") << "/dev/ttyS02"
+                                   << "/dev/ttyS3";
+    QTest::addRow("name before number") << "/dev/ttyS9"
+                                        << "/dev/ttyUSB0";
+    QTest::addRow("prefix first") << "/dev/ttyS"
+                                  << "/dev/ttyS0";
+    QTest::addRow("Windows names") << "COM2"
+                                   << "COM10";
 }
 
 void TestQtSerialLine::portListOrder()

@@ -20,7 +20,6 @@
 #include <QTest>
 #include <QThread>
 #include <QtEndian>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -55,7 +54,8 @@ int peak(const QString& recordedWav)
         return -1;
     int highest = 0;
     for (qsizetype i = 0; i + 1 < pcm.samples.size(); i += 2)
-        highest = std::max(highest, std::abs(int(qFromLittleEndian<qint16>(pcm.samples.constData() + i))));
+        highest = std::max(highest,
+                           std::abs(int(qFromLittleEndian<qint16>(pcm.samples.constData() + i))));
     return highest;
 }
 
@@ -101,7 +101,8 @@ void TestQtSoundOutput::initTestCase()
     const QString missing = test::PulseServer::missingTools();
     if (!missing.isEmpty())
         QSKIP(qPrintable("no sound server to play on, missing: " + missing));
-    if (QStandardPaths::findExecutable("multimon-ng").isEmpty() || QStandardPaths::findExecutable("sox").isEmpty())
+    if (QStandardPaths::findExecutable("multimon-ng").isEmpty() ||
+        QStandardPaths::findExecutable("sox").isEmpty())
         QFAIL("multimon-ng and sox are needed to decode the recordings");
     QVERIFY(m_dir.isValid());
 
@@ -143,7 +144,8 @@ void TestQtSoundOutput::initTestCase()
     QVERIFY(!m_fiveTone.isEmpty() && !m_fms.isEmpty() && !m_tone.isEmpty() && !m_siren.isEmpty());
 }
 
-QString TestQtSoundOutput::playAndRecord(QtSoundOutput& output, const QString& wav, const QString& sink)
+QString TestQtSoundOutput::playAndRecord(QtSoundOutput& output, const QString& wav,
+                                         const QString& sink)
 {
     const QString recording = m_dir.filePath(QString("recording%1.wav").arg(++m_recordings));
     if (!m_server->startRecording(sink, recording)) {
@@ -168,13 +170,26 @@ void TestQtSoundOutput::playsWhileCallerBlocks_data()
     QTest::addColumn<QString>("signal");
     QTest::addColumn<QString>("demod");
     QTest::addColumn<QString>("expected");
-    QTest::addRow("five-tone, 8-bit mono, default output") << "" << "rec" << "fivetone" << "ZVEI1"
-                                                            << "ZVEI1: 12345";
-    QTest::addRow("five-tone on the chosen card") << "radio" << "radio" << "fivetone" << "ZVEI1"
+    QTest::addRow("five-tone, 8-bit mono, default output") << ""
+                                                           << "rec"
+                                                           << "fivetone"
+                                                           << "ZVEI1"
+                                                           << "ZVEI1: 12345";
+    QTest::addRow("five-tone on the chosen card") << "radio"
+                                                  << "radio"
+                                                  << "fivetone"
+                                                  << "ZVEI1"
                                                   << "ZVEI1: 12345";
-    QTest::addRow("missing card falls back to default") << "unplugged" << "rec" << "fivetone" << "ZVEI1"
+    QTest::addRow("missing card falls back to default") << "unplugged"
+                                                        << "rec"
+                                                        << "fivetone"
+                                                        << "ZVEI1"
                                                         << "ZVEI1: 12345";
-    QTest::addRow("FMS, 16-bit stereo") << "" << "rec" << "fms" << "FMSFSK" << "CRC correct";
+    QTest::addRow("FMS, 16-bit stereo") << ""
+                                        << "rec"
+                                        << "fms"
+                                        << "FMSFSK"
+                                        << "CRC correct";
 }
 
 void TestQtSoundOutput::playsWhileCallerBlocks()
@@ -262,7 +277,8 @@ void TestQtSoundOutput::unreadableFileFails_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
     QTest::addRow("missing") << "missing.wav" << QByteArray() << "";
-    QTest::addRow("not a WAV") << "text.wav" << QByteArray("Erzeugt v. Rufana\r\n") << "keine RIFF/WAVE-Datei";
+    QTest::addRow("not a WAV") << "text.wav" << QByteArray("Erzeugt v. Rufana\r\n")
+                               << "keine RIFF/WAVE-Datei";
 }
 
 void TestQtSoundOutput::unreadableFileFails()
@@ -276,7 +292,8 @@ void TestQtSoundOutput::unreadableFileFails()
     QtSoundOutput output;
     QVERIFY(!output.play(path));
     QVERIFY(!output.isPlaying());
-    QVERIFY2(output.errorString().startsWith("Wiedergabe von " + path + ": "), qPrintable(output.errorString()));
+    QVERIFY2(output.errorString().startsWith("Wiedergabe von " + path + ": "),
+             qPrintable(output.errorString()));
     QVERIFY2(output.errorString().endsWith(reason), qPrintable(output.errorString()));
 }
 

@@ -7,7 +7,6 @@
 #include "support/ioctl_interposer.h"
 
 #include <QTest>
-
 #include <sys/ioctl.h>
 
 using namespace rufana;
@@ -17,7 +16,10 @@ namespace {
 
 QString describe(const fake::Request& r)
 {
-    QString name = r.request == TIOCMBIS ? "set" : r.request == TIOCMBIC ? "clear" : r.request == TIOCMSET ? "assign" : "?";
+    QString name = r.request == TIOCMBIS   ? "set"
+                   : r.request == TIOCMBIC ? "clear"
+                   : r.request == TIOCMSET ? "assign"
+                                           : "?";
     QStringList lines;
     if (r.bits & TIOCM_RTS)
         lines << "RTS";
@@ -114,8 +116,9 @@ void TestSerialModemLines::inputLines_data()
     QTest::addRow("DSR") << int(TIOCM_DSR) << false << true << false << false;
     QTest::addRow("DCD") << int(TIOCM_CD) << false << false << true << false;
     QTest::addRow("RI") << int(TIOCM_RI) << false << false << false << true;
-    QTest::addRow("all, outputs ignored") << int(TIOCM_CTS | TIOCM_DSR | TIOCM_CD | TIOCM_RI | TIOCM_RTS | TIOCM_DTR)
-                                          << true << true << true << true;
+    QTest::addRow("all, outputs ignored")
+        << int(TIOCM_CTS | TIOCM_DSR | TIOCM_CD | TIOCM_RI | TIOCM_RTS | TIOCM_DTR) << true << true
+        << true << true;
 }
 
 void TestSerialModemLines::inputLines()

@@ -110,22 +110,25 @@ void TestSoundNoDevice::decodesWav_data()
     // then the rest of the samples, CR LF and a text.
     const std::string mono = "\x01\x02\x03\x04\x05\x06";
     QTest::addRow("station mono file, trailer ignored")
-        << bytesOf(signal::TransmitFileBytes(mono, 11025)) << 11025 << 1 << 8 << QByteArray("\x01\x02\x03\x04");
+        << bytesOf(signal::TransmitFileBytes(mono, 11025)) << 11025 << 1 << 8
+        << QByteArray("\x01\x02\x03\x04");
     const std::string stereo = "abcdefgh  ";
     QTest::addRow("station FMS file, 16-bit stereo")
         << bytesOf(signal::FmsFileBytes(stereo, 0)) << 44100 << 2 << 16 << QByteArray("abcdefgh");
     QTest::addRow("other chunk before data, odd size padded")
-        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 8), 16) + chunk("LIST", QByteArray("abc\0", 4), 3) + chunk("data", "xyz", 3))
+        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 8), 16) +
+                chunk("LIST", QByteArray("abc\0", 4), 3) + chunk("data", "xyz", 3))
         << 8000 << 1 << 8 << QByteArray("xyz");
     QTest::addRow("data cut short by the file end")
-        << riff(chunk("fmt ", fmtBody(1, 1, 22050, 16), 16) + chunk("data", "abcdef", 1000)) << 22050 << 1 << 16
-        << QByteArray("abcdef");
+        << riff(chunk("fmt ", fmtBody(1, 1, 22050, 16), 16) + chunk("data", "abcdef", 1000))
+        << 22050 << 1 << 16 << QByteArray("abcdef");
     QTest::addRow("partial frame dropped")
-        << riff(chunk("fmt ", fmtBody(1, 2, 44100, 16), 16) + chunk("data", "abcdefg", 7)) << 44100 << 2 << 16
-        << QByteArray("abcd");
+        << riff(chunk("fmt ", fmtBody(1, 2, 44100, 16), 16) + chunk("data", "abcdefg", 7)) << 44100
+        << 2 << 16 << QByteArray("abcd");
     QTest::addRow("extended fmt chunk")
-        << riff(chunk("fmt ", fmtBody(1, 1, 11025, 8) + QByteArray(2, '\0'), 18) + chunk("data", "ab", 2)) << 11025
-        << 1 << 8 << QByteArray("ab");
+        << riff(chunk("fmt ", fmtBody(1, 1, 11025, 8) + QByteArray(2, '\0'), 18) +
+                chunk("data", "ab", 2))
+        << 11025 << 1 << 8 << QByteArray("ab");
 }
 
 void TestSoundNoDevice::decodesWav()
@@ -150,18 +153,24 @@ void TestSoundNoDevice::refusesWav_data()
     QTest::addRow("empty") << QByteArray() << "keine RIFF/WAVE-Datei";
     QTest::addRow("text") << QByteArray("Erzeugt v. Rufana\r\n") << "keine RIFF/WAVE-Datei";
     QTest::addRow("header only") << riff(QByteArray()) << "keine Formatangabe";
-    QTest::addRow("float samples") << riff(chunk("fmt ", fmtBody(3, 1, 8000, 32), 16) + chunk("data", "abcd", 4))
-                                   << "nicht PCM (Kodierung 3)";
-    QTest::addRow("24 bit") << riff(chunk("fmt ", fmtBody(1, 1, 8000, 24), 16) + chunk("data", "abc", 3))
+    QTest::addRow("float samples")
+        << riff(chunk("fmt ", fmtBody(3, 1, 8000, 32), 16) + chunk("data", "abcd", 4))
+        << "nicht PCM (Kodierung 3)";
+    QTest::addRow("24 bit") << riff(chunk("fmt ", fmtBody(1, 1, 8000, 24), 16) +
+                                    chunk("data", "abc", 3))
                             << "24 Bit je Abtastwert nicht unterstützt";
-    QTest::addRow("no channels") << riff(chunk("fmt ", fmtBody(1, 0, 8000, 8), 16) + chunk("data", "a", 1))
+    QTest::addRow("no channels") << riff(chunk("fmt ", fmtBody(1, 0, 8000, 8), 16) +
+                                         chunk("data", "a", 1))
                                  << "ungültiges Format (0 Kanäle, 8000 Hz)";
-    QTest::addRow("data before fmt") << riff(chunk("data", "ab", 2) + chunk("fmt ", fmtBody(1, 1, 8000, 8), 16))
-                                     << "Daten vor der Formatangabe";
+    QTest::addRow("data before fmt")
+        << riff(chunk("data", "ab", 2) + chunk("fmt ", fmtBody(1, 1, 8000, 8), 16))
+        << "Daten vor der Formatangabe";
     QTest::addRow("fmt cut short") << riff(chunk("fmt ", "\x01\x00", 16)) << "Formatangabe zu kurz";
-    QTest::addRow("no data chunk") << riff(chunk("fmt ", fmtBody(1, 1, 8000, 8), 16)) << "keine Abtastwerte";
-    QTest::addRow("huge chunk size") << riff(chunk("fmt ", fmtBody(1, 1, 8000, 8), 16) + chunk("LIST", "", 0xFFFFFFFF))
-                                     << "keine Abtastwerte";
+    QTest::addRow("no data chunk")
+        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 8), 16)) << "keine Abtastwerte";
+    QTest::addRow("huge chunk size")
+        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 8), 16) + chunk("LIST", "", 0xFFFFFFFF))
+        << "keine Abtastwerte";
 }
 
 void TestSoundNoDevice::refusesWav()

@@ -23,10 +23,14 @@ struct Step
 QString soundKind(RecordingSoundOutput::Call::Kind kind)
 {
     switch (kind) {
-    case RecordingSoundOutput::Call::Kind::Play: return "play";
-    case RecordingSoundOutput::Call::Kind::Stop: return "stop";
-    case RecordingSoundOutput::Call::Kind::Volume: return "volume";
-    case RecordingSoundOutput::Call::Kind::Device: return "device";
+    case RecordingSoundOutput::Call::Kind::Play:
+        return "play";
+    case RecordingSoundOutput::Call::Kind::Stop:
+        return "stop";
+    case RecordingSoundOutput::Call::Kind::Volume:
+        return "volume";
+    case RecordingSoundOutput::Call::Kind::Device:
+        return "device";
     }
     return "?";
 }
@@ -34,12 +38,18 @@ QString soundKind(RecordingSoundOutput::Call::Kind kind)
 QString serialKind(MemorySerialLine::Event::Kind kind)
 {
     switch (kind) {
-    case MemorySerialLine::Event::Kind::Open: return "open";
-    case MemorySerialLine::Event::Kind::Close: return "close";
-    case MemorySerialLine::Event::Kind::Rts: return "rts";
-    case MemorySerialLine::Event::Kind::Dtr: return "dtr";
-    case MemorySerialLine::Event::Kind::Write: return "write";
-    case MemorySerialLine::Event::Kind::Baud: return "baud";
+    case MemorySerialLine::Event::Kind::Open:
+        return "open";
+    case MemorySerialLine::Event::Kind::Close:
+        return "close";
+    case MemorySerialLine::Event::Kind::Rts:
+        return "rts";
+    case MemorySerialLine::Event::Kind::Dtr:
+        return "dtr";
+    case MemorySerialLine::Event::Kind::Write:
+        return "write";
+    case MemorySerialLine::Event::Kind::Baud:
+        return "baud";
     }
     return "?";
 }
@@ -73,12 +83,15 @@ void TestTestDoubles::soundHistory_data()
                        {5000, "stop", "stop  @6797"}}
         << QStringList{"ra.wav", "ra.wav", "P.wav"};
     QTest::addRow("no device: calls still recorded")
-        << false << QList<Step>{{110, "play ra.wav", "play ra.wav @110"}, {132, "device radio", "device radio @242"}}
+        << false
+        << QList<Step>{{110, "play ra.wav", "play ra.wav @110"},
+                       {132, "device radio", "device radio @242"}}
         << QStringList{"ra.wav"};
-    QTest::addRow("volume clamped, empty name")
-        << true
-        << QList<Step>{{0, "volume 1.5", "volume 1 @0"}, {10, "volume -1", "volume 0 @10"}, {0, "play ", "play  @10"}}
-        << QStringList{};
+    QTest::addRow("volume clamped, empty name") << true
+                                                << QList<Step>{{0, "volume 1.5", "volume 1 @0"},
+                                                               {10, "volume -1", "volume 0 @10"},
+                                                               {0, "play ", "play  @10"}}
+                                                << QStringList{};
 }
 
 void TestTestDoubles::soundHistory()
@@ -107,7 +120,8 @@ void TestTestDoubles::soundHistory()
     }
     QStringList history;
     for (const RecordingSoundOutput::Call& call : sound.calls())
-        history << soundKind(call.kind) + " " + call.argument + " @" + QString::number(call.atMs - startMs);
+        history << soundKind(call.kind) + " " + call.argument + " @" +
+                       QString::number(call.atMs - startMs);
     QCOMPARE(history, expected);
     QCOMPARE(sound.playedFiles(), played);
 }
@@ -162,8 +176,8 @@ void TestTestDoubles::serialHistory()
     }
     QStringList history;
     for (const MemorySerialLine::Event& event : line.events())
-        history << serialKind(event.kind) + " " + QString::fromLatin1(event.data) + " @"
-                       + QString::number(event.atMs - startMs);
+        history << serialKind(event.kind) + " " + QString::fromLatin1(event.data) + " @" +
+                       QString::number(event.atMs - startMs);
     QCOMPARE(history, expected);
 }
 

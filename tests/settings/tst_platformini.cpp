@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <filesystem>
 #include <fstream>
 
@@ -60,7 +59,8 @@ void TestPlatformIni::defaultsByteForByte()
     QCOMPARE(bytesOf(PlatformIni::defaults().serialize()), kDefaultFile);
     // An empty file gets the keys a station always has, without comments.
     QCOMPARE(bytesOf(PlatformIni::parse("").serialize()),
-             QByteArray("com1=/dev/ttyS0\r\ncom2=/dev/ttyS1\r\ncom3=/dev/ttyS2\r\ncom4=/dev/ttyS3\r\nsound_device=\r\n"));
+             QByteArray("com1=/dev/ttyS0\r\ncom2=/dev/ttyS1\r\ncom3=/dev/ttyS2\r\ncom4=/dev/"
+                        "ttyS3\r\nsound_device=\r\n"));
     const PlatformIni parsed = PlatformIni::parse(stringOf(kDefaultFile));
     QCOMPARE(bytesOf(parsed.serialize()), kDefaultFile);
 }
@@ -70,27 +70,31 @@ void TestPlatformIni::readsLeniently_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("com"); // com1..com5
     QTest::addColumn<QString>("sound");
-    const QStringList defaults{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3", "/dev/ttyS4"};
+    const QStringList defaults{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3",
+                               "/dev/ttyS4"};
     QTest::addRow("empty") << QByteArray() << defaults << "";
     QTest::addRow("blanks, case, LF only")
-        << QByteArray("  COM2 = /dev/ttyUSB0  \nSound_Device=alsa_output.usb-radio\n") << QStringList{
-               "/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyS2", "/dev/ttyS3", "/dev/ttyS4"}
+        << QByteArray("  COM2 = /dev/ttyUSB0  \nSound_Device=alsa_output.usb-radio\n")
+        << QStringList{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyS2", "/dev/ttyS3", "/dev/ttyS4"}
         << "alsa_output.usb-radio";
     QTest::addRow("bad lines ignored")
-        << QByteArray("garbage\r\n=/dev/ttyS9\r\ncom1\r\n# com3=/dev/commented\r\n; com4=/dev/too\r\n") << defaults
-        << "";
+        << QByteArray(
+               "garbage\r\n=/dev/ttyS9\r\ncom1\r\n# com3=/dev/commented\r\n; com4=/dev/too\r\n")
+        << defaults << "";
     QTest::addRow("last of a key counts")
         << QByteArray("com1=/dev/ttyUSB0\r\ncom1=/dev/ttyUSB1\r\n")
-        << QStringList{"/dev/ttyUSB1", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3", "/dev/ttyS4"} << "";
+        << QStringList{"/dev/ttyUSB1", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3", "/dev/ttyS4"}
+        << "";
     QTest::addRow("emptied port, digit beyond four")
         << QByteArray("com3=\r\ncom5=/dev/ttyACM0\r\n")
         << QStringList{"/dev/ttyS0", "/dev/ttyS1", "", "/dev/ttyS3", "/dev/ttyACM0"} << "";
     QTest::addRow("byte-order mark, value with '='")
         << QByteArray("\xEF\xBB\xBFsound_device=a=b\r\n") << defaults << "a=b";
-    QTest::addRow("path with blank inside") << QByteArray("com4=/dev/serial/by-id/usb-FTDI Radio-if00\r\n")
-                                            << QStringList{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2",
-                                                           "/dev/serial/by-id/usb-FTDI Radio-if00", "/dev/ttyS4"}
-                                            << "";
+    QTest::addRow("path with blank inside")
+        << QByteArray("com4=/dev/serial/by-id/usb-FTDI Radio-if00\r\n")
+        << QStringList{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2",
+                       "/dev/serial/by-id/usb-FTDI Radio-if00", "/dev/ttyS4"}
+        << "";
 }
 
 void TestPlatformIni::readsLeniently()
@@ -111,16 +115,21 @@ void TestPlatformIni::writesBackWhatItDoesNotKnow_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("written"); // after com2 := /dev/ttyUSB0
     QTest::addRow("comments, unknown keys and bad lines kept in place")
-        << QByteArray("# mine\r\ncom1=/dev/ttyS0\r\nfuture_key = 7\r\ngarbage\r\ncom2=/dev/ttyS1\r\n"
-                      "com3=/dev/ttyS2\r\ncom4=/dev/ttyS3\r\nsound_device=rec\r\n")
-        << QByteArray("# mine\r\ncom1=/dev/ttyS0\r\nfuture_key = 7\r\ngarbage\r\ncom2=/dev/ttyUSB0\r\n"
-                      "com3=/dev/ttyS2\r\ncom4=/dev/ttyS3\r\nsound_device=rec\r\n");
+        << QByteArray(
+               "# mine\r\ncom1=/dev/ttyS0\r\nfuture_key = 7\r\ngarbage\r\ncom2=/dev/ttyS1\r\n"
+               "com3=/dev/ttyS2\r\ncom4=/dev/ttyS3\r\nsound_device=rec\r\n")
+        << QByteArray(
+               "# mine\r\ncom1=/dev/ttyS0\r\nfuture_key = 7\r\ngarbage\r\ncom2=/dev/ttyUSB0\r\n"
+               "com3=/dev/ttyS2\r\ncom4=/dev/ttyS3\r\nsound_device=rec\r\n");
     QTest::addRow("missing keys appended, key spelling kept")
         << QByteArray("COM2 = /dev/ttyS1\n")
-        << QByteArray("COM2=/dev/ttyUSB0\r\ncom1=/dev/ttyS0\r\ncom3=/dev/ttyS2\r\ncom4=/dev/ttyS3\r\nsound_device=\r\n");
+        << QByteArray("COM2=/dev/ttyUSB0\r\ncom1=/dev/ttyS0\r\ncom3=/dev/ttyS2\r\ncom4=/dev/"
+                      "ttyS3\r\nsound_device=\r\n");
     QTest::addRow("duplicate: the counting line is changed")
-        << QByteArray("com2=/dev/a\r\ncom2=/dev/b\r\ncom1=x\r\ncom3=y\r\ncom4=z\r\nsound_device=\r\n")
-        << QByteArray("com2=/dev/a\r\ncom2=/dev/ttyUSB0\r\ncom1=x\r\ncom3=y\r\ncom4=z\r\nsound_device=\r\n");
+        << QByteArray(
+               "com2=/dev/a\r\ncom2=/dev/b\r\ncom1=x\r\ncom3=y\r\ncom4=z\r\nsound_device=\r\n")
+        << QByteArray("com2=/dev/a\r\ncom2=/dev/"
+                      "ttyUSB0\r\ncom1=x\r\ncom3=y\r\ncom4=z\r\nsound_device=\r\n");
     QTest::addRow("no final line end")
         << QByteArray("com1=a\r\ncom2=b\r\ncom3=c\r\ncom4=d\r\nsound_device=e")
         << QByteArray("com1=a\r\ncom2=/dev/ttyUSB0\r\ncom3=c\r\ncom4=d\r\nsound_device=e\r\n");
@@ -143,14 +152,22 @@ void TestPlatformIni::portToDevice_data()
 {
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("device");
-    QTest::addRow("no port") << "COM0" << "";
-    QTest::addRow("empty") << "" << "";
-    QTest::addRow("COM1") << "COM1" << "/dev/ttyS0";
-    QTest::addRow("mapped") << "COM2" << "/dev/ttyUSB0";
-    QTest::addRow("lower case, blanks") << " com2 " << "/dev/ttyUSB0";
-    QTest::addRow("digit beyond four") << "COM9" << "/dev/ttyS8";
-    QTest::addRow("typed path") << "/dev/pts/3" << "/dev/pts/3";
-    QTest::addRow("two digits are a name") << "COM10" << "COM10";
+    QTest::addRow("no port") << "COM0"
+                             << "";
+    QTest::addRow("empty") << ""
+                           << "";
+    QTest::addRow("COM1") << "COM1"
+                          << "/dev/ttyS0";
+    QTest::addRow("mapped") << "COM2"
+                            << "/dev/ttyUSB0";
+    QTest::addRow("lower case, blanks") << " com2 "
+                                        << "/dev/ttyUSB0";
+    QTest::addRow("digit beyond four") << "COM9"
+                                       << "/dev/ttyS8";
+    QTest::addRow("typed path") << "/dev/pts/3"
+                                << "/dev/pts/3";
+    QTest::addRow("two digits are a name") << "COM10"
+                                           << "COM10";
 }
 
 void TestPlatformIni::portToDevice()
@@ -210,7 +227,8 @@ void TestPlatformIni::loadAndSave()
     ini.setSoundDevice("radio");
     QVERIFY(ini.save(paths));
     QVERIFY(QFile::exists(dir.filePath("inisound/platform.ini")));
-    QCOMPARE(readFile(std::filesystem::path(dir.filePath("inisound/platform.ini").toStdString())), ini.serialize());
+    QCOMPARE(readFile(std::filesystem::path(dir.filePath("inisound/platform.ini").toStdString())),
+             ini.serialize());
 
     const PlatformIniLoad loaded = PlatformIni::load(paths);
     QVERIFY(loaded.existed);

@@ -14,7 +14,8 @@ namespace {
 
 QString systemError(const char* what)
 {
-    return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLatin1(what) + QStringLiteral(": ") +
+           QString::fromLocal8Bit(std::strerror(errno));
 }
 
 bool makeRaw(int fd)
@@ -68,21 +69,47 @@ bool Pty::lineSettings(LineSettings& settings) const
     if (tcgetattr(m_slave, &attributes) != 0)
         return false;
     switch (cfgetospeed(&attributes)) {
-    case B1200: settings.baudRate = 1200; break;
-    case B2400: settings.baudRate = 2400; break;
-    case B4800: settings.baudRate = 4800; break;
-    case B9600: settings.baudRate = 9600; break;
-    case B19200: settings.baudRate = 19200; break;
-    case B38400: settings.baudRate = 38400; break;
-    case B57600: settings.baudRate = 57600; break;
-    case B115200: settings.baudRate = 115200; break;
-    default: settings.baudRate = -1; break;
+    case B1200:
+        settings.baudRate = 1200;
+        break;
+    case B2400:
+        settings.baudRate = 2400;
+        break;
+    case B4800:
+        settings.baudRate = 4800;
+        break;
+    case B9600:
+        settings.baudRate = 9600;
+        break;
+    case B19200:
+        settings.baudRate = 19200;
+        break;
+    case B38400:
+        settings.baudRate = 38400;
+        break;
+    case B57600:
+        settings.baudRate = 57600;
+        break;
+    case B115200:
+        settings.baudRate = 115200;
+        break;
+    default:
+        settings.baudRate = -1;
+        break;
     }
     switch (attributes.c_cflag & CSIZE) {
-    case CS5: settings.dataBits = 5; break;
-    case CS6: settings.dataBits = 6; break;
-    case CS7: settings.dataBits = 7; break;
-    default: settings.dataBits = 8; break;
+    case CS5:
+        settings.dataBits = 5;
+        break;
+    case CS6:
+        settings.dataBits = 6;
+        break;
+    case CS7:
+        settings.dataBits = 7;
+        break;
+    default:
+        settings.dataBits = 8;
+        break;
     }
     settings.parity = (attributes.c_cflag & PARENB) != 0;
     settings.twoStopBits = (attributes.c_cflag & CSTOPB) != 0;
@@ -95,7 +122,8 @@ bool Pty::send(const QByteArray& bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(m_master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        const ssize_t n =
+            ::write(m_master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

@@ -15,10 +15,7 @@ constexpr int kPollMs = 50;
 
 } // namespace
 
-PulseServer::PulseServer(QStringList sinks)
-    : m_sinks(std::move(sinks))
-{
-}
+PulseServer::PulseServer(QStringList sinks) : m_sinks(std::move(sinks)) {}
 
 PulseServer::~PulseServer()
 {
@@ -78,13 +75,14 @@ bool PulseServer::start()
                      QStringLiteral("--disable-shm=yes"),
                      QStringLiteral("--log-target=stderr"),
                      QStringLiteral("-L"),
-                     QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=")
-                         + m_dir.filePath(QStringLiteral("native"))};
+                     QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") +
+                         m_dir.filePath(QStringLiteral("native"))};
     // Without rewinds: a monitor cannot take back what it already passed on,
     // so after a rewind (when a stream starts on a running sink) the
     // recording misses the first milliseconds that the sink itself plays.
     for (const QString& sink : m_sinks)
-        args << QStringLiteral("-L") << QStringLiteral("module-null-sink norewinds=1 sink_name=") + sink;
+        args << QStringLiteral("-L")
+             << QStringLiteral("module-null-sink norewinds=1 sink_name=") + sink;
     m_server.setProcessEnvironment(environment());
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     m_server.start(QStandardPaths::findExecutable(QStringLiteral("pulseaudio")), args);
@@ -95,17 +93,21 @@ bool PulseServer::start()
     const QDeadlineTimer deadline(kStartTimeoutMs);
     while (!deadline.hasExpired()) {
         if (m_server.state() == QProcess::NotRunning) {
-            m_error = QStringLiteral("pulseaudio ended: ") + QString::fromLocal8Bit(m_server.readAll());
+            m_error =
+                QStringLiteral("pulseaudio ended: ") + QString::fromLocal8Bit(m_server.readAll());
             return false;
         }
         QProcess probe;
         probe.setProcessEnvironment(environment());
-        probe.start(QStandardPaths::findExecutable(QStringLiteral("pactl")), {QStringLiteral("info")});
-        if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+        probe.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
+                    {QStringLiteral("info")});
+        if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0)
             return true;
         QThread::msleep(kPollMs);
     }
-    m_error = QStringLiteral("pulseaudio does not answer: ") + QString::fromLocal8Bit(m_server.readAll());
+    m_error =
+        QStringLiteral("pulseaudio does not answer: ") + QString::fromLocal8Bit(m_server.readAll());
     return false;
 }
 
@@ -127,13 +129,15 @@ bool PulseServer::startRecording(const QString& sink, const QString& wavPath)
     while (!deadline.hasExpired() && m_recorder.state() == QProcess::Running) {
         QProcess probe;
         probe.setProcessEnvironment(environment());
-        probe.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
-                    {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+        probe.start(
+            QStandardPaths::findExecutable(QStringLiteral("pactl")),
+            {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
         if (probe.waitForFinished(5000) && !probe.readAllStandardOutput().trimmed().isEmpty())
             return true;
         QThread::msleep(kPollMs);
     }
-    m_error = QStringLiteral("parec did not connect: ") + QString::fromLocal8Bit(m_recorder.readAllStandardError());
+    m_error = QStringLiteral("parec did not connect: ") +
+              QString::fromLocal8Bit(m_recorder.readAllStandardError());
     return false;
 }
 
