@@ -1,5 +1,7 @@
 #include "platform/QtSerialLine.h"
 
+#include <algorithm>
+
 namespace rufana {
 
 namespace {
