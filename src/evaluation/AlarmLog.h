@@ -133,7 +133,8 @@ ViewerText ReadLogForViewer(const std::filesystem::path& file, std::string_view 
 
 // The day log of a date typed into edDatum as dd.mm.yyyy (blanks around it
 // are ignored): "\aw\AW" + YYMMDD + ".TXT". Empty when the text is no such
-// date.
+// date; the viewer then shows the typed text + kViewerMissingSuffix, as for a
+// day without a log.
 std::optional<std::string> DayLogNameFromDateEntry(std::string_view dateText);
 
 // Circle selection (cbFunkkreis): entries 1-6 are ".FK1", ".FK2", ".SK0" to

@@ -54,6 +54,7 @@ FormattedMessage FormatFiveTone(std::string_view line, const FormatContext& cont
 
     const std::string displayCode = code.substr(0, 2) + "-" + code.substr(2, 3);
     message.sessionLine = FinalLine(displayCode, message.channel, context.now);
+    message.extraText = std::string(FiveToneExtraText(callKind));
 
     if (!context.switches.fiveToneOutput)
         return message;
@@ -67,8 +68,8 @@ FormattedMessage FormatFiveTone(std::string_view line, const FormatContext& cont
         return message;
 
     message.lines.push_back({message.sessionLine, message.channel});
-    if (const std::string_view extra = FiveToneExtraText(callKind); !extra.empty())
-        message.lines.push_back({" " + std::string(extra), message.channel});
+    if (!message.extraText.empty())
+        message.lines.push_back({" " + message.extraText, message.channel});
     return message;
 }
 

@@ -114,6 +114,8 @@ struct FormattedMessage
     std::string sessionLine;
     // Every line for the output gate, in order.
     std::vector<DisplayLine> lines;
+    // `ExtraText` of a five-tone call, for the output gate.
+    std::string extraText;
 
     std::string filterCode;  // `FilterCode`
     std::string displayCode; // `DisplayCode`

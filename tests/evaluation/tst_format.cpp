@@ -89,6 +89,8 @@ private slots:
     void fmsDisplayRule();
     void fmsAcknowledgement_data();
     void fmsAcknowledgement();
+    void statusText_data();
+    void statusText();
     void remoteWindowControl_data();
     void remoteWindowControl();
     void boxPayload_data();
@@ -400,6 +402,34 @@ void TestFormat::fmsAcknowledgement()
         QCOMPARE(q(*box.boxAnswerCommand),
                  "$R1mD8660031" + QByteArray(direction == '0' ? "F2" : "E1"));
     QVERIFY(!box.answerIdentifier);
+}
+
+void TestFormat::statusText_data()
+{
+    QTest::addColumn<char>("status");
+    QTest::addColumn<char>("direction");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addRow("status 0") << '0' << '0' << QByteArray(" (0) - Notruf");
+    QTest::addRow("status 3") << '3' << '0' << QByteArray(" (3) - Einsatz");
+    QTest::addRow("status F") << 'F' << '0' << QByteArray(" (F) -");
+    QTest::addRow("command A is index 1") << '1' << '1'
+                                          << QByteArray(" (A) - Betrieblicher Sammelruf");
+    QTest::addRow("command x is index 15") << 'F' << '1' << QByteArray(" (x) - 15");
+}
+
+void TestFormat::statusText()
+{
+    QFETCH(char, status);
+    QFETCH(char, direction);
+    QFETCH(QByteArray, text);
+    const StatusList statusTexts = parseStatusList(defaultFmsStatusTexts());
+    const StatusList instructionTexts = parseStatusList(defaultFmsInstructionTexts());
+    FormatContext c = context();
+    c.fmsStatusTexts = &statusTexts;
+    c.fmsInstructionTexts = &instructionTexts;
+    const FormattedMessage m =
+        FormatServiceLine(s(fmsLine('0', "D8660031", status, direction, '0')), c);
+    QCOMPARE(q(m.statusText), text);
 }
 
 void TestFormat::remoteWindowControl_data()
