@@ -50,7 +50,9 @@ void FakeDecoderService::dropClients()
     const QList<QTcpSocket*> sockets = m_clients.keys();
     for (QTcpSocket* socket : sockets) {
         forget(socket);
-        socket->abort();
+        // As a service that ends: what was written still arrives, then the
+        // connection closes.
+        socket->disconnectFromHost();
         socket->deleteLater();
     }
 }

@@ -38,7 +38,8 @@ public:
     quint16 port() const { return m_port; }
     // Stops listening and closes every connection; the port then refuses.
     void stop();
-    // Closes every connection but keeps listening.
+    // Closes every connection (what was written still arrives) but keeps
+    // listening.
     void dropClients();
 
     void setCredentials(const QByteArray& user, const QByteArray& password);
