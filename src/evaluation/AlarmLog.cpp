@@ -53,8 +53,8 @@ std::string DayLogName(std::string_view yymmdd)
 
 std::string_view ChannelLogExtension(int channel)
 {
-    static constexpr std::array<std::string_view, 8> kExtensions{
-        ".SK0", ".SK1", ".SK2", ".SK3", ".SK4", ".SK5", ".FK1", ".FK2"};
+    static constexpr std::array<std::string_view, 8> kExtensions{".SK0", ".SK1", ".SK2", ".SK3",
+                                                                 ".SK4", ".SK5", ".FK1", ".FK2"};
     if (channel < 0 || channel > 7)
         return {};
     return kExtensions[static_cast<std::size_t>(channel)];

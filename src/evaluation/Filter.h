@@ -89,6 +89,7 @@ struct FilterSettings
 // an FMS code starting "F8" with status "F" (position 9) passes whatever the
 // patterns say, so that voltage reports of siren triggers always reach it; it
 // then reaches the display step once, not twice.
-bool PassFilter(const FilterList& list, std::string_view filterCode, const FilterSettings& settings);
+bool PassFilter(const FilterList& list, std::string_view filterCode,
+                const FilterSettings& settings);
 
 } // namespace rufana::evaluation

@@ -118,7 +118,8 @@ FmsParse ParseServiceFms(std::string_view line)
 FmsParse ParseBoxFms(std::string_view boxLine, int channel)
 {
     if (channel != 6 && channel != 7)
-        return {std::nullopt, "Kanal " + std::to_string(channel) + " ist kein Empf\xE4nger der Box"};
+        return {std::nullopt,
+                "Kanal " + std::to_string(channel) + " ist kein Empf\xE4nger der Box"};
     std::string_view line = boxLine;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.remove_suffix(1);
@@ -231,8 +232,8 @@ std::vector<std::string> FmsFreeTextLines(std::string_view hexText)
             const std::size_t start = static_cast<std::size_t>(i) * kFreeTextWidth;
             if (start >= text.size() || trim(std::string_view(text).substr(start)).empty())
                 break;
-            lines.push_back(printable(std::string(kFreeTextIndent) +
-                                      text.substr(start, kFreeTextWidth)));
+            lines.push_back(
+                printable(std::string(kFreeTextIndent) + text.substr(start, kFreeTextWidth)));
         }
         return lines;
     }

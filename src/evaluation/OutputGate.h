@@ -30,7 +30,7 @@ struct SourceSwitches
 struct GateDecision
 {
     bool output = false;
-    std::string line;        // as it is listed and logged
+    std::string line; // as it is listed and logged
     int channel = kNoChannel;
     std::string channelList; // "lbAnz3" for channel 0 ... "lbAnz2" for 7; empty for 4, 5 and none
     std::string channelLog;  // program path of the channel's day log, empty without one

@@ -29,8 +29,8 @@ std::string_view PocsagKind(std::size_t lengthWithLineEnd);
 
 struct PocsagText
 {
-    std::string text;         // decoded, control codes dropped, cut before "<EM>", "<EOT>" or "<FF>"
-    int code127Count = 0;     // each code 127 gives its own line and is dropped
+    std::string text;     // decoded, control codes dropped, cut before "<EM>", "<EOT>" or "<FF>"
+    int code127Count = 0; // each code 127 gives its own line and is dropped
 };
 
 // Decodes the hexadecimal text: only codes above 31 are kept; the text is

@@ -65,7 +65,8 @@ void TestAlarmLog::channelNames_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("ownLog");
     for (int n = 0; n <= 5; ++n)
-        QTest::addRow("SK%d", n) << n << "\\aw\\FK\\AW261212.SK" + QByteArray::number(n) << (n <= 3);
+        QTest::addRow("SK%d", n) << n << "\\aw\\FK\\AW261212.SK" + QByteArray::number(n)
+                                 << (n <= 3);
     QTest::addRow("FK1") << 6 << QByteArray("\\aw\\FK\\AW261212.FK1") << true;
     QTest::addRow("FK2") << 7 << QByteArray("\\aw\\FK\\AW261212.FK2") << true;
     QTest::addRow("none") << kNoChannel << QByteArray() << false;
@@ -96,7 +97,11 @@ void TestAlarmLog::alarmsWrittenPerChannel()
     std::vector<FormattedMessage> messages{
         FormatServiceLine("300:" + ts + ":0:12345:2:\r\n", context),
         FormatServiceLine("310:" + ts + ":0:D8660031:A:1:0:0:" +
-                              QByteArray("Gr\xFC\xDF" "e vom Tor").toHex().toUpper().toStdString() +
+                              QByteArray("Gr\xFC\xDF"
+                                         "e vom Tor")
+                                  .toHex()
+                                  .toUpper()
+                                  .toStdString() +
                               "\r\n",
                           context),
         FormatServiceLine("300:" + ts + ":4:60123:0:\r\n", context),
@@ -126,8 +131,9 @@ void TestAlarmLog::appendRecreatesRemovedDirectory()
     const StationPaths paths(dir.path().toStdString());
     const LogWriteResult written = AppendAlarmLine(paths, "SK1: Zeile", 1, "261213");
     QVERIFY2(written.ok, written.error.c_str());
-    QCOMPARE(test::readAll(QString::fromStdString(paths.resolve("\\aw\\FK\\AW261213.SK1").string())),
-             QByteArray("SK1: Zeile\r\n"));
+    QCOMPARE(
+        test::readAll(QString::fromStdString(paths.resolve("\\aw\\FK\\AW261213.SK1").string())),
+        QByteArray("SK1: Zeile\r\n"));
     QCOMPARE(test::readAll(QString::fromStdString(paths.resolve("\\aw\\AW261213.TXT").string())),
              QByteArray("SK1: Zeile\r\n"));
 
@@ -205,7 +211,8 @@ void TestAlarmLog::reloadTodayList()
     const StationPaths paths(dir.path().toStdString());
 
     TodayList list = ReloadTodayList(paths, kNow);
-    QCOMPARE(q(list.caption), QByteArray("zur\xFC" "ck"));
+    QCOMPARE(q(list.caption), QByteArray("zur\xFC"
+                                         "ck"));
     QVERIFY(!list.found);
     QVERIFY(list.lines.empty());
 
@@ -223,9 +230,11 @@ void TestAlarmLog::viewerCleaning_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QByteArray>("shown");
     QTest::addRow("plain") << QByteArray("SK0: 12-345 ~") << QByteArray("SK0: 12-345 ~");
-    QTest::addRow("controls") << QByteArray("a\x01\x09\x1F" "b") << QByteArray("a   b");
-    QTest::addRow("German letters kept") << QByteArray("\xC4\xD6\xDC\xE4\xF6\xFC\xDF")
-                                         << QByteArray("\xC4\xD6\xDC\xE4\xF6\xFC\xDF");
+    QTest::addRow("controls") << QByteArray("a\x01\x09\x1F"
+                                            "b")
+                              << QByteArray("a   b");
+    QTest::addRow("German letters kept")
+        << QByteArray("\xC4\xD6\xDC\xE4\xF6\xFC\xDF") << QByteArray("\xC4\xD6\xDC\xE4\xF6\xFC\xDF");
     QTest::addRow("DOS sharp s kept") << QByteArray("\xE1") << QByteArray("\xE1");
     QTest::addRow("DEL kept") << QByteArray("\x7F") << QByteArray("\x7F");
     QTest::addRow("others blanked") << QByteArray("\x80\xE9\xFF\xA0") << QByteArray("    ");
@@ -245,10 +254,10 @@ void TestAlarmLog::viewerReadsAtMost30000Lines_data()
     QTest::addColumn<QByteArrayList>("progress");
     QTest::addRow("empty") << 0 << 0 << QByteArrayList{};
     QTest::addRow("one block full") << 10000 << 10000 << QByteArrayList{};
-    QTest::addRow("into the second block") << 10001 << 10001
-                                           << QByteArrayList{"Zeile  10000 lesen!"};
-    QTest::addRow("over the limit") << 30005 << 30000
-                                    << QByteArrayList{"Zeile  10000 lesen!", "Zeile  20000 lesen!"};
+    QTest::addRow("into the second block")
+        << 10001 << 10001 << QByteArrayList{"Zeile  10000 lesen!"};
+    QTest::addRow("over the limit")
+        << 30005 << 30000 << QByteArrayList{"Zeile  10000 lesen!", "Zeile  20000 lesen!"};
 }
 
 void TestAlarmLog::viewerReadsAtMost30000Lines()
@@ -314,7 +323,8 @@ void TestAlarmLog::dateEntry_data()
     QTest::addColumn<QByteArray>("typed");
     QTest::addColumn<QByteArray>("name");
     QTest::addRow("date") << QByteArray("12.12.2026") << QByteArray("\\aw\\AW261212.TXT");
-    QTest::addRow("blanks around") << QByteArray("  01.02.2027 ") << QByteArray("\\aw\\AW270201.TXT");
+    QTest::addRow("blanks around")
+        << QByteArray("  01.02.2027 ") << QByteArray("\\aw\\AW270201.TXT");
     QTest::addRow("short year") << QByteArray("01.02.27") << QByteArray();
     QTest::addRow("letters") << QByteArray("aa.bb.cccc") << QByteArray();
     QTest::addRow("path characters") << QByteArray("../..\\/2026") << QByteArray();
@@ -356,8 +366,7 @@ void TestAlarmLog::circles()
 
 void TestAlarmLog::printLayout()
 {
-    const PrintLayout layout =
-        PrintLog("SK0: a\r\n     b\r\n", kNow, "/station/aw/AW261212.TXT");
+    const PrintLayout layout = PrintLog("SK0: a\r\n     b\r\n", kNow, "/station/aw/AW261212.TXT");
     QCOMPARE(q(layout.fontFamily), QByteArray("courier new"));
     QCOMPARE(layout.pointSize, 10);
     QCOMPARE(layout.leftTwips, 300);

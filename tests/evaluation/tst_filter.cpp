@@ -73,59 +73,53 @@ void TestFilter::passFilter_data()
     const int inv = static_cast<int>(FilterMode::Inverted);
     const QByteArray defaults = QByteArray::fromStdString(defaultFilterList());
 
-    QTest::addRow("off passes anything") << QByteArray() << QByteArray("D86600313L ") << off
-                                         << false << true;
-    QTest::addRow("FMS matching a row") << defaults << QByteArray("F81231159LI") << on << false
-                                        << true;
-    QTest::addRow("FMS matching the second row") << defaults << QByteArray("D86600313L ") << on
-                                                 << false << true;
-    QTest::addRow("FMS matching no row") << defaults << QByteArray("A86600313L ") << on << false
-                                         << false;
+    QTest::addRow("off passes anything")
+        << QByteArray() << QByteArray("D86600313L ") << off << false << true;
+    QTest::addRow("FMS matching a row")
+        << defaults << QByteArray("F81231159LI") << on << false << true;
+    QTest::addRow("FMS matching the second row")
+        << defaults << QByteArray("D86600313L ") << on << false << true;
+    QTest::addRow("FMS matching no row")
+        << defaults << QByteArray("A86600313L ") << on << false << false;
     QTest::addRow("five-tone matching") << defaults << QByteArray("63012") << on << false << true;
-    QTest::addRow("five-tone matching no row") << defaults << QByteArray("12345") << on << false
-                                               << false;
-    QTest::addRow("eleven x pass every FMS code") << QByteArray("xxxxxxxxxxx  11111\r\n")
-                                                  << QByteArray("0123456789F") << on << false
-                                                  << true;
-    QTest::addRow("five x pass every five-tone code") << QByteArray("00000000000  xxxxx\r\n")
-                                                      << QByteArray("98765") << on << false
-                                                      << true;
+    QTest::addRow("five-tone matching no row")
+        << defaults << QByteArray("12345") << on << false << false;
+    QTest::addRow("eleven x pass every FMS code")
+        << QByteArray("xxxxxxxxxxx  11111\r\n") << QByteArray("0123456789F") << on << false << true;
+    QTest::addRow("five x pass every five-tone code")
+        << QByteArray("00000000000  xxxxx\r\n") << QByteArray("98765") << on << false << true;
     QTest::addRow("FMS code not compared with five-tone column")
         << QByteArray("00000000000  xxxxx\r\n") << QByteArray("D86600313L ") << on << false
         << false;
     QTest::addRow("letters exact: f is not F") << QByteArray("f8xxxxxxxxx  xxxxx\r\n")
-                                               << QByteArray("F8123115FL ") << on << false
-                                               << false;
-    QTest::addRow("inverted suppresses a match") << defaults << QByteArray("63012") << inv
-                                                 << false << false;
-    QTest::addRow("inverted passes a non-match") << defaults << QByteArray("12345") << inv
-                                                 << false << true;
-    QTest::addRow("empty file, on") << QByteArray() << QByteArray("12345") << on << false
-                                    << false;
-    QTest::addRow("empty file, inverted") << QByteArray() << QByteArray("12345") << inv << false
-                                          << true;
-    QTest::addRow("short pattern line fails") << QByteArray("F8\r\n") << QByteArray("F8123115FL ")
-                                              << on << false << false;
-    QTest::addRow("short pattern, code as short") << QByteArray("00000000000  12\r\n")
-                                                  << QByteArray("12") << on << false << true;
-    QTest::addRow("short pattern, full code") << QByteArray("00000000000  12\r\n")
-                                              << QByteArray("12345") << on << false << false;
-    QTest::addRow("box tactical number") << QByteArray("D8660031xL1  xxxxx\r\n")
-                                         << QByteArray("D86600313L1") << on << false << true;
+                                               << QByteArray("F8123115FL ") << on << false << false;
+    QTest::addRow("inverted suppresses a match")
+        << defaults << QByteArray("63012") << inv << false << false;
+    QTest::addRow("inverted passes a non-match")
+        << defaults << QByteArray("12345") << inv << false << true;
+    QTest::addRow("empty file, on") << QByteArray() << QByteArray("12345") << on << false << false;
+    QTest::addRow("empty file, inverted")
+        << QByteArray() << QByteArray("12345") << inv << false << true;
+    QTest::addRow("short pattern line fails")
+        << QByteArray("F8\r\n") << QByteArray("F8123115FL ") << on << false << false;
+    QTest::addRow("short pattern, code as short")
+        << QByteArray("00000000000  12\r\n") << QByteArray("12") << on << false << true;
+    QTest::addRow("short pattern, full code")
+        << QByteArray("00000000000  12\r\n") << QByteArray("12345") << on << false << false;
+    QTest::addRow("box tactical number")
+        << QByteArray("D8660031xL1  xxxxx\r\n") << QByteArray("D86600313L1") << on << false << true;
     QTest::addRow("service blank tactical character")
         << QByteArray("D8660031xL1  xxxxx\r\n") << QByteArray("D86600313L ") << on << false
         << false;
     QTest::addRow("siren report passes for the supervision")
-        << QByteArray("D866xxxxxxx  xxxxx\r\n") << QByteArray("F8123115FL ") << on << true
-        << true;
+        << QByteArray("D866xxxxxxx  xxxxx\r\n") << QByteArray("F8123115FL ") << on << true << true;
     QTest::addRow("siren report without supervision")
         << QByteArray("D866xxxxxxx  xxxxx\r\n") << QByteArray("F8123115FL ") << on << false
         << false;
     QTest::addRow("supervision even when inverted would hide it")
-        << QByteArray("F8xxxxxxxxx  xxxxx\r\n") << QByteArray("F8123115FL ") << inv << true
-        << true;
-    QTest::addRow("supervision wants status F") << QByteArray() << QByteArray("F81231159L ")
-                                                << on << true << false;
+        << QByteArray("F8xxxxxxxxx  xxxxx\r\n") << QByteArray("F8123115FL ") << inv << true << true;
+    QTest::addRow("supervision wants status F")
+        << QByteArray() << QByteArray("F81231159L ") << on << true << false;
 }
 
 void TestFilter::passFilter()
@@ -156,8 +150,8 @@ void TestFilter::modes_data()
     QTest::addRow("off, ticked") << off << true << inv << off << QByteArray("Filter AUS") << 0;
     QTest::addRow("on, unticked") << on << false << off << on << QByteArray("Filter EIN") << 1;
     QTest::addRow("on, ticked") << on << true << off << inv << QByteArray("Filter EIN") << 1;
-    QTest::addRow("inverted, unticked") << inv << false << off << on << QByteArray("Filter inv.")
-                                        << 1;
+    QTest::addRow("inverted, unticked")
+        << inv << false << off << on << QByteArray("Filter inv.") << 1;
 }
 
 void TestFilter::modes()

@@ -51,22 +51,24 @@ FormatContext context()
     return c;
 }
 
-QByteArray fiveToneLine(char channel, const QByteArray& code, char kind, const QByteArray& text = {})
+QByteArray fiveToneLine(char channel, const QByteArray& code, char kind,
+                        const QByteArray& text = {})
 {
     return "300:" + kTs + ":" + channel + ":" + code + ":" + kind + ":" + hex(text);
 }
 
 QByteArray fmsLine(char channel, const QByteArray& id, char status, char direction, char tki,
-               const QByteArray& text = {})
+                   const QByteArray& text = {})
 {
-    QByteArray line = "310:" + kTs + ":" + channel + ":" + id + ":" + status + ":1:" + direction +
-                      ":" + tki;
+    QByteArray line =
+        "310:" + kTs + ":" + channel + ":" + id + ":" + status + ":1:" + direction + ":" + tki;
     if (!text.isEmpty())
         line += ":" + hex(text);
     return line;
 }
 
-QByteArray pocsagLine(char channel, const QByteArray& address, char function, const QByteArray& text)
+QByteArray pocsagLine(char channel, const QByteArray& address, char function,
+                      const QByteArray& text)
 {
     return "320:" + kTs + ":" + channel + ":" + address + ":" + function + ":" + hex(text);
 }
@@ -113,7 +115,9 @@ void TestFormat::hexDecode_data()
     QTest::addRow("upper") << QByteArray("48414C4C4F") << QByteArray("HALLO");
     QTest::addRow("lower folded") << QByteArray("6869") << QByteArray("hi");
     QTest::addRow("1252 umlaut") << QByteArray("C4FC") << QByteArray("\xC4\xFC");
-    QTest::addRow("non-hex counts 0") << QByteArray("Z141") << QByteArray("\x01" "A");
+    QTest::addRow("non-hex counts 0") << QByteArray("Z141")
+                                      << QByteArray("\x01"
+                                                    "A");
     QTest::addRow("odd last digit high") << QByteArray("414") << QByteArray("A@");
     QTest::addRow("empty") << QByteArray() << QByteArray();
 }
@@ -142,13 +146,13 @@ void TestFormat::fiveTone_data()
     QTest::addRow("unclear call, kind 0")
         << fiveToneLine('0', "12345", '0', "unklare Ausloesung") << true << QByteArray() << off
         << QByteArrayList{sk0} << sk0;
-    QTest::addRow("with its CR LF") << fiveToneLine('0', "12345", '0', "x") + "\r\n" << true
-                                    << QByteArray() << off << QByteArrayList{sk0} << sk0;
+    QTest::addRow("with its CR LF") << fiveToneLine('0', "12345", '0', "x") + "\r\n"
+                                    << true << QByteArray() << off << QByteArrayList{sk0} << sk0;
     QTest::addRow("empty service text") << fiveToneLine('0', "12345", '0') << true << QByteArray()
                                         << off << QByteArrayList{sk0} << sk0;
     QTest::addRow("wake-up tone") << fiveToneLine('3', "60123", '1', "Melderausloesung") << true
-                                  << QByteArray() << off
-                                  << QByteArrayList{sk3, " mit Weckton"} << sk3;
+                                  << QByteArray() << off << QByteArrayList{sk3, " mit Weckton"}
+                                  << sk3;
     QTest::addRow("siren fire") << fiveToneLine('3', "60123", '2') << true << QByteArray() << off
                                 << QByteArrayList{sk3, " Sirenenalarm Feuer"} << sk3;
     QTest::addRow("siren test") << fiveToneLine('3', "60123", '3') << true << QByteArray() << off
@@ -156,18 +160,18 @@ void TestFormat::fiveTone_data()
     QTest::addRow("siren civil defence")
         << fiveToneLine('3', "60123", '4') << true << QByteArray() << off
         << QByteArrayList{sk3, " Sirenenalarm ZiVilSchutz"} << sk3;
-    QTest::addRow("warning, kind 5") << fiveToneLine('3', "60123", '5') << true << QByteArray() << off
-                                     << QByteArrayList{sk3} << sk3;
+    QTest::addRow("warning, kind 5") << fiveToneLine('3', "60123", '5') << true << QByteArray()
+                                     << off << QByteArrayList{sk3} << sk3;
     QTest::addRow("all clear, kind 6") << fiveToneLine('3', "60123", '6') << true << QByteArray()
                                        << off << QByteArrayList{sk3} << sk3;
-    QTest::addRow("group call tone") << fiveToneLine('0', "6012A", '0') << true << QByteArray() << off
-                                     << QByteArrayList{"SK0: 60-12A" + blanks(17) + kStamp}
+    QTest::addRow("group call tone") << fiveToneLine('0', "6012A", '0') << true << QByteArray()
+                                     << off << QByteArrayList{"SK0: 60-12A" + blanks(17) + kStamp}
                                      << "SK0: 60-12A" + blanks(17) + kStamp;
-    QTest::addRow("five-tone output off")
-        << fiveToneLine('0', "12345", '2') << false << QByteArray() << off << QByteArrayList{} << sk0;
-    QTest::addRow("filter passes") << fiveToneLine('3', "60123", '2') << true
-                                   << QByteArray("F8xxxxxxxxx  60xxx  FL XX\r\n") << on
-                                   << QByteArrayList{sk3, " Sirenenalarm Feuer"} << sk3;
+    QTest::addRow("five-tone output off") << fiveToneLine('0', "12345", '2') << false
+                                          << QByteArray() << off << QByteArrayList{} << sk0;
+    QTest::addRow("filter passes")
+        << fiveToneLine('3', "60123", '2') << true << QByteArray("F8xxxxxxxxx  60xxx  FL XX\r\n")
+        << on << QByteArrayList{sk3, " Sirenenalarm Feuer"} << sk3;
     QTest::addRow("filtered out with its siren line")
         << fiveToneLine('0', "12345", '2') << true << QByteArray("F8xxxxxxxxx  60xxx  FL XX\r\n")
         << on << QByteArrayList{} << sk0;
@@ -207,42 +211,36 @@ void TestFormat::fms_data()
 
     QTest::addRow("status 3 towards control centre, TKI digit 0")
         << fmsLine('0', "D8660031", '3', '0', '0') << QByteArray("D 8 66 00-31 3 L   I")
-        << QByteArray("D86600313L ")
-        << QByteArrayList{"SK0: D 8 66 00-31 3 L   I   " + kStamp}
+        << QByteArray("D86600313L ") << QByteArrayList{"SK0: D 8 66 00-31 3 L   I   " + kStamp}
         << "SK0: D 8 66 0031 3 L   I    " + kStamp;
-    QTest::addRow("TKI digit 1 is III") << fmsLine('1', "68761234", '2', '0', '1')
-                                        << QByteArray("6 8 76 12-34 2 L III")
-                                        << QByteArray("687612342LI")
-                                        << QByteArrayList{"SK1: 6 8 76 12-34 2 L III   " + kStamp}
-                                        << "SK1: 6 8 76 1234 2 L III    " + kStamp;
+    QTest::addRow("TKI digit 1 is III")
+        << fmsLine('1', "68761234", '2', '0', '1') << QByteArray("6 8 76 12-34 2 L III")
+        << QByteArray("687612342LI") << QByteArrayList{"SK1: 6 8 76 12-34 2 L III   " + kStamp}
+        << "SK1: 6 8 76 1234 2 L III    " + kStamp;
     QTest::addRow("TKI digit 2 is II, towards vehicle")
         << fmsLine('2', "D8660031", '8', '1', '2') << QByteArray("D 8 66 00-31 8 F  II")
-        << QByteArray("D86600318F ")
-        << QByteArrayList{"SK2: D 8 66 00-31 8 F  II   " + kStamp}
+        << QByteArray("D86600318F ") << QByteArrayList{"SK2: D 8 66 00-31 8 F  II   " + kStamp}
         << "SK2: D 8 66 0031 8 F  II    " + kStamp;
-    QTest::addRow("TKI digit 3 is IV") << fmsLine('5', "F8123115", '9', '0', '3')
-                                       << QByteArray("F 8 12 31-15 9 L  IV")
-                                       << QByteArray("F81231159L ")
-                                       << QByteArrayList{"SK5: F 8 12 31-15 9 L  IV   " + kStamp}
-                                       << "SK5: F 8 12 3115 9 L  IV    " + kStamp;
+    QTest::addRow("TKI digit 3 is IV")
+        << fmsLine('5', "F8123115", '9', '0', '3') << QByteArray("F 8 12 31-15 9 L  IV")
+        << QByteArray("F81231159L ") << QByteArrayList{"SK5: F 8 12 31-15 9 L  IV   " + kStamp}
+        << "SK5: F 8 12 3115 9 L  IV    " + kStamp;
     QTest::addRow("lower-case hex from another service")
         << QByteArray("310:" + kTs + ":0:d866003a:c:1:0:0") << QByteArray("D 8 66 00-3A C L   I")
-        << QByteArray("D866003ACL ")
-        << QByteArrayList{"SK0: D 8 66 00-3A C L   I   " + kStamp}
+        << QByteArray("D866003ACL ") << QByteArrayList{"SK0: D 8 66 00-3A C L   I   " + kStamp}
         << "SK0: D 8 66 003A C L   I    " + kStamp;
     QTest::addRow("short text follows status A")
         << fmsLine('0', "D8660031", 'A', '0', '0',
-               "Brand in der Hauptstrasse 12, Zufahrt ueber den Hof, Kraefte sammeln am Tor 2")
+                   "Brand in der Hauptstrasse 12, Zufahrt ueber den Hof, Kraefte sammeln am Tor 2")
         << QByteArray("D866 00-31    Kurztext") << QByteArray("D8660031AL ")
         << QByteArrayList{"SK0: D866 00-31    Kurztext " + kStamp,
                           "    Brand in der Hauptstrasse 12, Zufahrt ueber ",
                           "    den Hof, Kraefte sammeln am Tor 2"}
         << "SK0: D 8 66 0031 A L   I    " + kStamp;
-    QTest::addRow("empty text field") << fmsLine('0', "D8660031", '3', '0', '0') + ":"
-                                      << QByteArray("D 8 66 00-31 3 L   I")
-                                      << QByteArray("D86600313L ")
-                                      << QByteArrayList{"SK0: D 8 66 00-31 3 L   I   " + kStamp}
-                                      << "SK0: D 8 66 0031 3 L   I    " + kStamp;
+    QTest::addRow("empty text field")
+        << fmsLine('0', "D8660031", '3', '0', '0') + ":" << QByteArray("D 8 66 00-31 3 L   I")
+        << QByteArray("D86600313L ") << QByteArrayList{"SK0: D 8 66 00-31 3 L   I   " + kStamp}
+        << "SK0: D 8 66 0031 3 L   I    " + kStamp;
     QTest::addRow("with CR LF") << fmsLine('0', "D8660031", '3', '0', '0') + "\r\n"
                                 << QByteArray("D 8 66 00-31 3 L   I") << QByteArray("D86600313L ")
                                 << QByteArrayList{"SK0: D 8 66 00-31 3 L   I   " + kStamp}
@@ -281,18 +279,17 @@ void TestFormat::fmsFreeText_data()
     QTest::addRow("pieces not trimmed")
         << blanks(2) + QByteArray(42, 'c') + blanks(3) + "d"
         << QByteArrayList{"      " + QByteArray(42, 'c'), "       d"};
-    QTest::addRow("at most 20 lines") << QByteArray(44 * 25, 'z')
-                                      << QByteArrayList(20, "    " + QByteArray(44, 'z'));
+    QTest::addRow("at most 20 lines")
+        << QByteArray(44 * 25, 'z') << QByteArrayList(20, "    " + QByteArray(44, 'z'));
     QTest::addRow("line feeds") << QByteArray("Zeile 1\n  Zeile 2  \n\nEnde")
                                 << QByteArrayList{"    Zeile 1", "    Zeile 2", "    Ende"};
-    QTest::addRow("hash is a blank") << QByteArray("Tor#2 offen#")
-                                     << QByteArrayList{"    Tor 2 offen "};
-    QTest::addRow("two hashes in one line") << QByteArray("a#b#c\nd")
-                                            << QByteArrayList{"    a b c", "    d"};
+    QTest::addRow("hash is a blank")
+        << QByteArray("Tor#2 offen#") << QByteArrayList{"    Tor 2 offen "};
+    QTest::addRow("two hashes in one line")
+        << QByteArray("a#b#c\nd") << QByteArrayList{"    a b c", "    d"};
     QTest::addRow("trailing line feed") << QByteArray("Ende\n") << QByteArrayList{"    Ende"};
     QTest::addRow("blank remainder") << QByteArray("Ende\n   ") << QByteArrayList{"    Ende"};
-    QTest::addRow("CR inside stays one record")
-        << QByteArray("a\rb") << QByteArrayList{"    a b"};
+    QTest::addRow("CR inside stays one record") << QByteArray("a\rb") << QByteArrayList{"    a b"};
     QTest::addRow("empty") << QByteArray() << QByteArrayList{};
 }
 
@@ -360,19 +357,19 @@ void TestFormat::fmsAcknowledgement_data()
     QTest::addColumn<char>("direction");
     QTest::addColumn<QByteArray>("answer"); // empty: none due
 
-    QTest::addRow("station as control centre answers L") << true << 1 << QByteArray("F") << '3'
-                                                         << '0' << QByteArray("D8660031x");
-    QTest::addRow("control centre ignores F") << true << 1 << QByteArray("F") << '3' << '1'
-                                              << QByteArray();
-    QTest::addRow("station as vehicle answers F") << true << 1 << QByteArray("L") << '8' << '1'
-                                                  << QByteArray("D8660031u");
-    QTest::addRow("vehicle ignores L") << true << 1 << QByteArray("L") << '8' << '0'
-                                       << QByteArray();
+    QTest::addRow("station as control centre answers L")
+        << true << 1 << QByteArray("F") << '3' << '0' << QByteArray("D8660031x");
+    QTest::addRow("control centre ignores F")
+        << true << 1 << QByteArray("F") << '3' << '1' << QByteArray();
+    QTest::addRow("station as vehicle answers F")
+        << true << 1 << QByteArray("L") << '8' << '1' << QByteArray("D8660031u");
+    QTest::addRow("vehicle ignores L")
+        << true << 1 << QByteArray("L") << '8' << '0' << QByteArray();
     QTest::addRow("switched off") << false << 1 << QByteArray("F") << '3' << '0' << QByteArray();
-    QTest::addRow("answer already on the air") << true << 2 << QByteArray("F") << '3' << '0'
-                                               << QByteArray();
-    QTest::addRow("short text status A") << true << 1 << QByteArray("F") << 'A' << '0'
-                                         << QByteArray();
+    QTest::addRow("answer already on the air")
+        << true << 2 << QByteArray("F") << '3' << '0' << QByteArray();
+    QTest::addRow("short text status A")
+        << true << 1 << QByteArray("F") << 'A' << '0' << QByteArray();
 }
 
 void TestFormat::fmsAcknowledgement()
@@ -412,8 +409,8 @@ void TestFormat::statusText_data()
     QTest::addRow("status 0") << '0' << '0' << QByteArray(" (0) - Notruf");
     QTest::addRow("status 3") << '3' << '0' << QByteArray(" (3) - Einsatz");
     QTest::addRow("status F") << 'F' << '0' << QByteArray(" (F) -");
-    QTest::addRow("command A is index 1") << '1' << '1'
-                                          << QByteArray(" (A) - Betrieblicher Sammelruf");
+    QTest::addRow("command A is index 1")
+        << '1' << '1' << QByteArray(" (A) - Betrieblicher Sammelruf");
     QTest::addRow("command x is index 15") << 'F' << '1' << QByteArray(" (x) - 15");
 }
 
@@ -437,14 +434,14 @@ void TestFormat::remoteWindowControl_data()
     QTest::addColumn<QByteArray>("identifier");
     QTest::addColumn<char>("status");
     QTest::addColumn<int>("command");
-    QTest::addRow("status 0 hides") << QByteArray("C0071065") << '0'
-                                    << static_cast<int>(WindowCommand::Hide);
-    QTest::addRow("status 1 shows") << QByteArray("C0071065") << '1'
-                                    << static_cast<int>(WindowCommand::Show);
+    QTest::addRow("status 0 hides")
+        << QByteArray("C0071065") << '0' << static_cast<int>(WindowCommand::Hide);
+    QTest::addRow("status 1 shows")
+        << QByteArray("C0071065") << '1' << static_cast<int>(WindowCommand::Show);
     QTest::addRow("other status") << QByteArray("C0071065") << '3'
                                   << static_cast<int>(WindowCommand::None);
-    QTest::addRow("other identifier") << QByteArray("C0071066") << '0'
-                                      << static_cast<int>(WindowCommand::None);
+    QTest::addRow("other identifier")
+        << QByteArray("C0071066") << '0' << static_cast<int>(WindowCommand::None);
 }
 
 void TestFormat::remoteWindowControl()
@@ -452,7 +449,8 @@ void TestFormat::remoteWindowControl()
     QFETCH(QByteArray, identifier);
     QFETCH(char, status);
     QFETCH(int, command);
-    const FormattedMessage m = FormatServiceLine(s(fmsLine('0', identifier, status, '0', '0')), context());
+    const FormattedMessage m =
+        FormatServiceLine(s(fmsLine('0', identifier, status, '0', '0')), context());
     QCOMPARE(static_cast<int>(m.windowCommand), command);
 }
 
@@ -503,14 +501,14 @@ void TestFormat::boxLine_data()
     QTest::addRow("receiver 1") << QByteArray("$1RX5D86600313A\r") << 6
                                 << QByteArrayList{"FK1: D 8 66 00-31 3 F III   " + kStamp}
                                 << QByteArray("D 8 66 00-31 3 F III");
-    QTest::addRow("receiver 2, payload only") << QByteArray("D86600315D\r") << 7
-                                              << QByteArrayList{"FK2: D 8 66 00-31 5 L IV    " +
-                                                                kStamp}
-                                              << QByteArray("D 8 66 00-31 5 L IV");
-    QTest::addRow("squelch report cut off") << QByteArray("$1RX5D86600313A$1RS0\r") << 6
-                                            << QByteArrayList{"FK1: D 8 66 00-31 3 F III   " +
-                                                              kStamp}
-                                            << QByteArray("D 8 66 00-31 3 F III");
+    QTest::addRow("receiver 2, payload only")
+        << QByteArray("D86600315D\r") << 7
+        << QByteArrayList{"FK2: D 8 66 00-31 5 L IV    " + kStamp}
+        << QByteArray("D 8 66 00-31 5 L IV");
+    QTest::addRow("squelch report cut off")
+        << QByteArray("$1RX5D86600313A$1RS0\r") << 6
+        << QByteArrayList{"FK1: D 8 66 00-31 3 F III   " + kStamp}
+        << QByteArray("D 8 66 00-31 3 F III");
 }
 
 void TestFormat::boxLine()
@@ -535,7 +533,8 @@ void TestFormat::pocsag_data()
     const QByteArray dashes = "     ---------------------------------";
     QTest::addRow("tone only") << pocsagLine('0', "1234567", '0', {}) + "\r\n"
                                << QByteArrayList{"     Pocsag (Beep)",
-                                                 "SK0: Adr. 1234567/A" + blanks(9) + kStamp, dashes};
+                                                 "SK0: Adr. 1234567/A" + blanks(9) + kStamp,
+                                                 dashes};
     QTest::addRow("numeric") << pocsagLine('1', "0123456", '0', "12345") + "\r\n"
                              << QByteArrayList{"     Pocsag (Num)",
                                                "SK1: Adr. 0123456/A" + blanks(9) + kStamp,
@@ -552,17 +551,23 @@ void TestFormat::pocsag_data()
         << pocsagLine('0', "1234567", '3', "Text<EOT>mehr<EM>") + "\r\n"
         << QByteArrayList{"     Pocsag (Alpha)", "SK0: Adr. 1234567/D" + blanks(9) + kStamp,
                           "     Text<EOT>mehr", dashes};
-    QTest::addRow("cut before <FF>") << pocsagLine('0', "1234567", '3', "Seite 1<FF>Seite 2") + "\r\n"
-                                     << QByteArrayList{"     Pocsag (Alpha)",
-                                                       "SK0: Adr. 1234567/D" + blanks(9) + kStamp,
-                                                       "     Seite 1", dashes};
-    QTest::addRow("code 127") << pocsagLine('0', "1234567", '3', "Alarm\x7F" "Probe") + "\r\n"
+    QTest::addRow("cut before <FF>")
+        << pocsagLine('0', "1234567", '3', "Seite 1<FF>Seite 2") + "\r\n"
+        << QByteArrayList{"     Pocsag (Alpha)", "SK0: Adr. 1234567/D" + blanks(9) + kStamp,
+                          "     Seite 1", dashes};
+    QTest::addRow("code 127") << pocsagLine('0', "1234567", '3',
+                                            "Alarm\x7F"
+                                            "Probe") +
+                                     "\r\n"
                               << QByteArrayList{"     Pocsag (Alpha)",
                                                 "SK0: Adr. 1234567/D" + blanks(9) + kStamp,
                                                 "12.12.2026 08:15:30 - 127 ist aufgetreten",
                                                 "     AlarmProbe", dashes};
     QTest::addRow("control codes dropped")
-        << pocsagLine('0', "1234567", '3', "a\r\nb\x01\x1F" "c") + "\r\n"
+        << pocsagLine('0', "1234567", '3',
+                      "a\r\nb\x01\x1F"
+                      "c") +
+               "\r\n"
         << QByteArrayList{"     Pocsag (Alpha)", "SK0: Adr. 1234567/D" + blanks(9) + kStamp,
                           "     abc", dashes};
     QTest::addRow("44-character pieces")
@@ -573,11 +578,9 @@ void TestFormat::pocsag_data()
         << "320:" + kTs + ":0:1234567:0:31323334353\r\n"
         << QByteArrayList{"     Pocsag ()", "SK0: Adr. 1234567/A" + blanks(9) + kStamp,
                           "     123450", dashes};
-    QTest::addRow("without CR LF the same") << pocsagLine('0', "1234567", '0', {})
-                                            << QByteArrayList{"     Pocsag (Beep)",
-                                                              "SK0: Adr. 1234567/A" + blanks(9) +
-                                                                  kStamp,
-                                                              dashes};
+    QTest::addRow("without CR LF the same")
+        << pocsagLine('0', "1234567", '0', {})
+        << QByteArrayList{"     Pocsag (Beep)", "SK0: Adr. 1234567/A" + blanks(9) + kStamp, dashes};
     QTest::addRow("six leading zeros: nothing") << pocsagLine('0', "0000001", '3', "Test") + "\r\n"
                                                 << QByteArrayList{};
 }

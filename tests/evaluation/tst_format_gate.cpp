@@ -52,8 +52,8 @@ void TestOutputGate::gate_data()
         << QByteArray("\\aw\\FK\\AW261212.FK1");
     QTest::addRow("receiver 2") << fk1 << 7 << true << true << true << fk1 << QByteArray("lbAnz2")
                                 << QByteArray("\\aw\\FK\\AW261212.FK2");
-    QTest::addRow("channel 3") << sk0 << 3 << true << false << true << sk0
-                               << QByteArray("lbAnz6") << QByteArray("\\aw\\FK\\AW261212.SK3");
+    QTest::addRow("channel 3") << sk0 << 3 << true << false << true << sk0 << QByteArray("lbAnz6")
+                               << QByteArray("\\aw\\FK\\AW261212.SK3");
     QTest::addRow("channel 4 has no list or own log")
         << sk4 << 4 << true << false << true << sk4 << QByteArray() << QByteArray();
     QTest::addRow("continuation moved right, own channel")
