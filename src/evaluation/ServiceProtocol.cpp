@@ -15,7 +15,8 @@ constexpr std::string_view kHintConnectionLost = "  Verbindung verloren zu ";
 constexpr std::string_view kHintDisconnected = "Verbindung zu Frontend beendet";
 constexpr std::string_view kStatusServiceOk = "Verbindung zu MONITORD OK";
 constexpr std::string_view kStatusLoginOk = " Login OK";
-constexpr std::string_view kStatusLoginRefused = " Login nicht OK, versuche Neustart mit Admin-Rechten ";
+constexpr std::string_view kStatusLoginRefused =
+    " Login nicht OK, versuche Neustart mit Admin-Rechten ";
 constexpr std::string_view kStatusEstablished = "Verbindung zu MONOTORD hergestellt";
 constexpr std::string_view kAskEndProgram =
     "\rLogin nicht OK, versuche Neustart mit Admin-Rechten\r--Programm beenden?";

@@ -39,7 +39,8 @@ namespace rufana::evaluation {
 //
 // Hex text is decoded by HexDecode (MessageFormat.h).
 
-enum class LineKind {
+enum class LineKind
+{
     Ok,       // "100"
     Refused,  // "101"
     Info,     // "111"
@@ -102,7 +103,7 @@ struct InfoLine
 {
     std::optional<std::string> listEntry; // what the session list shows; none for the token
     std::optional<std::string> token;     // "111:4:": columns 7-10
-    bool endOfBlock = false;          // "111:0"
+    bool endOfBlock = false;              // "111:0"
 };
 InfoLine parseInfoLine(std::string_view line);
 
@@ -139,7 +140,8 @@ public:
 };
 
 // The timers the client starts and stops; the window owns them.
-enum class ServiceTimer {
+enum class ServiceTimer
+{
     Receive,        // tmrA1
     ConnectionTest, // tmrOK
     Restart,        // tmrneustart
@@ -150,10 +152,10 @@ class ServiceView
 {
 public:
     virtual ~ServiceView() = default;
-    virtual void setStatus(const std::string& text) = 0;   // lblInfo caption
-    virtual void setHint(const std::string& text) = 0;     // lblInfo's secondary hint
-    virtual void addToList(const std::string& entry) = 0;  // lbA1, last entry selected
-    virtual void showRaw(const std::string& line) = 0;     // edRX
+    virtual void setStatus(const std::string& text) = 0;  // lblInfo caption
+    virtual void setHint(const std::string& text) = 0;    // lblInfo's secondary hint
+    virtual void addToList(const std::string& entry) = 0; // lbA1, last entry selected
+    virtual void showRaw(const std::string& line) = 0;    // edRX
     virtual void setTimerRunning(ServiceTimer timer, bool running) = 0;
     // The main window's box polling (tmr4) pauses while received lines are
     // handled; resume restores whatever state it had before the pause, so a
@@ -230,7 +232,8 @@ public:
     std::size_t droppedLines() const { return m_assembler.droppedLines(); }
 
 private:
-    enum class Phase {
+    enum class Phase
+    {
         Idle,          // no sequence running (connected or not)
         Connect,       // next tick connects
         AwaitGreeting, // "210" sent, waiting for "100" and the token
@@ -239,7 +242,12 @@ private:
         Resting,       // no credentials: no login is sent
         GivenUp,       // more than kGiveUpAfterSteps steps
     };
-    enum class Answer { None, Accepted, Refused };
+    enum class Answer
+    {
+        None,
+        Accepted,
+        Refused
+    };
 
     void stepConnect();
     void stepAwaitGreeting();

@@ -114,8 +114,8 @@ TelnetIniBytes renderTelnetIni(const ConnectionSettings& settings, std::string_v
                                const LocalDateTime& written)
 {
     TelnetIniBytes out;
-    std::string text = utf8ToCp1252(programDir) + std::string(kHeadingInfix) + written.formatDate() +
-                       "/" + written.formatTime() + std::string(kCrLf);
+    std::string text = utf8ToCp1252(programDir) + std::string(kHeadingInfix) +
+                       written.formatDate() + "/" + written.formatTime() + std::string(kCrLf);
     for (const ValueLine& line : kValueLines) {
         const std::string value = trim(settings.*line.field);
         if (hasControlCharacter(value)) {
@@ -131,14 +131,15 @@ TelnetIniBytes renderTelnetIni(const ConnectionSettings& settings, std::string_v
         text += padRight(value, kTelnetValueWidth) + std::string(line.comment) + std::string(kCrLf);
     }
     for (const FlagLine& line : kFlagLines) {
-        text += padRight(settings.*line.field ? "1" : "0", kTelnetValueWidth) + std::string(line.comment) +
-                std::string(kCrLf);
+        text += padRight(settings.*line.field ? "1" : "0", kTelnetValueWidth) +
+                std::string(line.comment) + std::string(kCrLf);
     }
     std::string channels;
     channels += settings.zveiEnabled ? '1' : '0';
     channels += settings.fmsEnabled ? '1' : '0';
     channels += settings.pocsagEnabled ? '1' : '0';
-    text += padRight(channels, kTelnetValueWidth) + std::string(kChannelComment) + std::string(kCrLf);
+    text +=
+        padRight(channels, kTelnetValueWidth) + std::string(kChannelComment) + std::string(kCrLf);
     out.ok = true;
     out.bytes = std::move(text);
     return out;

@@ -6,7 +6,8 @@ ServiceSocket::ConnectResult MemoryServiceSocket::connectTo(const QString& addre
                                                             int /*timeoutMs*/)
 {
     close();
-    m_events.append({Event::Kind::Connect, QStringLiteral("%1:%2").arg(address).arg(port).toUtf8()});
+    m_events.append(
+        {Event::Kind::Connect, QStringLiteral("%1:%2").arg(address).arg(port).toUtf8()});
     if (m_refusals > 0) {
         --m_refusals;
         m_error = QStringLiteral("Verbindung zu %1:%2 abgewiesen").arg(address).arg(port);

@@ -13,7 +13,8 @@ namespace rufana {
 class ServiceSocket
 {
 public:
-    enum class State {
+    enum class State
+    {
         Unconnected, // never connected, or closed by close()
         Connected,
         Lost, // the peer closed the connection or it broke
@@ -56,7 +57,12 @@ class MemoryServiceSocket final : public ServiceSocket
 public:
     struct Event
     {
-        enum class Kind { Connect, Send, Close } kind;
+        enum class Kind
+        {
+            Connect,
+            Send,
+            Close
+        } kind;
         QByteArray data; // "address:port" or the bytes sent
     };
 

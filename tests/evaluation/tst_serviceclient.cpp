@@ -1,5 +1,4 @@
 #include "evaluation/ServiceProtocol.h"
-
 #include "support/FakeDecoderService.h"
 
 #include <QElapsedTimer>
@@ -34,10 +33,16 @@ public:
         record("list", entry);
     }
     void showRaw(const std::string& line) override { record("raw", line); }
-    void setTimerRunning(ServiceTimer timer, bool running) override { timers[int(timer)] = running; }
+    void setTimerRunning(ServiceTimer timer, bool running) override
+    {
+        timers[int(timer)] = running;
+    }
     void pauseBoxPolling() override { events.append("box:pause"); }
     void resumeBoxPolling() override { events.append("box:resume"); }
-    void setIndicator(bool connected) override { events.append(connected ? "indicator:green" : "indicator:red"); }
+    void setIndicator(bool connected) override
+    {
+        events.append(connected ? "indicator:green" : "indicator:red");
+    }
     void setConnectButtons(bool connected) override { buttonsConnected = connected; }
     void minimise() override { events.append("minimise"); }
     bool askEndProgram(const std::string& t) override
@@ -79,7 +84,10 @@ public:
     bool answerYes = false;
 
 private:
-    void record(const char* kind, const std::string& t) { events.append(QString(kind) + ":" + text(t)); }
+    void record(const char* kind, const std::string& t)
+    {
+        events.append(QString(kind) + ":" + text(t));
+    }
 };
 
 // A link whose connection attempts and incoming bytes the test scripts.
@@ -160,8 +168,9 @@ private:
 };
 
 const QByteArray kGreeting = "100;monitord 0.9.4 READY\r\n";
-const QByteArray kBlock = "111:1:6d6f6e69746f7264\r\n111:2:302e392e34\r\n111:3:0020\r\n111:4:0004\r\n"
-                          "111:5:\r\n111:0\r\n";
+const QByteArray kBlock =
+    "111:1:6d6f6e69746f7264\r\n111:2:302e392e34\r\n111:3:0020\r\n111:4:0004\r\n"
+    "111:5:\r\n111:0\r\n";
 const QByteArray kLogin = "220:55736572:4C6A766F636C756B:0004\r\n";
 const QString kLoginRefused = " Login nicht OK, versuche Neustart mit Admin-Rechten ";
 
@@ -213,8 +222,7 @@ struct OverTcp
     }
     // Runs the window's timers: the receive loop every 5 ms and a restart
     // step every 100 ms (about a tenth of the station's pace), until `done`.
-    template <typename Done>
-    bool runUntil(Done done, int limitMs = 5000)
+    template <typename Done> bool runUntil(Done done, int limitMs = 5000)
     {
         QElapsedTimer clock;
         clock.start();
@@ -232,10 +240,7 @@ struct OverTcp
         }
         return done();
     }
-    bool established()
-    {
-        return view.last("status") == "Verbindung zu MONOTORD hergestellt";
-    }
+    bool established() { return view.last("status") == "Verbindung zu MONOTORD hergestellt"; }
 };
 
 } // namespace
@@ -288,8 +293,8 @@ void TestServiceClient::loginSequenceStepByStep()
 
     s.link.incoming = kGreeting + kBlock;
     s.client.restartTick(); // 2: greeting, block, login
-    QCOMPARE(s.view.list, (QStringList{"monitord 0.9.4 READY", "111:1:monitord", "111:2:0.9.4", "111:3:0020",
-                                       "111:5:", "111:0"}));
+    QCOMPARE(s.view.list, (QStringList{"monitord 0.9.4 READY", "111:1:monitord", "111:2:0.9.4",
+                                       "111:3:0020", "111:5:", "111:0"}));
     QCOMPARE(QByteArray::fromStdString(s.client.loginToken()), QByteArray("0004"));
     QCOMPARE(s.link.sent, "210\r\n" + kLogin);
     QVERIFY(s.client.answerOk());
@@ -318,7 +323,8 @@ void TestServiceClient::refusedConnectionIsReportedAndRetried()
     s.link.refusals = {"Verbindung abgewiesen", "Verbindung abgewiesen"};
     s.client.connect();
     s.client.restartTick();
-    QCOMPARE(s.view.last("hint"), QString("  Keine Verbindung zu 127.0.0.1: Verbindung abgewiesen"));
+    QCOMPARE(s.view.last("hint"),
+             QString("  Keine Verbindung zu 127.0.0.1: Verbindung abgewiesen"));
     QVERIFY(!s.view.buttonsConnected);
     QVERIFY(s.link.sent.isEmpty());
     s.client.restartTick();
@@ -420,8 +426,10 @@ void TestServiceClient::refusedLoginAsksToEndTheProgram()
     QCOMPARE(s.view.last("status"), kLoginRefused);
     QVERIFY(!s.client.answerOk());
     s.client.restartTick();
-    QCOMPARE(s.view.all("ask"),
-             QStringList{"127.0.0.1\rLogin nicht OK, versuche Neustart mit Admin-Rechten\r--Programm beenden?"});
+    QCOMPARE(
+        s.view.all("ask"),
+        QStringList{
+            "127.0.0.1\rLogin nicht OK, versuche Neustart mit Admin-Rechten\r--Programm beenden?"});
     QVERIFY(!s.view.all("status").contains(" Login OK"));
     QVERIFY(!s.link.connected);
     QCOMPARE(s.view.last("hint"), QString("Verbindung zu Frontend beendet"));
@@ -499,19 +507,20 @@ void TestServiceClient::connectionTest_data()
     QTest::addColumn<QStringList>("messages");
 
     QTest::addRow("passed") << QByteArray("100\r\n") << false
-                            << QStringList{"Test 100  (OK)", "Verbindung zu MONITORD OK"} << true << true << 0
-                            << QStringList{};
-    QTest::addRow("failed keeps its status") << QByteArray("101:001\r\n") << false
-                                             << QStringList{"Antwort 101:001  (Fehler)"} << true << false << 0
-                                             << QStringList{};
-    QTest::addRow("no answer") << QByteArray() << false << QStringList{"Verbindung zu MONITORD OK"} << true
-                               << true << 0 << QStringList{};
+                            << QStringList{"Test 100  (OK)", "Verbindung zu MONITORD OK"} << true
+                            << true << 0 << QStringList{};
+    QTest::addRow("failed keeps its status")
+        << QByteArray("101:001\r\n") << false << QStringList{"Antwort 101:001  (Fehler)"} << true
+        << false << 0 << QStringList{};
+    QTest::addRow("no answer") << QByteArray() << false << QStringList{"Verbindung zu MONITORD OK"}
+                               << true << true << 0 << QStringList{};
     QTest::addRow("message before the answer is kept")
         << QByteArray("310:1765530000:1:12345678:2:1:0:0\r\n100\r\n") << false
         << QStringList{"Test 100  (OK)", "Verbindung zu MONITORD OK"} << true << true << 0
         << QStringList{"4:310:1765530000:1:12345678:2:1:0:0\r\n"};
-    QTest::addRow("connection lost") << QByteArray() << true << QStringList{"Verbindung unterbrochen"} << false
-                                     << true << 550 << QStringList{};
+    QTest::addRow("connection lost")
+        << QByteArray() << true << QStringList{"Verbindung unterbrochen"} << false << true << 550
+        << QStringList{};
 }
 
 void TestServiceClient::connectionTest()
@@ -539,7 +548,8 @@ void TestServiceClient::connectionTest()
     const qsizetype before = s.view.all("status").size();
     s.client.testTick();
     QCOMPARE(s.view.all("status").mid(before), statuses);
-    QCOMPARE(s.link.sent.endsWith(kLogin) && s.link.sent.size() > sentBefore.size() + 5, loginAgain);
+    QCOMPARE(s.link.sent.endsWith(kLogin) && s.link.sent.size() > sentBefore.size() + 5,
+             loginAgain);
     QCOMPARE(s.client.answerOk(), answerOk);
     QCOMPARE(s.client.testTickCount(), testTickAfter);
     QCOMPARE(s.view.messages, messages);
@@ -575,21 +585,26 @@ void TestServiceClient::receiveLoop_data()
     const QByteArray pocsag = "320:1765530000:2:1234567:1:";
 
     QTest::addRow("two FMS lines in one receive")
-        << fms1 + "\r\n" + fms2 + "\r\n" << QByteArray("110")
-        << QStringList{"4:" + fms1 + "\r\n", "4:" + fms2 + "\r\n"} << true << "";
+        << fms1 + "\r\n" + fms2 + "\r\n"
+        << QByteArray("110") << QStringList{"4:" + fms1 + "\r\n", "4:" + fms2 + "\r\n"} << true
+        << "";
     QTest::addRow("FMS off") << fms1 + "\r\n" << QByteArray("100") << QStringList{} << true << "";
-    QTest::addRow("five-tone") << zvei + "\r\n" << QByteArray("110") << QStringList{"3:" + zvei + "\r\n"} << true
+    QTest::addRow("five-tone") << zvei + "\r\n"
+                               << QByteArray("110") << QStringList{"3:" + zvei + "\r\n"} << true
                                << "";
-    QTest::addRow("five-tone off") << zvei + "\r\n" << QByteArray("010") << QStringList{} << true << "";
-    QTest::addRow("POCSAG off") << pocsag + "\r\n" << QByteArray("110") << QStringList{} << false << "";
-    QTest::addRow("POCSAG on, bare LF") << pocsag + "\n" << QByteArray("001") << QStringList{"5:" + pocsag + "\r\n"}
-                                        << false << "";
-    QTest::addRow("negative answer") << QByteArray("101:001\r\n") << QByteArray("110") << QStringList{} << false
-                                     << "Antwort 101:001  (Fehler)";
-    QTest::addRow("positive answer") << QByteArray("100\r\n") << QByteArray("110") << QStringList{} << true
-                                     << "Verbindung zu MONITORD OK";
-    QTest::addRow("unknown line") << QByteArray("999 what\r\n") << QByteArray("111") << QStringList{} << false
-                                  << "";
+    QTest::addRow("five-tone off") << zvei + "\r\n"
+                                   << QByteArray("010") << QStringList{} << true << "";
+    QTest::addRow("POCSAG off") << pocsag + "\r\n"
+                                << QByteArray("110") << QStringList{} << false << "";
+    QTest::addRow("POCSAG on, bare LF")
+        << pocsag + "\n"
+        << QByteArray("001") << QStringList{"5:" + pocsag + "\r\n"} << false << "";
+    QTest::addRow("negative answer") << QByteArray("101:001\r\n") << QByteArray("110")
+                                     << QStringList{} << false << "Antwort 101:001  (Fehler)";
+    QTest::addRow("positive answer") << QByteArray("100\r\n") << QByteArray("110") << QStringList{}
+                                     << true << "Verbindung zu MONITORD OK";
+    QTest::addRow("unknown line") << QByteArray("999 what\r\n") << QByteArray("111")
+                                  << QStringList{} << false << "";
 }
 
 void TestServiceClient::receiveLoop()
@@ -650,8 +665,8 @@ void TestServiceClient::tcpLogin()
     QCOMPARE(t.service.received(),
              (QList<QByteArray>{"210", "220:55736572:4C6A766F636C756B:0004"}));
     QCOMPARE(t.service.loggedInClients(), 1);
-    QCOMPARE(t.view.list, (QStringList{"monitord 0.9.4 READY", "111:1:monitord", "111:2:0.9.4", "111:3:0020",
-                                       "111:5:", "111:0", "100"}));
+    QCOMPARE(t.view.list, (QStringList{"monitord 0.9.4 READY", "111:1:monitord", "111:2:0.9.4",
+                                       "111:3:0020", "111:5:", "111:0", "100"}));
     QVERIFY(t.view.all("status").contains(" Login OK"));
     QVERIFY(t.view.all("ask").isEmpty());
 }
@@ -676,7 +691,9 @@ void TestServiceClient::tcpWrongTokenAndTestBeforeLogin()
     t.client.setSettings(s);
     QVERIFY(t.start());
     t.client.connect();
-    QVERIFY(t.runUntil([&] { return t.service.received().size() == 1 && !t.view.running(ServiceTimer::Restart); }));
+    QVERIFY(t.runUntil([&] {
+        return t.service.received().size() == 1 && !t.view.running(ServiceTimer::Restart);
+    }));
     QVERIFY(t.client.sendCommand("202"));
     QVERIFY(t.runUntil([&] { return t.view.last("status") == "Antwort 101:001  (Fehler)"; }));
     QVERIFY(t.client.sendCommand("220:55736572:4C6A766F636C756B:9999"));
@@ -707,8 +724,8 @@ void TestServiceClient::tcpMessagesOnlyAfterLogin()
     QCOMPARE(t.service.push(zvei), 1);
     QCOMPARE(t.service.push(pocsag), 1);
     QVERIFY(t.runUntil([&] { return t.view.messages.size() == 4; }));
-    QCOMPARE(t.view.messages, (QStringList{"4:" + fms1 + "\r\n", "4:" + fms2 + "\r\n", "3:" + zvei + "\r\n",
-                                           "5:" + pocsag + "\r\n"}));
+    QCOMPARE(t.view.messages, (QStringList{"4:" + fms1 + "\r\n", "4:" + fms2 + "\r\n",
+                                           "3:" + zvei + "\r\n", "5:" + pocsag + "\r\n"}));
     QCOMPARE(fms1, QByteArray("310:1765530000:0:12345678:2:1:0:0"));
     QCOMPARE(zvei, QByteArray("300:1765530000:2:12345:6:50726f6265"));
     QCOMPARE(pocsag, QByteArray("320:1765530000:3:1234567:1:"));

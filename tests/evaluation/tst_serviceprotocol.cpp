@@ -64,7 +64,8 @@ void TestServiceProtocol::twoLinesSplitAnywhere()
     LineAssembler assembler;
     const QList<QByteArray> first = feedAll(assembler, {kTwoLines.left(splitAt)});
     const QList<QByteArray> second = feedAll(assembler, {kTwoLines.mid(splitAt)});
-    const QList<QByteArray> expected{"100;monitord 0.9.4 READY", "310:1765530000:0:12345678:2:1:0:0"};
+    const QList<QByteArray> expected{"100;monitord 0.9.4 READY",
+                                     "310:1765530000:0:12345678:2:1:0:0"};
     QCOMPARE(first + second, expected);
     QCOMPARE(first.size(), splitAt < 25 ? 0 : (splitAt < kTwoLines.size() - 1 ? 1 : 2));
     QCOMPARE(assembler.pendingBytes(), std::size_t(0));
@@ -82,20 +83,21 @@ void TestServiceProtocol::assembly_data()
     QTest::addRow("several lines in one receive")
         << L{"111:3:0020\r\n111:4:0004\r\n111:5:\r\n111:0\r\n"}
         << L{"111:3:0020", "111:4:0004", "111:5:", "111:0"} << 0;
-    QTest::addRow("byte by byte") << L{"1", "0", "0", "\r", "\n", "2", "0", "2", "\n"} << L{"100", "202"}
-                                  << 0;
-    QTest::addRow("bare LF and lone CR") << L{"100\n101:003\r111:0\r\n"} << L{"100", "101:003", "111:0"}
-                                         << 0;
-    QTest::addRow("blank and empty lines dropped") << L{"\r\n\r\n   \r\n100\r\n\n"} << L{"100"} << 0;
-    QTest::addRow("partial line waits") << L{"310:1765530000:0:1234", "5678:2:1:0:0"}
-                                        << L{} << 0;
+    QTest::addRow("byte by byte") << L{"1", "0", "0", "\r", "\n", "2", "0", "2", "\n"}
+                                  << L{"100", "202"} << 0;
+    QTest::addRow("bare LF and lone CR")
+        << L{"100\n101:003\r111:0\r\n"} << L{"100", "101:003", "111:0"} << 0;
+    QTest::addRow("blank and empty lines dropped")
+        << L{"\r\n\r\n   \r\n100\r\n\n"} << L{"100"} << 0;
+    QTest::addRow("partial line waits") << L{"310:1765530000:0:1234", "5678:2:1:0:0"} << L{} << 0;
     QTest::addRow("junk bytes stay in their line")
-        << L{QByteArray("\x00\xff\x1b[2J\r\n100\r\n", 13)} << L{QByteArray("\x00\xff\x1b[2J", 6), "100"}
-        << 0;
+        << L{QByteArray("\x00\xff\x1b[2J\r\n100\r\n", 13)}
+        << L{QByteArray("\x00\xff\x1b[2J", 6), "100"} << 0;
     QTest::addRow("overlong line dropped up to its end")
         << L{overlong.left(5000), overlong.mid(5000) + "tail", "\r\n100\r\n"} << L{"100"} << 1;
     QTest::addRow("longest line kept") << L{longest + "\r\n"} << L{longest} << 0;
-    QTest::addRow("two overlong lines") << L{overlong + "\n" + overlong + "\r\n202\r\n"} << L{"202"} << 2;
+    QTest::addRow("two overlong lines")
+        << L{overlong + "\n" + overlong + "\r\n202\r\n"} << L{"202"} << 2;
 }
 
 void TestServiceProtocol::assembly()
@@ -131,7 +133,8 @@ void TestServiceProtocol::classification_data()
     QTest::addRow("ok") << QByteArray("100") << int(LineKind::Ok);
     QTest::addRow("refused") << QByteArray("101:003") << int(LineKind::Refused);
     QTest::addRow("info") << QByteArray("111:0") << int(LineKind::Info);
-    QTest::addRow("five-tone") << QByteArray("300:1765530000:0:12345:1:") << int(LineKind::FiveTone);
+    QTest::addRow("five-tone") << QByteArray("300:1765530000:0:12345:1:")
+                               << int(LineKind::FiveTone);
     QTest::addRow("fms") << QByteArray("310:1765530000:0:12345678:2:1:0:0") << int(LineKind::Fms);
     QTest::addRow("pocsag") << QByteArray("320:1765530000:0:1234567:0:") << int(LineKind::Pocsag);
     QTest::addRow("320 without colon") << QByteArray("3201") << int(LineKind::Other);
@@ -174,18 +177,23 @@ void TestServiceProtocol::infoLines_data()
     QTest::addColumn<QByteArray>("listEntry"); // "-" for none
     QTest::addColumn<QByteArray>("token");     // "-" for none
     QTest::addColumn<bool>("end");
-    QTest::addRow("name, lower-case hex") << QByteArray("111:1:6d6f6e69746f7264")
-                                          << QByteArray("111:1:monitord") << QByteArray("-") << false;
-    QTest::addRow("version, upper-case hex") << QByteArray("111:2:302E392E34") << QByteArray("111:2:0.9.4")
-                                             << QByteArray("-") << false;
-    QTest::addRow("token") << QByteArray("111:4:0004") << QByteArray("-") << QByteArray("0004") << false;
-    QTest::addRow("token columns 7-10") << QByteArray("111:4:00041234") << QByteArray("-")
-                                        << QByteArray("0004") << false;
-    QTest::addRow("empty token") << QByteArray("111:4:") << QByteArray("-") << QByteArray("") << false;
-    QTest::addRow("other shown unchanged") << QByteArray("111:3:0020") << QByteArray("111:3:0020")
-                                           << QByteArray("-") << false;
-    QTest::addRow("empty field") << QByteArray("111:5:") << QByteArray("111:5:") << QByteArray("-") << false;
-    QTest::addRow("end of block") << QByteArray("111:0") << QByteArray("111:0") << QByteArray("-") << true;
+    QTest::addRow("name, lower-case hex")
+        << QByteArray("111:1:6d6f6e69746f7264") << QByteArray("111:1:monitord") << QByteArray("-")
+        << false;
+    QTest::addRow("version, upper-case hex")
+        << QByteArray("111:2:302E392E34") << QByteArray("111:2:0.9.4") << QByteArray("-") << false;
+    QTest::addRow("token") << QByteArray("111:4:0004") << QByteArray("-") << QByteArray("0004")
+                           << false;
+    QTest::addRow("token columns 7-10")
+        << QByteArray("111:4:00041234") << QByteArray("-") << QByteArray("0004") << false;
+    QTest::addRow("empty token") << QByteArray("111:4:") << QByteArray("-") << QByteArray("")
+                                 << false;
+    QTest::addRow("other shown unchanged")
+        << QByteArray("111:3:0020") << QByteArray("111:3:0020") << QByteArray("-") << false;
+    QTest::addRow("empty field") << QByteArray("111:5:") << QByteArray("111:5:") << QByteArray("-")
+                                 << false;
+    QTest::addRow("end of block") << QByteArray("111:0") << QByteArray("111:0") << QByteArray("-")
+                                  << true;
 }
 
 void TestServiceProtocol::infoLines()

@@ -1,5 +1,4 @@
 #include "evaluation/TelnetIni.h"
-
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -88,9 +87,10 @@ void TestTelnetIni::reads_data()
     other.fmsEnabled = false;
     other.pocsagEnabled = true;
     QTest::addRow("other station, LF only")
-        << file({kHeading, "192.168.178.201     //IP-Adr. Server", "9334                //Port Monitord",
-                 "Leitstelle          //User", "geheim              //Passwort",
-                 "0                   //autom. Start (0=nein)", "0                   //minimiert (0=nein)",
+        << file({kHeading, "192.168.178.201     //IP-Adr. Server",
+                 "9334                //Port Monitord", "Leitstelle          //User",
+                 "geheim              //Passwort", "0                   //autom. Start (0=nein)",
+                 "0                   //minimiert (0=nein)",
                  "0                   //speichern (0=nein)",
                  "001                 //ZVEI,FMS,Pocsag (111 alle EIN, 100 ZVEI EIN)"},
                 "\n")
@@ -105,8 +105,9 @@ void TestTelnetIni::reads_data()
     cut.fmsEnabled = false;
     cut.pocsagEnabled = true;
     QTest::addRow("values cut to 15, flags by column")
-        << file({kHeading, "abcdefghijklmnopqrstuvwxyz//IP-Adr. Server", "9333                //Port Monitord",
-                 "Benutzername-lang   //User", "Ljvocluk            //Passwort", "x", " 1", "1", "1x1"})
+        << file({kHeading, "abcdefghijklmnopqrstuvwxyz//IP-Adr. Server",
+                 "9333                //Port Monitord", "Benutzername-lang   //User",
+                 "Ljvocluk            //Passwort", "x", " 1", "1", "1x1"})
         << cut << QList<int>{};
 
     ConnectionSettings shortFile;
@@ -119,14 +120,16 @@ void TestTelnetIni::reads_data()
     QTest::addRow("empty file") << QByteArray() << empty << QList<int>{2, 3, 4, 5, 6, 7, 8, 9};
 
     QTest::addRow("blank values stay empty")
-        << file({kHeading, "127.0.0.1", "9333", "                    //User", "", "1", "1", "1", "110"})
-        << [] {
-               ConnectionSettings s;
-               s.user = "";
-               s.password = "";
-               s.pocsagEnabled = false;
-               return s;
-           }()
+        << file({kHeading, "127.0.0.1", "9333", "                    //User", "", "1", "1", "1",
+                 "110"})
+        <<
+        [] {
+            ConnectionSettings s;
+            s.user = "";
+            s.password = "";
+            s.pocsagEnabled = false;
+            return s;
+        }()
         << QList<int>{};
 }
 

@@ -1,5 +1,4 @@
 #include "platform/QtServiceSocket.h"
-
 #include "support/FakeDecoderService.h"
 
 #include <QElapsedTimer>
@@ -48,8 +47,9 @@ void TestServiceSocket::sessionOverTcp()
 
     QVERIFY(socket.send("210\r\n"));
     const QByteArray block = receiveUntil(socket, "111:0\r\n");
-    QCOMPARE(block, QByteArray("111:1:6d6f6e69746f7264\r\n111:2:302e392e34\r\n111:3:0020\r\n111:4:0004\r\n"
-                               "111:5:\r\n111:0\r\n"));
+    QCOMPARE(block,
+             QByteArray("111:1:6d6f6e69746f7264\r\n111:2:302e392e34\r\n111:3:0020\r\n111:4:0004\r\n"
+                        "111:5:\r\n111:0\r\n"));
     QCOMPARE(service.received(), QList<QByteArray>{"210"});
     QVERIFY(socket.send("202\r\n"));
     QCOMPARE(receiveUntil(socket, "\r\n"), QByteArray("101:001\r\n"));
@@ -85,7 +85,8 @@ void TestServiceSocket::failedConnectIsReported()
     const ServiceSocket::ConnectResult result = socket.connectTo("127.0.0.1", port);
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(reason), qPrintable(result.error));
-    QVERIFY2(result.error.contains(QStringLiteral("127.0.0.1:%1").arg(port)), qPrintable(result.error));
+    QVERIFY2(result.error.contains(QStringLiteral("127.0.0.1:%1").arg(port)),
+             qPrintable(result.error));
     QCOMPARE(socket.errorString(), result.error);
     QCOMPARE(socket.state(), ServiceSocket::State::Unconnected);
     QVERIFY(!socket.send("210\r\n"));

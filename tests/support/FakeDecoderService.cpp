@@ -134,8 +134,12 @@ void FakeDecoderService::answer(QTcpSocket* socket, const QByteArray& line)
 {
     Client& client = m_clients[socket];
     if (line == "210") {
-        const QList<QByteArray> block{"111:1:" + lowerHex(m_name), "111:2:" + lowerHex(m_version),
-                                      "111:3:0020", "111:4:" + m_token, "111:5:", "111:0"};
+        const QList<QByteArray> block{"111:1:" + lowerHex(m_name),
+                                      "111:2:" + lowerHex(m_version),
+                                      "111:3:0020",
+                                      "111:4:" + m_token,
+                                      "111:5:",
+                                      "111:0"};
         if (m_packAnswers) {
             write(socket, block);
         } else {
@@ -217,8 +221,8 @@ QByteArray FakeDecoderService::fmsLine(int channel, const QByteArray& identifier
                                        int direction, int tactical, const QByteArray& text)
 {
     QByteArray line = "310:" + QByteArray(kTimeStamp) + ":" + QByteArray::number(channel) + ":" +
-                      identifier + ":" + QByteArray(1, status) + ":1:" + QByteArray::number(direction) +
-                      ":" + QByteArray::number(tactical);
+                      identifier + ":" + QByteArray(1, status) +
+                      ":1:" + QByteArray::number(direction) + ":" + QByteArray::number(tactical);
     if (!text.isEmpty())
         line += ":" + lowerHex(text);
     return line;
@@ -227,8 +231,8 @@ QByteArray FakeDecoderService::fmsLine(int channel, const QByteArray& identifier
 QByteArray FakeDecoderService::pocsagLine(int channel, const QByteArray& address, int function,
                                           const QByteArray& text)
 {
-    return "320:" + QByteArray(kTimeStamp) + ":" + QByteArray::number(channel) + ":" + address + ":" +
-           QByteArray::number(function) + ":" + lowerHex(text);
+    return "320:" + QByteArray(kTimeStamp) + ":" + QByteArray::number(channel) + ":" + address +
+           ":" + QByteArray::number(function) + ":" + lowerHex(text);
 }
 
 } // namespace rufana::test
