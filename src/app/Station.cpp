@@ -1,8 +1,10 @@
 #include "app/Station.h"
 
+#include "app/Evaluator.h"
 #include "app/FiveToneEncoder.h"
 #include "app/FmsControl.h"
 #include "app/MainWindowControl.h"
+#include "app/ServiceClient.h"
 #include "app/SoundSettings.h"
 #include "app/Transmitter.h"
 #include "evaluation/AlarmLog.h"
@@ -53,6 +55,8 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_fiveTone = std::make_unique<FiveToneEncoder>(*this);
     m_fms = std::make_unique<FmsControl>(*this);
     m_fiveTone->fmsPressAndRelease = [this] { m_fms->pressAndRelease(); };
+    m_evaluator = std::make_unique<Evaluator>(*this);
+    m_service = std::make_unique<ServiceClient>(*this);
     m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
     m_main = std::make_unique<MainWindowControl>(*this);
     m_soundSettings = std::make_unique<SoundSettings>(*this);
@@ -109,6 +113,7 @@ void Station::remoteEnd()
 void Station::tmr2_Timer()
 {
     m_tx->checkRemoteRequest();
+    m_evaluator->tmr2_Timer();
 }
 
 void Station::showToneParameters()
@@ -317,6 +322,8 @@ void Station::loadAndPrepareWindows()
 
     // 10: the evaluator's windows; its decoder-service client lives in frmaw.
     m_forms.load(QStringLiteral("frmaw"));
+    m_evaluator->prepare();
+    m_service->prepare();
     m_main->refreshModeLine();
 
     // 11: evaluator switches 11 and 12.

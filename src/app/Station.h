@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Forms.h"
+#include "platform/ServiceSocket.h"
 #include "platform/SystemInfo.h"
 #include "settings/DataFiles.h"
 #include "settings/DateTime.h"
@@ -12,17 +13,21 @@
 #include <QObject>
 #include <QStringListModel>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace rufana {
 
 class Clock;
+class Evaluator;
 class FiveToneEncoder;
 class FmsControl;
 class Launcher;
 class MainWindowControl;
+class Printer;
 class Prompter;
 class SerialLine;
+class ServiceClient;
 class SoundOutput;
 class SoundSettings;
 class Transmitter;
@@ -43,6 +48,9 @@ public:
         Prompter& prompter;
         SoundOutput& sound;
         SerialLine& serial;
+        Printer& printer;
+        // Creates the decoder-service socket (the real one, or a test's).
+        std::function<std::unique_ptr<ServiceSocket>()> makeServiceSocket;
     };
 
     // The fixed 26-character version text of the about window and the day log.
@@ -62,6 +70,8 @@ public:
     Launcher& launcher() { return m_seams.launcher; }
     SoundOutput& sound() { return m_seams.sound; }
     SerialLine& serial() { return m_seams.serial; }
+    Printer& printer() { return m_seams.printer; }
+    std::unique_ptr<ServiceSocket> makeServiceSocket() { return m_seams.makeServiceSocket(); }
 
     // The start-up sequence up to the event loop.
     void start();
@@ -94,6 +104,8 @@ public:
     Transmitter& transmitter() { return *m_tx; }
     FiveToneEncoder& fiveTone() { return *m_fiveTone; }
     FmsControl& fms() { return *m_fms; }
+    Evaluator& evaluator() { return *m_evaluator; }
+    ServiceClient& service() { return *m_service; }
     // Rows of the status picker lb1 (frm4).
     QStringListModel* fmsPicker() { return &m_fmsPicker; }
     // Polls the decoder-service socket.
@@ -189,6 +201,8 @@ private:
     std::unique_ptr<Transmitter> m_tx;
     std::unique_ptr<FiveToneEncoder> m_fiveTone;
     std::unique_ptr<FmsControl> m_fms;
+    std::unique_ptr<Evaluator> m_evaluator;
+    std::unique_ptr<ServiceClient> m_service;
     std::unique_ptr<MainWindowControl> m_main;
     std::unique_ptr<SoundSettings> m_soundSettings;
 };

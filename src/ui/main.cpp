@@ -2,7 +2,9 @@
 #include "app/Station.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
+#include "platform/Printer.h"
 #include "platform/Prompter.h"
+#include "platform/QtServiceSocket.h"
 #include "platform/QtSerialLine.h"
 #include "platform/QtSoundOutput.h"
 #include "platform/SystemInfo.h"
@@ -50,9 +52,12 @@ int main(int argc, char** argv)
     rufana::MessageBoxPrompter prompter;
     rufana::QtSoundOutput sound;
     rufana::QtSerialLine serial;
+    rufana::DialogPrinter printer;
     app.setPrompter(&prompter);
 
-    rufana::Station station(QDir(dir).absolutePath(), {clock, launcher, prompter, sound, serial},
+    rufana::Station station(QDir(dir).absolutePath(),
+                            {clock, launcher, prompter, sound, serial, printer,
+                             [] { return std::make_unique<rufana::QtServiceSocket>(); }},
                             rufana::SystemVersion::current());
     station.setWindowLoader(rufana::ui::windowLoader(station));
     station.forms().setTwipsPerPixel(rufana::ui::screenTwipsPerPixel());

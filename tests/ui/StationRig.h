@@ -7,7 +7,9 @@
 #include "app/Station.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
+#include "platform/Printer.h"
 #include "platform/Prompter.h"
+#include "platform/QtServiceSocket.h"
 #include "platform/SerialLine.h"
 #include "platform/SoundOutput.h"
 #include "support/TestSupport.h"
@@ -30,6 +32,7 @@ struct StationRig
     // The serial line the station uses: the in-memory one unless a test
     // hands in a real port.
     SerialLine* line = &serial;
+    PdfPrinter printer{dir.filePath("printed.pdf")};
     std::unique_ptr<Station> station;
 
     StationRig() { makeStation(); }
@@ -37,7 +40,8 @@ struct StationRig
     {
         station.reset();
         station = std::make_unique<Station>(dir.path(),
-                                            Station::Seams{clock, launcher, prompter, sound, *line},
+                                            Station::Seams{clock, launcher, prompter, sound, *line, printer,
+                                                           [] { return std::make_unique<QtServiceSocket>(); }},
                                             SystemVersion{6, 1, 7601, false});
         station->setWindowLoader(ui::windowLoader(*station));
     }
