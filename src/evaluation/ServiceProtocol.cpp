@@ -162,9 +162,9 @@ std::optional<int> parsePort(std::string_view text)
     return static_cast<int>(whole);
 }
 
-ServiceClient::ServiceClient(ServiceLink& link, ServiceView& view) : m_link(link), m_view(view) {}
+ServiceSession::ServiceSession(ServiceLink& link, ServiceView& view) : m_link(link), m_view(view) {}
 
-void ServiceClient::connect()
+void ServiceSession::connect()
 {
     m_restartStep = 0;
     m_testTick = kTestTickAfterConnect;
@@ -172,7 +172,7 @@ void ServiceClient::connect()
     m_view.setTimerRunning(ServiceTimer::Restart, true);
 }
 
-void ServiceClient::disconnect()
+void ServiceSession::disconnect()
 {
     m_link.close();
     m_assembler.clear();
@@ -187,18 +187,18 @@ void ServiceClient::disconnect()
     m_view.setHint(std::string(kHintDisconnected));
 }
 
-void ServiceClient::closeSession()
+void ServiceSession::closeSession()
 {
     m_link.close();
     m_assembler.clear();
 }
 
-bool ServiceClient::sendCommand(std::string_view text)
+bool ServiceSession::sendCommand(std::string_view text)
 {
     return m_link.send(std::string(text) + std::string(kCrLf));
 }
 
-void ServiceClient::restartTick()
+void ServiceSession::restartTick()
 {
     ++m_restartStep;
     m_view.setTimerRunning(ServiceTimer::Receive, false);
@@ -236,7 +236,7 @@ void ServiceClient::restartTick()
         m_view.setTimerRunning(ServiceTimer::Receive, true);
 }
 
-void ServiceClient::resetSession()
+void ServiceSession::resetSession()
 {
     m_link.close();
     m_assembler.clear();
@@ -247,7 +247,7 @@ void ServiceClient::resetSession()
     m_loginAnswer = Answer::None;
 }
 
-void ServiceClient::stepConnect()
+void ServiceSession::stepConnect()
 {
     m_view.setStatus(join(kStatusTrying, m_settings.address));
     resetSession();
@@ -276,7 +276,7 @@ void ServiceClient::stepConnect()
     m_phase = Phase::AwaitGreeting;
 }
 
-void ServiceClient::connectionLost()
+void ServiceSession::connectionLost()
 {
     m_link.close();
     m_answerOk = false;
@@ -285,7 +285,7 @@ void ServiceClient::connectionLost()
     m_phase = Phase::Connect;
 }
 
-void ServiceClient::stepAwaitGreeting()
+void ServiceSession::stepAwaitGreeting()
 {
     if (!pump()) {
         connectionLost();
@@ -306,7 +306,7 @@ void ServiceClient::stepAwaitGreeting()
     m_phase = Phase::AwaitLogin;
 }
 
-void ServiceClient::stepAwaitLogin()
+void ServiceSession::stepAwaitLogin()
 {
     if (!pump()) {
         connectionLost();
@@ -321,7 +321,7 @@ void ServiceClient::stepAwaitLogin()
     m_phase = Phase::Decide;
 }
 
-void ServiceClient::stepDecide()
+void ServiceSession::stepDecide()
 {
     if (m_answerOk) {
         m_view.setStatus(std::string(kStatusEstablished));
@@ -340,14 +340,14 @@ void ServiceClient::stepDecide()
         m_view.endProgram();
 }
 
-void ServiceClient::sendLogin()
+void ServiceSession::sendLogin()
 {
     if (credentialHex(m_settings.user).empty() || credentialHex(m_settings.password).empty())
         return;
     m_link.send(loginLine(m_settings.user, m_settings.password, m_token));
 }
 
-void ServiceClient::receiveTick()
+void ServiceSession::receiveTick()
 {
     const ServiceLink::Received received = m_link.receive();
     // A failed receive counts as nothing received; the connection test finds
@@ -364,7 +364,7 @@ void ServiceClient::receiveTick()
     m_view.resumeBoxPolling();
 }
 
-void ServiceClient::testTick()
+void ServiceSession::testTick()
 {
     ++m_testTick;
     if (m_testTick == kTestSendTick) {
@@ -405,7 +405,7 @@ void ServiceClient::testTick()
     m_testTick = 0;
 }
 
-bool ServiceClient::pump()
+bool ServiceSession::pump()
 {
     const ServiceLink::Received received = m_link.receive();
     for (const std::string& line : m_assembler.feed(received.bytes))
@@ -413,7 +413,7 @@ bool ServiceClient::pump()
     return !received.failed;
 }
 
-void ServiceClient::dispatch(const std::string& line)
+void ServiceSession::dispatch(const std::string& line)
 {
     if (m_restartStep != 1)
         m_view.showRaw(line);
@@ -447,7 +447,7 @@ void ServiceClient::dispatch(const std::string& line)
     }
 }
 
-void ServiceClient::handleOk(const std::string& line)
+void ServiceSession::handleOk(const std::string& line)
 {
     m_answerOk = true;
     if (m_phase == Phase::AwaitGreeting) {
@@ -468,7 +468,7 @@ void ServiceClient::handleOk(const std::string& line)
     }
 }
 
-void ServiceClient::handleRefused(const std::string& line)
+void ServiceSession::handleRefused(const std::string& line)
 {
     m_answerOk = false;
     m_view.setStatus(refusedStatus(line));
@@ -480,7 +480,7 @@ void ServiceClient::handleRefused(const std::string& line)
     }
 }
 
-void ServiceClient::handleInfo(const std::string& line)
+void ServiceSession::handleInfo(const std::string& line)
 {
     const InfoLine info = parseInfoLine(line);
     if (info.listEntry)

@@ -194,7 +194,7 @@ public:
 // Every complete line is handled once, whichever of the ticks received it:
 // the answers the sequence waits for (greeting, information block, login
 // answer, test answer) are recognised by the state the session is in.
-class ServiceClient
+class ServiceSession
 {
 public:
     static constexpr int kGiveUpAfterSteps = 10;
@@ -202,7 +202,7 @@ public:
     static constexpr int kTestSendTick = 599;
     static constexpr int kTestReceiveTick = 600;
 
-    ServiceClient(ServiceLink& link, ServiceView& view);
+    ServiceSession(ServiceLink& link, ServiceView& view);
 
     void setSettings(const ConnectionSettings& settings) { m_settings = settings; }
     const ConnectionSettings& settings() const { return m_settings; }

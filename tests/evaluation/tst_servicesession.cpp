@@ -178,7 +178,7 @@ struct Scripted
 {
     ScriptedLink link;
     RecordingView view;
-    ServiceClient client{link, view};
+    ServiceSession client{link, view};
 
     // Connect, greeting and block, login answered "100", settled.
     void openSession()
@@ -203,7 +203,7 @@ struct OverTcp
     FakeDecoderService service;
     TcpLink link;
     RecordingView view;
-    ServiceClient client{link, view};
+    ServiceSession client{link, view};
 
     OverTcp()
     {
@@ -245,7 +245,7 @@ struct OverTcp
 
 } // namespace
 
-class TestServiceClient : public QObject
+class TestServiceSession : public QObject
 {
     Q_OBJECT
 private slots:
@@ -275,7 +275,7 @@ private slots:
     void tcpServiceDropsAndSessionComesBack();
 };
 
-void TestServiceClient::loginSequenceStepByStep()
+void TestServiceSession::loginSequenceStepByStep()
 {
     Scripted s;
     s.client.connect();
@@ -317,7 +317,7 @@ void TestServiceClient::loginSequenceStepByStep()
 
 // The station used to report "Verbindung erfolgreich" whatever connect said;
 // a refused attempt is now reported and the next step tries again.
-void TestServiceClient::refusedConnectionIsReportedAndRetried()
+void TestServiceSession::refusedConnectionIsReportedAndRetried()
 {
     Scripted s;
     s.link.refusals = {"Verbindung abgewiesen", "Verbindung abgewiesen"};
@@ -344,7 +344,7 @@ void TestServiceClient::refusedConnectionIsReportedAndRetried()
     QCOMPARE(s.view.last("status"), QString("Verbindung zu MONOTORD hergestellt"));
 }
 
-void TestServiceClient::givesUpAfterTenSteps_data()
+void TestServiceSession::givesUpAfterTenSteps_data()
 {
     QTest::addColumn<int>("refusals");
     QTest::addColumn<QByteArray>("answers"); // given after the first step
@@ -354,7 +354,7 @@ void TestServiceClient::givesUpAfterTenSteps_data()
     QTest::addRow("login never answered") << 0 << kGreeting + kBlock;
 }
 
-void TestServiceClient::givesUpAfterTenSteps()
+void TestServiceSession::givesUpAfterTenSteps()
 {
     QFETCH(int, refusals);
     QFETCH(QByteArray, answers);
@@ -377,7 +377,7 @@ void TestServiceClient::givesUpAfterTenSteps()
     QVERIFY(!s.view.all("status").contains(" Login OK"));
 }
 
-void TestServiceClient::missingCredentialsSendNoLogin_data()
+void TestServiceSession::missingCredentialsSendNoLogin_data()
 {
     QTest::addColumn<QByteArray>("user");
     QTest::addColumn<QByteArray>("password");
@@ -385,7 +385,7 @@ void TestServiceClient::missingCredentialsSendNoLogin_data()
     QTest::addRow("blank password") << QByteArray("User") << QByteArray("   ");
 }
 
-void TestServiceClient::missingCredentialsSendNoLogin()
+void TestServiceSession::missingCredentialsSendNoLogin()
 {
     QFETCH(QByteArray, user);
     QFETCH(QByteArray, password);
@@ -403,7 +403,7 @@ void TestServiceClient::missingCredentialsSendNoLogin()
     QVERIFY(s.view.running(ServiceTimer::Receive));
 }
 
-void TestServiceClient::refusedLoginAsksToEndTheProgram_data()
+void TestServiceSession::refusedLoginAsksToEndTheProgram_data()
 {
     QTest::addColumn<bool>("yes");
     QTest::addRow("yes ends the program") << true;
@@ -412,7 +412,7 @@ void TestServiceClient::refusedLoginAsksToEndTheProgram_data()
 
 // The greeting already set AnswerOk: without waiting for the login's own
 // answer, a refused login was reported as " Login OK".
-void TestServiceClient::refusedLoginAsksToEndTheProgram()
+void TestServiceSession::refusedLoginAsksToEndTheProgram()
 {
     QFETCH(bool, yes);
     Scripted s;
@@ -441,7 +441,7 @@ void TestServiceClient::refusedLoginAsksToEndTheProgram()
 
 // Greeting and information block may come in different receives; a login
 // before the token would be refused with "101:008".
-void TestServiceClient::loginWaitsForTheToken()
+void TestServiceSession::loginWaitsForTheToken()
 {
     Scripted s;
     s.client.connect();
@@ -455,7 +455,7 @@ void TestServiceClient::loginWaitsForTheToken()
     QVERIFY(s.view.list.contains("111:2:0.9.4"));
 }
 
-void TestServiceClient::loginAnswerTakenByTheReceiveLoop()
+void TestServiceSession::loginAnswerTakenByTheReceiveLoop()
 {
     Scripted s;
     s.client.connect();
@@ -468,7 +468,7 @@ void TestServiceClient::loginAnswerTakenByTheReceiveLoop()
     QCOMPARE(s.view.last("status"), kLoginRefused);
 }
 
-void TestServiceClient::connectionLostDuringTheSequence()
+void TestServiceSession::connectionLostDuringTheSequence()
 {
     Scripted s;
     s.client.connect();
@@ -483,7 +483,7 @@ void TestServiceClient::connectionLostDuringTheSequence()
     QCOMPARE(s.link.sent, QByteArray("210\r\n210\r\n"));
 }
 
-void TestServiceClient::disconnectStopsTheReconnection()
+void TestServiceSession::disconnectStopsTheReconnection()
 {
     Scripted s;
     s.link.refusals = {"Verbindung abgewiesen"};
@@ -496,7 +496,7 @@ void TestServiceClient::disconnectStopsTheReconnection()
     QVERIFY(s.view.events.contains("indicator:red"));
 }
 
-void TestServiceClient::connectionTest_data()
+void TestServiceSession::connectionTest_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<bool>("linkFails");
@@ -523,7 +523,7 @@ void TestServiceClient::connectionTest_data()
         << QStringList{};
 }
 
-void TestServiceClient::connectionTest()
+void TestServiceSession::connectionTest()
 {
     QFETCH(QByteArray, answer);
     QFETCH(bool, linkFails);
@@ -572,7 +572,7 @@ void TestServiceClient::connectionTest()
     }
 }
 
-void TestServiceClient::receiveLoop_data()
+void TestServiceSession::receiveLoop_data()
 {
     QTest::addColumn<QByteArray>("received");
     QTest::addColumn<QByteArray>("channels"); // ZVEI, FMS, POCSAG
@@ -607,7 +607,7 @@ void TestServiceClient::receiveLoop_data()
                                   << QStringList{} << false << "";
 }
 
-void TestServiceClient::receiveLoop()
+void TestServiceSession::receiveLoop()
 {
     QFETCH(QByteArray, received);
     QFETCH(QByteArray, channels);
@@ -642,7 +642,7 @@ void TestServiceClient::receiveLoop()
     QVERIFY(view.timers.isEmpty());
 }
 
-void TestServiceClient::tcpLogin_data()
+void TestServiceSession::tcpLogin_data()
 {
     QTest::addColumn<int>("pieceSize");
     QTest::addColumn<bool>("packed");
@@ -652,7 +652,7 @@ void TestServiceClient::tcpLogin_data()
     QTest::addRow("packed, pieces of 7") << 7 << true;
 }
 
-void TestServiceClient::tcpLogin()
+void TestServiceSession::tcpLogin()
 {
     QFETCH(int, pieceSize);
     QFETCH(bool, packed);
@@ -671,7 +671,7 @@ void TestServiceClient::tcpLogin()
     QVERIFY(t.view.all("ask").isEmpty());
 }
 
-void TestServiceClient::tcpWrongCredentials()
+void TestServiceSession::tcpWrongCredentials()
 {
     OverTcp t;
     t.service.setCredentials("User", "anderes");
@@ -683,7 +683,7 @@ void TestServiceClient::tcpWrongCredentials()
     QCOMPARE(t.service.loggedInClients(), 0);
 }
 
-void TestServiceClient::tcpWrongTokenAndTestBeforeLogin()
+void TestServiceSession::tcpWrongTokenAndTestBeforeLogin()
 {
     OverTcp t;
     ConnectionSettings s = t.client.settings();
@@ -704,7 +704,7 @@ void TestServiceClient::tcpWrongTokenAndTestBeforeLogin()
     QCOMPARE(t.service.received().last(), QByteArray("220:55736572:4C6A766F636C756B:0004"));
 }
 
-void TestServiceClient::tcpMessagesOnlyAfterLogin()
+void TestServiceSession::tcpMessagesOnlyAfterLogin()
 {
     OverTcp t;
     QVERIFY(t.start());
@@ -731,7 +731,7 @@ void TestServiceClient::tcpMessagesOnlyAfterLogin()
     QCOMPARE(pocsag, QByteArray("320:1765530000:3:1234567:1:"));
 }
 
-void TestServiceClient::tcpConnectionRefused()
+void TestServiceSession::tcpConnectionRefused()
 {
     OverTcp t;
     QVERIFY(t.start());
@@ -744,7 +744,7 @@ void TestServiceClient::tcpConnectionRefused()
     QVERIFY(t.view.running(ServiceTimer::Restart));
 }
 
-void TestServiceClient::tcpServiceDropsAndSessionComesBack()
+void TestServiceSession::tcpServiceDropsAndSessionComesBack()
 {
     OverTcp t;
     QVERIFY(t.start());
@@ -752,7 +752,7 @@ void TestServiceClient::tcpServiceDropsAndSessionComesBack()
     QVERIFY(t.runUntil([&] { return t.established(); }));
     t.service.dropClients();
     QTest::qWait(20);
-    for (int tick = 550; tick < ServiceClient::kTestReceiveTick; ++tick)
+    for (int tick = 550; tick < ServiceSession::kTestReceiveTick; ++tick)
         t.client.testTick();
     QCOMPARE(t.view.last("status"), QString("Verbindung unterbrochen"));
     QVERIFY(t.view.running(ServiceTimer::Restart));
@@ -762,5 +762,5 @@ void TestServiceClient::tcpServiceDropsAndSessionComesBack()
     QCOMPARE(t.service.loggedInClients(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestServiceClient)
-#include "tst_serviceclient.moc"
+QTEST_GUILESS_MAIN(TestServiceSession)
+#include "tst_servicesession.moc"
