@@ -1,11 +1,11 @@
-#include "app/ServiceClient.h"
+#include "app/ServiceControl.h"
 
 #include "app/Station.h"
 
 namespace rufana {
 
-ServiceClient::ServiceClient(Station& station) : m_station(station) {}
+ServiceControl::ServiceControl(Station& station) : m_station(station) {}
 
-void ServiceClient::prepare() {}
+void ServiceControl::prepare() {}
 
 } // namespace rufana

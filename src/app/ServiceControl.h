@@ -10,11 +10,11 @@ class Station;
 // ("telnet.ini"), connect and login, the polling receive loop (tmrA1), the
 // connection test (tmrOK) and the reconnection (tmrneustart), the command
 // entry. Message lines go to the Evaluator.
-class ServiceClient : public QObject
+class ServiceControl : public QObject
 {
     Q_OBJECT
 public:
-    explicit ServiceClient(Station& station);
+    explicit ServiceControl(Station& station);
 
     // Start-up: settings read into frmaw; connects when "start
     // automatically" is set and the evaluation is active.

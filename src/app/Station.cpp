@@ -4,7 +4,7 @@
 #include "app/FiveToneEncoder.h"
 #include "app/FmsControl.h"
 #include "app/MainWindowControl.h"
-#include "app/ServiceClient.h"
+#include "app/ServiceControl.h"
 #include "app/SoundSettings.h"
 #include "app/Transmitter.h"
 #include "evaluation/AlarmLog.h"
@@ -56,7 +56,7 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_fms = std::make_unique<FmsControl>(*this);
     m_fiveTone->fmsPressAndRelease = [this] { m_fms->pressAndRelease(); };
     m_evaluator = std::make_unique<Evaluator>(*this);
-    m_service = std::make_unique<ServiceClient>(*this);
+    m_service = std::make_unique<ServiceControl>(*this);
     m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
     m_main = std::make_unique<MainWindowControl>(*this);
     m_soundSettings = std::make_unique<SoundSettings>(*this);

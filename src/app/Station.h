@@ -27,7 +27,7 @@ class MainWindowControl;
 class Printer;
 class Prompter;
 class SerialLine;
-class ServiceClient;
+class ServiceControl;
 class SoundOutput;
 class SoundSettings;
 class Transmitter;
@@ -105,7 +105,7 @@ public:
     FiveToneEncoder& fiveTone() { return *m_fiveTone; }
     FmsControl& fms() { return *m_fms; }
     Evaluator& evaluator() { return *m_evaluator; }
-    ServiceClient& service() { return *m_service; }
+    ServiceControl& service() { return *m_service; }
     // Rows of the status picker lb1 (frm4).
     QStringListModel* fmsPicker() { return &m_fmsPicker; }
     // Polls the decoder-service socket.
@@ -202,7 +202,7 @@ private:
     std::unique_ptr<FiveToneEncoder> m_fiveTone;
     std::unique_ptr<FmsControl> m_fms;
     std::unique_ptr<Evaluator> m_evaluator;
-    std::unique_ptr<ServiceClient> m_service;
+    std::unique_ptr<ServiceControl> m_service;
     std::unique_ptr<MainWindowControl> m_main;
     std::unique_ptr<SoundSettings> m_soundSettings;
 };
