@@ -7,6 +7,7 @@
 #include "settings/Cp1252.h"
 #include "ui/Form.h"
 #include "ui/KeyLabel.h"
+#include "ui/MenuBar.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -58,6 +59,7 @@ Frm1::Frm1(Station& station) : QMainWindow(nullptr), m_station(station)
     top->addWidget(buildSendColumn(central));
     layout->addLayout(top);
     layout->addWidget(buildFmsPanel(central));
+    MenuBar::attach(menuBar(), station.mainWindow());
 }
 
 QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
@@ -181,11 +183,19 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
 {
     FiveToneEncoder& encoder = m_station.fiveTone();
     FmsControl& fms = m_station.fms();
-    auto* frame = named<QGroupBox>(parent, QStringLiteral("frFMS"));
-    frame->setTitle(QStringLiteral("FMS"));
+    // A titled frame would cost a line of height the window does not have;
+    // the row names itself.
+    auto* frame = named<QFrame>(parent, QStringLiteral("frFMS"));
+    frame->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(4, 0, 4, 2);
+    row->setContentsMargins(4, 1, 4, 1);
     row->setSpacing(1);
+    auto* title = new QLabel(QStringLiteral("FMS"), frame);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    row->addWidget(title);
+    row->addSpacing(4);
 
     // BOS, Land, Ort (2), Fahrzeug (4), Status, Richtung, TKI; steppers for
     // the vehicle digits (cmd15..cmd22) and the status (cmd23/cmd24).
@@ -198,7 +208,7 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
         const bool stepped = index >= 7 && index <= 11;
         const int upNumber = 15 + 2 * (index - 7);
         auto* edit = named<QLineEdit>(frame, QStringLiteral("ed%1").arg(index));
-        edit->setFixedWidth(index == 13 ? 30 : 20);
+        edit->setFixedWidth(index == 13 ? 28 : 18);
         edit->setAlignment(Qt::AlignCenter);
         edit->setToolTip(QString::fromUtf8(kTips[index - 3]));
         edit->installEventFilter(this);
@@ -207,7 +217,7 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
         if (stepped) {
             auto* up = named<QToolButton>(frame, QStringLiteral("cmd%1").arg(upNumber));
             up->setArrowType(Qt::UpArrow);
-            up->setFixedSize(20, 9);
+            up->setFixedSize(18, 9);
             connect(up, &QToolButton::pressed, &fms, [&fms, index] { fms.stepField(index, +1); });
             column->addWidget(up);
         } else {
@@ -217,7 +227,7 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
         if (stepped) {
             auto* down = named<QToolButton>(frame, QStringLiteral("cmd%1").arg(upNumber + 1));
             down->setArrowType(Qt::DownArrow);
-            down->setFixedSize(20, 9);
+            down->setFixedSize(18, 9);
             connect(down, &QToolButton::pressed, &fms, [&fms, index] { fms.stepField(index, -1); });
             column->addWidget(down);
         } else {
@@ -258,7 +268,8 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
     auto* boxes = new QGridLayout;
     boxes->setSpacing(0);
     auto* chk3 = named<QCheckBox>(frame, QStringLiteral("chk3"));
-    chk3->setText(QStringLiteral("Baustufe 2"));
+    chk3->setText(QStringLiteral("Stufe 2"));
+    chk3->setToolTip(QStringLiteral("Baustufe 2"));
     connect(chk3, &QCheckBox::clicked, &fms, &FmsControl::chk3_Click);
     auto* chk4 = named<QCheckBox>(frame, QStringLiteral("chk4"));
     chk4->setText(QStringLiteral("Ziffernfeld"));
