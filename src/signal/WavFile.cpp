@@ -76,11 +76,13 @@ std::string TransmitFileBytes(const std::string& sampleBytes, int sampleRate)
 
 std::string FmsFileBytes(std::string sampleBytes, int windowsMajor)
 {
-    if (windowsMajor > 5)
-        sampleBytes.append(kFmsTailBytes, ' ');
-    std::string bytes = StereoHeader(sampleBytes.size());
-    bytes.reserve(bytes.size() + sampleBytes.size() + 2);
+    // One buffer for the whole file: a telegram chain is a few hundred
+    // kilobytes, and every extra large buffer costs fresh pages.
+    const std::size_t tail = windowsMajor > 5 ? kFmsTailBytes : 0;
+    std::string bytes = StereoHeader(sampleBytes.size() + tail);
+    bytes.reserve(bytes.size() + sampleBytes.size() + tail + 2);
     bytes += sampleBytes;
+    bytes.append(tail, ' ');
     bytes += "\r\n";
     return bytes;
 }
