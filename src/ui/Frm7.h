@@ -4,7 +4,8 @@
 
 namespace rufana::ui {
 
-// Alarm log viewer: a day's log by date and radio circle, printable.
+// Alarm log viewer: a day's log by date, calendar and radio circle, shown
+// as text and printable.
 class Frm7 : public Form
 {
     Q_OBJECT

@@ -1,13 +1,55 @@
 #include "ui/FrmFilter.h"
 
+#include "app/Evaluator.h"
+#include "app/FilterControl.h"
+#include "app/Station.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace rufana::ui {
 
 FrmFilter::FrmFilter(Station& station) : Form(station, QStringLiteral("frmFilter"), QStringLiteral("Filter"))
 {
-    new QVBoxLayout(this);
+    FilterControl& filter = station.evaluator().filter();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
 
+    // The columns of a pattern line, over the field.
+    auto* columns = new QLabel(QStringLiteral("FMS-Muster   5-Ton  Bezeichnung"), this);
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::TypeWriter);
+    columns->setFont(mono);
+    layout->addWidget(columns);
+
+    auto* patterns = named<QPlainTextEdit>(this, QStringLiteral("edFilter"));
+    patterns->setFont(mono);
+    patterns->setLineWrapMode(QPlainTextEdit::NoWrap);
+    patterns->setToolTip(QStringLiteral("x passt auf jedes Zeichen"));
+    layout->addWidget(patterns, 1);
+
+    auto* row = new QHBoxLayout;
+    QLabel* mode = makeLabel(QStringLiteral("lblFilter"), QStringLiteral("Filter AUS"));
+    mode->setFrameShape(QFrame::Panel);
+    mode->setFrameShadow(QFrame::Sunken);
+    mode->setMargin(2);
+    row->addWidget(mode);
+    QCheckBox* inverted = makeCheck(QStringLiteral("chkFilter"), QStringLiteral("invertiert"));
+    connect(inverted, &QCheckBox::clicked, &filter, &FilterControl::chkFilter_Click);
+    row->addWidget(inverted);
+    row->addStretch();
+    QPushButton* save = makeButton(QStringLiteral("cmd5"), QStringLiteral("Speichern"));
+    // Saved on the press, read back on the release.
+    connect(save, &QPushButton::pressed, &filter, &FilterControl::cmd5_MouseDown);
+    connect(save, &QPushButton::released, &filter, &FilterControl::cmd5_MouseUp);
+    row->addWidget(save);
+    layout->addLayout(row);
+
+    resize(420, 300);
 }
 
 } // namespace rufana::ui

@@ -4,7 +4,8 @@
 
 namespace rufana::ui {
 
-// Filter list editor of the evaluator.
+// Filter list editor of the evaluator: the patterns of "Filter.txt" as
+// text, the save key and the inverted mode.
 class FrmFilter : public Form
 {
     Q_OBJECT
