@@ -371,6 +371,9 @@ void Station::loadAndPrepareWindows()
     // 18.
     showAcknowledgementState();
     m_main->refreshModeLine();
+    // The first tab is selected; lbRX already holds today's log and the
+    // start line, so it is not read again.
+    m_evaluator->lblAnz_MouseDown(0);
     m_forms.load(QStringLiteral("frmBer"));
     m_tx->tmrBerechne().start();
     if (m_settings.operatingMode == 0)
