@@ -166,7 +166,10 @@ void LogViewer::read(const std::string& programPath)
 void LogViewer::show(const std::string& text1252)
 {
     m_text = text1252;
-    m_station.forms().set(kFrm7, QStringLiteral("edAwText"), "plainText", fromBytes(text1252));
+    // The text field breaks lines at LF; the log's CR would show as a mark.
+    QString shown = fromBytes(text1252);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_station.forms().set(kFrm7, QStringLiteral("edAwText"), "plainText", shown);
 }
 
 void LogViewer::cmdAUDrucken_Click()
