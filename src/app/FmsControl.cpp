@@ -147,22 +147,24 @@ void FmsControl::stepField(int index, int delta)
     refreshMirror();
 }
 
+void FmsControl::openPopup(int popup, const QString& sample)
+{
+    m_popupOpen = popup;
+    m_popupCollected.clear();
+    const QString name = QStringLiteral("ed%1").arg(popup);
+    m_station.forms().setText(kF1, name, sample);
+    m_station.forms().set(kF1, name, "visible", true);
+    QMetaObject::invokeMethod(m_station.forms().control(kF1, name), "selectAll");
+}
+
 void FmsControl::ed7_MouseUp()
 {
-    m_popupOpen = 14;
-    m_popupCollected.clear();
-    Forms& f = m_station.forms();
-    f.setText(kF1, QStringLiteral("ed14"), QStringLiteral("4711"));
-    f.set(kF1, QStringLiteral("ed14"), "visible", true);
+    openPopup(14, QStringLiteral("4711"));
 }
 
 void FmsControl::ed5_MouseUp()
 {
-    m_popupOpen = 15;
-    m_popupCollected.clear();
-    Forms& f = m_station.forms();
-    f.setText(kF1, QStringLiteral("ed15"), QStringLiteral("66"));
-    f.set(kF1, QStringLiteral("ed15"), "visible", true);
+    openPopup(15, QStringLiteral("66"));
 }
 
 bool FmsControl::popupKeyPress(int popup, const QString& key, bool enter)

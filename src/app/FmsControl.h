@@ -76,6 +76,8 @@ private:
     void SendFmsTelegram(bool answer, const std::string& answerAddress = {});
     void SendShortText(const std::string& text1252, const std::string& address);
     void toggleDirection();
+    // Shows pop-up field ed14 or ed15 with its sample text selected.
+    void openPopup(int popup, const QString& sample);
     void refreshMirror();
     void relabelKeypad();
     void fillPicker();

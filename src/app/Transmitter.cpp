@@ -442,48 +442,30 @@ void Transmitter::runRemoteCommand(const std::string& line)
         m_station.remoteFmsRequest(line);
         return;
     }
-    if (kind == 't') {
-        encoder.setFiveToneCode(Mid(line, 6, 5));
-        encoder.opt_Click(1);
-        switch (line.size() >= 5 ? line[4] : '\0') {
-        case 'K':
-            encoder.opt_Click(2);
-            break;
-        case 'S':
-            encoder.opt_Click(4);
-            break;
-        case 'P':
-            encoder.opt_Click(3);
-            break;
-        default:
-            break;
-        }
-        encoder.lblTXEIN_MouseDown();
-        encoder.lblTXEIN_MouseUp();
-        return;
-    }
-    // Code and type in positions 1 to 6, position 7 blank (or the end).
-    if (line.size() == 6 || (line.size() >= 7 && line[6] == ' ')) {
-        encoder.setFiveToneCode(Mid(line, 1, 5));
-        switch (line[5]) {
-        case '-':
+    // The two five-tone forms differ in where code and type stand and in
+    // the letters of the types: "$R1t" + type + code, or code + type with
+    // position 7 blank (or the end of the line).
+    struct TypeLetter
+    {
+        char letter;
+        int option;
+    };
+    static const TypeLetter kBoxForm[] = {{'K', 2}, {'S', 4}, {'P', 3}};
+    static const TypeLetter kShortForm[] = {{'-', 1}, {'S', 2}, {'F', 4}, {'P', 3}};
+    auto send = [&encoder](const std::string& code, char type, const auto& letters, bool plainFirst) {
+        encoder.setFiveToneCode(code);
+        if (plainFirst)
             encoder.opt_Click(1);
-            break;
-        case 'S':
-            encoder.opt_Click(2);
-            break;
-        case 'F':
-            encoder.opt_Click(4);
-            break;
-        case 'P':
-            encoder.opt_Click(3);
-            break;
-        default:
-            break;
-        }
+        for (const TypeLetter& t : letters)
+            if (t.letter == type)
+                encoder.opt_Click(t.option);
         encoder.lblTXEIN_MouseDown();
         encoder.lblTXEIN_MouseUp();
-    }
+    };
+    if (kind == 't')
+        send(Mid(line, 6, 5), line.size() >= 5 ? line[4] : '\0', kBoxForm, true);
+    else if (line.size() == 6 || (line.size() >= 7 && line[6] == ' '))
+        send(Mid(line, 1, 5), line[5], kShortForm, false);
 }
 
 } // namespace rufana
