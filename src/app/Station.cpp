@@ -58,6 +58,8 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_evaluator = std::make_unique<Evaluator>(*this);
     m_service = std::make_unique<ServiceControl>(*this);
     m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
+    // A child, so the handlers that look timers up by name find it.
+    m_tmrA1.setParent(this);
     m_main = std::make_unique<MainWindowControl>(*this);
     m_soundSettings = std::make_unique<SoundSettings>(*this);
 }
