@@ -1,6 +1,15 @@
 #pragma once
 
+#include "evaluation/ServiceProtocol.h"
+#include "evaluation/TelnetIni.h"
+#include "platform/ServiceSocket.h"
+
 #include <QObject>
+#include <QString>
+#include <QStringListModel>
+#include <QTimer>
+#include <memory>
+#include <string>
 
 namespace rufana {
 
@@ -9,19 +18,121 @@ class Station;
 // The decoder-service client behind the window frmaw: connection settings
 // ("telnet.ini"), connect and login, the polling receive loop (tmrA1), the
 // connection test (tmrOK) and the reconnection (tmrneustart), the command
-// entry. Message lines go to the Evaluator.
-class ServiceControl : public QObject
+// entry and the receive interval. Message lines go to the Evaluator.
+//
+// The session logic is evaluation::ServiceSession; this class is its window
+// (ServiceView, on frmaw through Forms) and its socket (ServiceLink, on the
+// platform's ServiceSocket). It owns tmrOK and tmrneustart; tmrA1 is the
+// station's, because the FMS send and the acknowledgement switch stop and
+// start it too. The password is read from and written to edPasswort and
+// "telnet.ini" only: it never reaches a status text, a list or a log.
+class ServiceControl : public QObject, private evaluation::ServiceView
 {
     Q_OBJECT
 public:
-    explicit ServiceControl(Station& station);
+    // Both are set in the window layout of the station, a second each; the
+    // connection test counts 49 of these ticks after a connect and 599
+    // between later tests.
+    static constexpr int kTestIntervalMs = 1000;
+    static constexpr int kRestartIntervalMs = 1000;
 
-    // Start-up: settings read into frmaw; connects when "start
-    // automatically" is set and the evaluation is active.
+    explicit ServiceControl(Station& station);
+    ~ServiceControl() override;
+
+    // Start-up (after frmaw is loaded): the window's place and title, the
+    // receive interval, the menu command, then ReadConnectionSettings().
     void prepare();
 
+    // Reads "telnet.ini" into frmaw; connects when it asks for an automatic
+    // start, or when it is missing (then the window is shown too and no file
+    // is written) - while the evaluation is active.
+    void ReadConnectionSettings();
+    // cmdTelnetSpeichern: writes "telnet.ini" from the fields, stops tmrOK,
+    // reads it back and hides the window. False (and a message) when the
+    // file cannot be written; the fields then stay as typed.
+    bool SaveConnectionSettings();
+    // The connection settings as the fields of frmaw hold them now.
+    evaluation::ConnectionSettings settingsFromWindow() const;
+
+    // Menu 222 (only while the evaluation is active): frmaw restored and in
+    // front.
+    void showWindow();
+    // chkAWEIN: on connects when no session is open and the settings ask for
+    // an automatic start; off ends the session, because the service is
+    // stopped with it and the connection test would only report it lost.
+    void evaluationSwitched(bool on);
+
+    QTimer& tmrOK() { return m_tmrOK; }
+    QTimer& tmrneustart() { return m_tmrneustart; }
+    evaluation::ServiceSession& session() { return *m_session; }
+
+    // The session list of frmaw. While ShowInList is set (from the opening
+    // of the window on), the evaluator adds its formatted five-tone and FMS
+    // lines here too.
+    QStringListModel* lbA1() { return &m_lbA1; }
+    bool showInList() const { return m_showInList; }
+    void addToSessionList(const QString& entry);
+    // The last command line sent from edEingabe.
+    const QString& lastCommand() const { return m_commandBuffer; }
+
+public slots:
+    void cmdConnect_Click();
+    void cmddisconnect_Click();
+    void cmdTelnetSpeichern_Click() { SaveConnectionSettings(); }
+    // The window stays open; only the socket session ends.
+    void frmaw_Close();
+    // The channel check boxes, with their state after the press.
+    void chkZVEI_Click(bool on);
+    void chkFMS_Click(bool on);
+    void chkPocsag_Click(bool on);
+    // Enter in edEingabe: the field's text goes out unchanged with CR LF.
+    void edEingabe_Enter(const QString& text);
+    // udn1: the receive interval one millisecond up (+1) or down (-1).
+    void udn1_Click(int step);
+
+    void tmrA1_Timer();
+    void tmrOK_Timer();
+    void tmrneustart_Timer();
+
 private:
+    class Link;
+
+    // ServiceView on frmaw.
+    void setStatus(const std::string& text) override;
+    void setHint(const std::string& text) override;
+    void addToList(const std::string& entry) override;
+    void showRaw(const std::string& line) override;
+    void setTimerRunning(evaluation::ServiceTimer timer, bool running) override;
+    void pauseBoxPolling() override;
+    void resumeBoxPolling() override;
+    void setIndicator(bool connected) override;
+    void setConnectButtons(bool connected) override;
+    void minimise() override;
+    bool askEndProgram(const std::string& text) override;
+    void endProgram() override;
+    void outputAlarmLine(const std::string& line) override;
+    void handleMessage(evaluation::LineKind kind, const std::string& line) override;
+
+    // telnet.ini into the fields and the session, without connecting.
+    evaluation::TelnetIniRead loadConnectionSettings();
+    void settingsToWindow(const evaluation::ConnectionSettings& s);
+    void showInterval();
+    bool hasWindow() const;
+
     Station& m_station;
+    std::unique_ptr<Link> m_link;
+    std::unique_ptr<evaluation::ServiceSession> m_session;
+    QTimer m_tmrOK;
+    QTimer m_tmrneustart;
+    QStringListModel m_lbA1;
+    QString m_commandBuffer;
+    // AlarmText as this client last saw it (the evaluator's last five-tone or
+    // FMS line, or the client's own station message).
+    QString m_alarmText;
+    bool m_showInList = false;
+    // tmr4's state before the receive loop paused it.
+    bool m_boxPollingWasActive = false;
+    int m_boxPollingPauses = 0;
 };
 
 } // namespace rufana
