@@ -1,6 +1,7 @@
 #include "app/SoundSettings.h"
 
 #include "app/MainWindowControl.h"
+#include "app/ServiceControl.h"
 #include "app/Station.h"
 #include "app/Transmitter.h"
 #include "platform/Launcher.h"
@@ -261,6 +262,7 @@ void SoundSettings::chkAWEIN_Click()
             tmrA1->stop();
         m_station.launcher().run(m_station.pathOf("\\monitord\\_stop.bat"), Launcher::Show::Hidden);
     }
+    m_station.service().evaluationSwitched(on);
     m_station.ini_schreiben(); // refreshes the mode line
 }
 
