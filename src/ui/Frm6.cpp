@@ -64,7 +64,7 @@ Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
     tabs->setSpacing(2);
     auto addTab = [&](const QString& name) {
         auto* tab = makeKeyLabel(name, QString());
-        tab->setMinimumWidth(60);
+        tab->setMinimumWidth(52);
         tabs->addWidget(tab);
     };
     addTab(QStringLiteral("lblAnzAlle"));
@@ -92,14 +92,17 @@ Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
         QLabel* label = makeKeyLabel(QLatin1String(Evaluator::kSwitchLabels[position]),
                                      QLatin1String(kSwitchCaptions[position]));
         label->setToolTip(QString::fromUtf8(kSwitchTips[position]));
-        label->setMinimumWidth(28);
+        // The window is narrow (8275 twips on newer systems): the labels
+        // keep their text whole and the stretch gives way.
+        label->setMinimumWidth(label->sizeHint().width());
         status->addWidget(label);
     }
-    QLabel* filter = makeKeyLabel(QStringLiteral("lblFilter"), QStringLiteral("Filter AUS"));
-    filter->setMinimumWidth(70);
+    QLabel* filter = makeKeyLabel(QStringLiteral("lblFilter"), QStringLiteral("Filter inv."));
+    filter->setMinimumWidth(filter->sizeHint().width());
+    filter->setText(QStringLiteral("Filter AUS"));
     filter->setToolTip(QStringLiteral("Filter ein/aus; rechte Maustaste: Filterliste"));
     status->addWidget(filter);
-    status->addSpacing(8);
+    status->addSpacing(6);
     auto addIndicator = [&](const QString& name, const QString& text) {
         auto* l = makeLabel(name, text);
         l->setFrameShape(QFrame::Panel);
@@ -111,8 +114,9 @@ Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
     addIndicator(QStringLiteral("lblsoundAW"), QStringLiteral("Soundkarte"));
     addIndicator(QStringLiteral("lblAWUGA"), QStringLiteral("UGA"));
     status->addStretch();
-    status->addWidget(new QLabel(QStringLiteral("Abfrage (ms):"), this));
-    status->addWidget(makeLabel(QStringLiteral("lbl39")));
+    QLabel* interval = makeLabel(QStringLiteral("lbl39"));
+    interval->setToolTip(QStringLiteral("Abfrageintervall der UGA (ms)"));
+    status->addWidget(interval);
     layout->addLayout(status);
 
     resize(640, 190);

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,6 +39,8 @@ Frm7::Frm7(Station& station)
     // chooses from the list.
     circles->setEditable(true);
     circles->lineEdit()->setReadOnly(true);
+    circles->setMinimumContentsLength(20);
+    circles->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     const Settings& s = station.settings();
     for (std::size_t entry = 1; entry <= 7; ++entry) {
         const std::string& name = s.tabNames[entry];
@@ -52,6 +55,7 @@ Frm7::Frm7(Station& station)
     auto* calendar = named<QCalendarWidget>(this, QStringLiteral("mv1"));
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
     calendar->setFirstDayOfWeek(Qt::Monday);
     connect(calendar, &QCalendarWidget::clicked, &viewer, &LogViewer::mv1_DateClick);
     connect(calendar, &QCalendarWidget::activated, &viewer, &LogViewer::mv1_DateClick);

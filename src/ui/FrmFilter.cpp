@@ -24,10 +24,12 @@ FrmFilter::FrmFilter(Station& station) : Form(station, QStringLiteral("frmFilter
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::TypeWriter);
     columns->setFont(mono);
-    layout->addWidget(columns);
-
     auto* patterns = named<QPlainTextEdit>(this, QStringLiteral("edFilter"));
     patterns->setFont(mono);
+    // Over the first column of the text, past the field's frame and margin.
+    columns->setIndent(patterns->frameWidth() +
+                       static_cast<int>(patterns->document()->documentMargin()));
+    layout->addWidget(columns);
     patterns->setLineWrapMode(QPlainTextEdit::NoWrap);
     patterns->setToolTip(QStringLiteral("x passt auf jedes Zeichen"));
     layout->addWidget(patterns, 1);
