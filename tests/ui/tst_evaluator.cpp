@@ -79,6 +79,7 @@ private slots:
     void midnight_data();
     void midnight();
     void lostLogDirectoryIsMadeAgain();
+    void unwritableLogIsReportedOnce();
 };
 
 void TestEvaluator::serviceLinesReachListsAndLogs_data()
@@ -473,6 +474,22 @@ void TestEvaluator::lostLogDirectoryIsMadeAgain()
     QCOMPARE(bytesOf("\\aw\\AW261212.TXT"), line);
     QCOMPARE(bytesOf("\\aw\\FK\\AW261212.SK0"), line);
     QVERIFY(rig.prompter.shown().isEmpty());
+}
+
+void TestEvaluator::unwritableLogIsReportedOnce()
+{
+    Rig rig;
+    rig.begin();
+    // Something that is no file holds the channel log's name.
+    QVERIFY(QDir(rig.dir.path()).mkpath("AW/FK/AW261212.SK0"));
+    rig.feed("300:1234567890:0:12345:0");
+    rig.feed("300:1234567890:0:12346:0");
+    // Shown all the same, and the log of all alarms still has them.
+    QCOMPARE(rig.newRows().size(), 2);
+    QCOMPARE(rig.rows(3).size(), 2);
+    QCOMPARE(rig.newDayLog().count("\r\n"), 2);
+    QCOMPARE(rig.prompter.shown().size(), 1);
+    QVERIFY(rig.prompter.shown()[0].text.startsWith("Die Alarmzeile konnte nicht gespeichert werden:"));
 }
 
 int main(int argc, char** argv)
