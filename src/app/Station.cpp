@@ -325,11 +325,13 @@ void Station::loadAndPrepareWindows()
     // 10: the evaluator's windows; its decoder-service client lives in frmaw.
     m_forms.load(QStringLiteral("frmaw"));
     m_evaluator->prepare();
-    m_service->prepare();
     m_main->refreshModeLine();
 
     // 11: evaluator switches 11 and 12.
     applyEvaluatorSwitches();
+    // The decoder-service client connects only once it is known whether
+    // the evaluation runs.
+    m_service->prepare();
 
     // 12: sound/COM window from lines 05, 06 and 01.
     static const char* const kModeOptions[] = {"optsound0", "optSound", "optTXSound", "optTXUGA"};
