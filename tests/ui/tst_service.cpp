@@ -92,6 +92,11 @@ struct Rig : test::StationRig
     Rig()
     {
         service.start();
+        rebuild();
+    }
+    // A new station on the same directory, its socket redirectable.
+    void rebuild()
+    {
         station.reset();
         station = std::make_unique<Station>(
             dir.path(),
@@ -206,6 +211,8 @@ private slots:
     void receiveIntervalSteps();
     void menuShowsTheWindow();
     void evaluatorSwitchEndsAndResumes();
+    void secondStartConnects();
+    void evaluationOffAtStartDoesNotConnect();
 };
 
 void TestService::autoStartLogsIn()
@@ -646,6 +653,38 @@ void TestService::evaluatorSwitchEndsAndResumes()
     QVERIFY(rig.station->evaluationActive());
     QVERIFY(rig.established());
     QCOMPARE(rig.service.connectionsAccepted(), 2);
+    QCOMPARE(rig.service.loggedInClients(), 1);
+}
+
+void TestService::secondStartConnects()
+{
+    Rig rig;
+    TelnetIni ini;
+    ini.start = '0';
+    rig.startWith(ini);
+    rig.rebuild();
+    rig.startWith();
+    QVERIFY(rig.station->evaluationActive());
+    QVERIFY(rig.established());
+    QCOMPARE(rig.service.loggedInClients(), 1);
+}
+
+void TestService::evaluationOffAtStartDoesNotConnect()
+{
+    Rig rig;
+    rig.setIniLine(35, "0111111001100");
+    rig.rebuild();
+    rig.startWith();
+    QVERIFY(!rig.station->evaluationActive());
+    // The settings are in the window, but nothing connects.
+    QCOMPARE(rig.text("edPort"), QString::number(rig.service.port()));
+    QVERIFY(!rig.client().tmrneustart().isActive());
+    rig.settle();
+    QCOMPARE(rig.service.connectionsAccepted(), 0);
+
+    rig.station->forms().show("frmsound");
+    rig.control<QCheckBox>("frmsound", "chkAWEIN")->click();
+    QVERIFY(rig.established());
     QCOMPARE(rig.service.loggedInClients(), 1);
 }
 
