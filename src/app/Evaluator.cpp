@@ -59,7 +59,8 @@ Evaluator::Evaluator(Station& station)
       m_viewer(std::make_unique<LogViewer>(station))
 {
     for (int n = 1; n <= 6; ++n)
-        m_lists[static_cast<std::size_t>(n)].setObjectName(QLatin1String(kLists[static_cast<std::size_t>(n)]));
+        m_lists[static_cast<std::size_t>(n)].setObjectName(
+            QLatin1String(kLists[static_cast<std::size_t>(n)]));
 }
 
 Evaluator::~Evaluator() = default;
@@ -154,7 +155,8 @@ void Evaluator::output(const evaluation::FormattedMessage& message)
         outputLine(line, message.extraText);
     // The filter step and the POCSAG text step pause the box poll and start
     // it again when they are done.
-    const bool pocsagShown = message.kind == evaluation::MessageKind::Pocsag && !message.lines.empty();
+    const bool pocsagShown =
+        message.kind == evaluation::MessageKind::Pocsag && !message.lines.empty();
     if (pocsagShown || !message.filterCode.empty())
         m_station.transmitter().tmr4().start();
 }
@@ -213,8 +215,7 @@ void Evaluator::showRaw(const std::string& text)
         return;
     // A one-line or a multi-line field, whichever frmaw has.
     const QObject* field = f.control(kFrmaw, edRX);
-    const char* property =
-        field->metaObject()->indexOfProperty("text") >= 0 ? "text" : "plainText";
+    const char* property = field->metaObject()->indexOfProperty("text") >= 0 ? "text" : "plainText";
     f.set(kFrmaw, edRX, property, fromBytes(text));
 }
 
@@ -277,7 +278,8 @@ void Evaluator::lblAnz_MouseDown(int n)
 
 void Evaluator::lblAnzAlle_MouseUp()
 {
-    const evaluation::TodayList today = evaluation::ReloadTodayList(m_station.paths(), m_station.now());
+    const evaluation::TodayList today =
+        evaluation::ReloadTodayList(m_station.paths(), m_station.now());
     m_station.forms().setText(kFrm6, QLatin1String(kTabs[0]), fromBytes(today.caption));
     if (today.found)
         m_station.lbRX()->setStringList(rowsOf(today.lines));

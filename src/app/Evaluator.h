@@ -54,8 +54,7 @@ public:
 
     // Line 35 positions 1..8 and the labels that toggle them.
     static constexpr std::array<const char*, 9> kSwitchLabels = {
-        "",     "lbl1Ton", "lblfuenfton", "lblCmdFMS", "lblF",
-        "lblL", "lblLQ",   "lblTX",       "lblPing"};
+        "", "lbl1Ton", "lblfuenfton", "lblCmdFMS", "lblF", "lblL", "lblLQ", "lblTX", "lblPing"};
     bool switchOn(int position) const;
 
 public slots:

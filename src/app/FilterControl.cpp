@@ -22,8 +22,8 @@ FilterControl::FilterControl(Station& station) : m_station(station) {}
 void FilterControl::prepare()
 {
     LoadFilter();
-    m_mode = evaluation::FilterModeFromSettings(m_station.settings().evaluatorSwitches[12],
-                                                inverted());
+    m_mode =
+        evaluation::FilterModeFromSettings(m_station.settings().evaluatorSwitches[12], inverted());
     showMode();
 }
 
@@ -38,8 +38,8 @@ evaluation::FilterSettings FilterControl::settings() const
     s.mode = m_mode;
     // With the filter on, a file deleted while the station runs suppresses
     // every code, so its presence is asked at each decision.
-    s.filePresent = m_mode == evaluation::FilterMode::Off ||
-                    evaluation::FilterFilePresent(m_station.paths());
+    s.filePresent =
+        m_mode == evaluation::FilterMode::Off || evaluation::FilterFilePresent(m_station.paths());
     s.supervisionActive = m_station.fauFlag();
     return s;
 }
@@ -54,9 +54,7 @@ bool FilterControl::inverted() const
 void FilterControl::showMode()
 {
     Forms& f = m_station.forms();
-    const QString text = QString::fromLatin1(evaluation::FilterModeLabel(m_mode).data(),
-                                             static_cast<qsizetype>(
-                                                 evaluation::FilterModeLabel(m_mode).size()));
+    const QString text = QString::fromStdString(std::string(evaluation::FilterModeLabel(m_mode)));
     const int colour =
         m_mode == evaluation::FilterMode::Off ? Forms::kButtonFace : Forms::kSpringGreen;
     for (const QString& form : {QStringLiteral("frm6"), kFrmFilter}) {
@@ -98,11 +96,12 @@ void FilterControl::cmd5_MouseDown()
 {
     // The edit field keeps lines with LF; the file has CR LF like every data
     // file of the station.
-    QString text = m_station.forms().get(kFrmFilter, QStringLiteral("edFilter"), "plainText").toString();
+    QString text =
+        m_station.forms().get(kFrmFilter, QStringLiteral("edFilter"), "plainText").toString();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const FileResult written = m_station.paths().writeFileAtomically(
-        kFilterWritePath, utf8ToCp1252(text.toStdString()));
+    const FileResult written =
+        m_station.paths().writeFileAtomically(kFilterWritePath, utf8ToCp1252(text.toStdString()));
     if (!written)
         m_station.prompter().inform(
             QStringLiteral("Die Filterliste konnte nicht gespeichert werden:\r") +

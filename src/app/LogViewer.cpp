@@ -118,7 +118,8 @@ void LogViewer::mv1_DateClick(const QDate& date)
     if (!date.isValid())
         return;
     m_day = date;
-    const int index = m_station.forms().get(kFrm7, QStringLiteral("cbFunkkreis"), "currentIndex").toInt();
+    const int index =
+        m_station.forms().get(kFrm7, QStringLiteral("cbFunkkreis"), "currentIndex").toInt();
     cbFunkkreis_Click(index < 0 ? kAllCircles : index + 1);
 }
 
@@ -180,10 +181,9 @@ void LogViewer::cmdAUDrucken_Click()
     lines.reserve(static_cast<qsizetype>(layout.lines.size()));
     for (const std::string& line : layout.lines)
         lines.append(fromBytes(line));
-    const Printer::Result result =
-        m_station.printer().print(lines, QString::fromStdString(layout.fontFamily),
-                                  layout.pointSize,
-                                  m_shownFile.isEmpty() ? QStringLiteral("Rufana") : m_shownFile);
+    const Printer::Result result = m_station.printer().print(
+        lines, QString::fromStdString(layout.fontFamily), layout.pointSize,
+        m_shownFile.isEmpty() ? QStringLiteral("Rufana") : m_shownFile);
     if (result == Printer::Result::Failed)
         m_station.prompter().inform(QStringLiteral("Der Ausdruck ist nicht gelungen."),
                                     QStringLiteral("Rufana Hinweis"));

@@ -18,8 +18,8 @@ namespace rufana::ui {
 namespace {
 
 // Captions of the switch labels of ini.dat line 35, positions 1 to 8.
-constexpr std::array<const char*, 9> kSwitchCaptions = {
-    "", "1-Ton", "5-Ton", "FMS", "F", "L", "St.F/F", "St.F/L", "Ping"};
+constexpr std::array<const char*, 9> kSwitchCaptions = {"",  "1-Ton",  "5-Ton",  "FMS", "F",
+                                                        "L", "St.F/F", "St.F/L", "Ping"};
 constexpr std::array<const char*, 9> kSwitchTips = {
     "",
     "Einzeltonrufe anzeigen",
@@ -71,7 +71,8 @@ Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
     for (int i = 1; i <= 6; ++i)
         addTab(QStringLiteral("lblAnz%1").arg(i));
     tabs->addStretch();
-    auto* view = makeButton(QStringLiteral("cmdAnsehenDrucken"), QStringLiteral("Ansehen / Drucken"));
+    auto* view =
+        makeButton(QStringLiteral("cmdAnsehenDrucken"), QStringLiteral("Ansehen / Drucken"));
     view->setToolTip(QStringLiteral("Alarmprotokolle ansehen und drucken"));
     connect(view, &QPushButton::clicked, &evaluator, &Evaluator::cmdAnsehenDrucken_Click);
     tabs->addWidget(view);

@@ -33,7 +33,8 @@ Frm7::Frm7(Station& station)
     date->setToolTip(QStringLiteral("Datum eingeben und mit Enter bestätigen"));
     connect(date, &QLineEdit::returnPressed, &viewer, &LogViewer::edDatum_Enter);
     choice->addWidget(date, 0, 1);
-    choice->addWidget(makeLabel(QStringLiteral("lblFunkkreis"), QStringLiteral("Funkkreis:")), 1, 0);
+    choice->addWidget(makeLabel(QStringLiteral("lblFunkkreis"), QStringLiteral("Funkkreis:")), 1,
+                      0);
     auto* circles = named<QComboBox>(this, QStringLiteral("cbFunkkreis"));
     // Editable only so that it can show "'alle FK' aufgerufen"; the operator
     // chooses from the list.

@@ -13,7 +13,8 @@
 
 namespace rufana::ui {
 
-FrmFilter::FrmFilter(Station& station) : Form(station, QStringLiteral("frmFilter"), QStringLiteral("Filter"))
+FrmFilter::FrmFilter(Station& station)
+    : Form(station, QStringLiteral("frmFilter"), QStringLiteral("Filter"))
 {
     FilterControl& filter = station.evaluator().filter();
     auto* layout = new QVBoxLayout(this);

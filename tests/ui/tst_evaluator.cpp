@@ -86,7 +86,7 @@ void TestEvaluator::serviceLinesReachListsAndLogs_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<int>("list");       // lbAnz1..6, 0 for none
+    QTest::addColumn<int>("list");        // lbAnz1..6, 0 for none
     QTest::addColumn<QString>("logFile"); // the channel's own log, empty for none
 
     QTest::addRow("five-tone SK0")
@@ -113,9 +113,9 @@ void TestEvaluator::serviceLinesReachListsAndLogs_data()
         << QByteArray("300:1234567890:0:12345:0\r\n")
         << QStringList{"SK0: 12-345                 " + kAt9} << 3 << "AW/FK/AW261212.SK0";
     // Channels 4 and 5 have no list and no log of their own.
-    QTest::addRow("five-tone SK4") << QByteArray("300:1234567890:4:55555:0")
-                                   << QStringList{"SK4: 55-555                 " + kAt9} << 0
-                                   << QString();
+    QTest::addRow("five-tone SK4")
+        << QByteArray("300:1234567890:4:55555:0")
+        << QStringList{"SK4: 55-555                 " + kAt9} << 0 << QString();
 }
 
 void TestEvaluator::serviceLinesReachListsAndLogs()
@@ -161,23 +161,25 @@ void TestEvaluator::gateAndFilter_data()
 
     QTest::addRow("filter off") << filterOff << QByteArray("03 11025") << true << patterns
                                 << QByteArray("300:1234567890:0:12345:0") << true;
-    QTest::addRow("five-tone matches") << filterOn << QByteArray("03 11025") << true << patterns << fiveTone << true;
+    QTest::addRow("five-tone matches")
+        << filterOn << QByteArray("03 11025") << true << patterns << fiveTone << true;
     QTest::addRow("five-tone does not match")
-        << filterOn << QByteArray("03 11025") << true << patterns << QByteArray("300:1234567890:0:12345:0")
-        << false;
-    QTest::addRow("FMS matches") << filterOn << QByteArray("03 11025") << true << patterns << fms << true;
+        << filterOn << QByteArray("03 11025") << true << patterns
+        << QByteArray("300:1234567890:0:12345:0") << false;
+    QTest::addRow("FMS matches") << filterOn << QByteArray("03 11025") << true << patterns << fms
+                                 << true;
     QTest::addRow("FMS does not match") << filterOn << QByteArray("03 11025") << true << patterns
                                         << QByteArray("310:1234567890:0:D8660031:3:1:0:1") << false;
     QTest::addRow("missing file suppresses all")
         << filterOn << QByteArray("03 11025") << true << QByteArray() << fiveTone << false;
-    QTest::addRow("empty file suppresses all") << filterOn << QByteArray("03 11025") << true
-                                               << QByteArray("\r\n") << fiveTone << false;
-    QTest::addRow("five-tone switch off") << QByteArray("0011111001101") << QByteArray("03 11025") << true
-                                          << patterns << fiveTone << false;
+    QTest::addRow("empty file suppresses all")
+        << filterOn << QByteArray("03 11025") << true << QByteArray("\r\n") << fiveTone << false;
+    QTest::addRow("five-tone switch off") << QByteArray("0011111001101") << QByteArray("03 11025")
+                                          << true << patterns << fiveTone << false;
     QTest::addRow("FMS switch off") << QByteArray("0101111001101") << QByteArray("03 11025") << true
                                     << patterns << fms << false;
-    QTest::addRow("FMS letter L off") << QByteArray("0111011001101") << QByteArray("03 11025") << true
-                                      << patterns << fms << false;
+    QTest::addRow("FMS letter L off") << QByteArray("0111011001101") << QByteArray("03 11025")
+                                      << true << patterns << fms << false;
     QTest::addRow("only the box evaluated")
         << filterOff << QByteArray("23 11025") << false << patterns << fiveTone << false;
     QTest::addRow("service and box evaluated")
@@ -216,8 +218,8 @@ void TestEvaluator::rawLineOnlyInEdRX()
     rig.feed(bad);
     if (rig.station->forms().hasControl("frmaw", "edRX")) {
         const QObject* edRX = rig.station->forms().control("frmaw", "edRX");
-        const QVariant text = edRX->property("text").isValid() ? edRX->property("text")
-                                                                : edRX->property("plainText");
+        const QVariant text =
+            edRX->property("text").isValid() ? edRX->property("text") : edRX->property("plainText");
         QCOMPARE(text.toString(), QString(bad));
     }
     QVERIFY(rig.newRows().isEmpty());
@@ -243,7 +245,8 @@ void TestEvaluator::alarmSound()
     const QStringList played = rig.sound.playedFiles();
     QCOMPARE(played.size(), pings);
     for (const QString& f : played)
-        QCOMPARE(QFileInfo(f).absoluteFilePath(), QFileInfo(rig.file("INIsound/ping.wav")).absoluteFilePath());
+        QCOMPARE(QFileInfo(f).absoluteFilePath(),
+                 QFileInfo(rig.file("INIsound/ping.wav")).absoluteFilePath());
 }
 
 void TestEvaluator::acknowledgement_data()
@@ -259,8 +262,8 @@ void TestEvaluator::acknowledgement_data()
     QTest::addRow("switch off") << QByteArray("10 11025") << toVehicle << false;
     QTest::addRow("display state 3") << QByteArray("13 11025") << toVehicle << false;
     QTest::addRow("not through the sound card") << QByteArray("01 11025") << toVehicle << false;
-    QTest::addRow("other direction") << QByteArray("11 11025")
-                                     << QByteArray("310:1234567890:0:F8660031:3:1:0:1") << false;
+    QTest::addRow("other direction")
+        << QByteArray("11 11025") << QByteArray("310:1234567890:0:F8660031:3:1:0:1") << false;
     QTest::addRow("status not a digit")
         << QByteArray("11 11025") << QByteArray("310:1234567890:0:F8660031:A:1:1:1") << false;
 }
@@ -418,8 +421,8 @@ void TestEvaluator::midnight_data()
 {
     QTest::addColumn<QList<QTime>>("ticks"); // on 13.12. after a tick at 23:59:59
     QTest::addColumn<QString>("stamp");
-    QTest::addRow("tick at 00:00:00") << QList<QTime>{QTime(0, 0, 0), QTime(0, 0, 0, 500)}
-                                      << "00:00:00";
+    QTest::addRow("tick at 00:00:00")
+        << QList<QTime>{QTime(0, 0, 0), QTime(0, 0, 0, 500)} << "00:00:00";
     // A handler blocked over midnight: the first tick comes at 00:00:03.
     QTest::addRow("second skipped") << QList<QTime>{QTime(0, 0, 3), QTime(0, 0, 4)} << "00:00:03";
 }
@@ -431,8 +434,8 @@ void TestEvaluator::midnight()
     Rig rig;
     rig.begin();
     // Day -31 of 13.12.2026 is 12.11.2026; the day before stays.
-    for (const char* name : {"AW/AW261112.TXT", "AW/FK/AW261112.SK0", "AW/FK/AW261112.FK2",
-                             "AW/AW261111.TXT"})
+    for (const char* name :
+         {"AW/AW261112.TXT", "AW/FK/AW261112.SK0", "AW/FK/AW261112.FK2", "AW/AW261111.TXT"})
         QVERIFY(test::writeAll(rig.file(name), "x\r\n"));
     rig.feed("300:1234567890:0:12345:0");
     QVERIFY(!rig.rows(3).isEmpty());
@@ -469,7 +472,8 @@ void TestEvaluator::lostLogDirectoryIsMadeAgain()
     rig.feed("300:1234567890:0:12345:0");
     const QByteArray line = "SK0: 12-345                 12.12.2026 - 09:00:00\r\n";
     auto bytesOf = [&rig](const char* programPath) {
-        return test::readAll(QString::fromStdString(rig.station->paths().resolve(programPath).string()));
+        return test::readAll(
+            QString::fromStdString(rig.station->paths().resolve(programPath).string()));
     };
     QCOMPARE(bytesOf("\\aw\\AW261212.TXT"), line);
     QCOMPARE(bytesOf("\\aw\\FK\\AW261212.SK0"), line);
@@ -489,7 +493,8 @@ void TestEvaluator::unwritableLogIsReportedOnce()
     QCOMPARE(rig.rows(3).size(), 2);
     QCOMPARE(rig.newDayLog().count("\r\n"), 2);
     QCOMPARE(rig.prompter.shown().size(), 1);
-    QVERIFY(rig.prompter.shown()[0].text.startsWith("Die Alarmzeile konnte nicht gespeichert werden:"));
+    QVERIFY(
+        rig.prompter.shown()[0].text.startsWith("Die Alarmzeile konnte nicht gespeichert werden:"));
 }
 
 int main(int argc, char** argv)

@@ -73,7 +73,8 @@ void TestFilterWindow::savedOnPressReadOnRelease()
     QVERIFY(rig.shown("60123"));
     QVERIFY(!rig.shown("12345"));
 
-    rig.edFilter()->setPlainText(QString::fromUtf8("xxxxxxxxxxx  12xxx  Löschzug\nD8xxxxxxxxx  99xxx"));
+    rig.edFilter()->setPlainText(
+        QString::fromUtf8("xxxxxxxxxxx  12xxx  Löschzug\nD8xxxxxxxxx  99xxx"));
     QTest::mousePress(rig.cmd5(), Qt::LeftButton);
     QCOMPARE(rig.bytes("INIsound/filter.txt"),
              QByteArray("xxxxxxxxxxx  12xxx  L\xf6schzug\r\nD8xxxxxxxxx  99xxx"));
@@ -125,7 +126,8 @@ void TestFilterWindow::saveFailureIsReported()
     rig.edFilter()->setPlainText("xxxxxxxxxxx  xxxxx");
     QTest::mouseClick(rig.cmd5(), Qt::LeftButton);
     QCOMPARE(rig.prompter.shown().size(), 1);
-    QVERIFY(rig.prompter.shown()[0].text.startsWith("Die Filterliste konnte nicht gespeichert werden:"));
+    QVERIFY(rig.prompter.shown()[0].text.startsWith(
+        "Die Filterliste konnte nicht gespeichert werden:"));
 }
 
 int main(int argc, char** argv)

@@ -65,17 +65,23 @@ void TestLogViewer::dateEntry_data()
     QTest::addColumn<QString>("lbl22");
 
     QTest::addRow("day log") << QByteArray("SK0: 12-345\r\n     Hallo\r\n") << "11.12.2026"
-                             << "SK0: 12-345\n     Hallo\n" << " 2 Zeilen gelesen";
-    QTest::addRow("blanks around the date")
-        << QByteArray("SK0: 12-345\r\n") << "  11.12.2026 " << "SK0: 12-345\n" << " 1 Zeilen gelesen";
+                             << "SK0: 12-345\n     Hallo\n"
+                             << " 2 Zeilen gelesen";
+    QTest::addRow("blanks around the date") << QByteArray("SK0: 12-345\r\n") << "  11.12.2026 "
+                                            << "SK0: 12-345\n"
+                                            << " 1 Zeilen gelesen";
     // Control characters and bytes above 127 other than the German letters
     // become blanks.
-    QTest::addRow("cleaned") << QByteArray("a\tb\x01" "c\xe9" "d\xe4\xf6\xfc\xdf\xc4\xd6\xdc\x7f\r\n")
+    QTest::addRow("cleaned") << QByteArray("a\tb\x01"
+                                           "c\xe9"
+                                           "d\xe4\xf6\xfc\xdf\xc4\xd6\xdc\x7f\r\n")
                              << "11.12.2026" << QString::fromUtf8("a b c däöüßÄÖÜ\x7f\n")
                              << " 1 Zeilen gelesen";
     QTest::addRow("no log that day") << QByteArray() << "11.12.2026"
-                                     << "%AW/AW261211.TXT nicht vorhanden!" << "";
-    QTest::addRow("not a date") << QByteArray("x\r\n") << "11.12.26" << "11.12.26 nicht vorhanden!"
+                                     << "%AW/AW261211.TXT nicht vorhanden!"
+                                     << "";
+    QTest::addRow("not a date") << QByteArray("x\r\n") << "11.12.26"
+                                << "11.12.26 nicht vorhanden!"
                                 << "";
 }
 
@@ -154,8 +160,9 @@ void TestLogViewer::calendarAndCircles()
 void TestLogViewer::restrictedToReceiver()
 {
     Rig rig;
-    QVERIFY(test::writeAll(rig.file("AW/AW261211.TXT"),
-                           "FK1: a\r\n     text a\r\nSK0: b\r\n     text b\r\nFK2: c\r\nFK1: d\r\n"));
+    QVERIFY(
+        test::writeAll(rig.file("AW/AW261211.TXT"),
+                       "FK1: a\r\n     text a\r\nSK0: b\r\n     text b\r\nFK2: c\r\nFK1: d\r\n"));
     rig.viewer().setRestriction(evaluation::ViewerRestriction::Fk1);
     rig.typeDate("11.12.2026");
     QCOMPARE(rig.text(), QString("FK1: a\n     text a\nFK1: d\n"));
@@ -195,11 +202,12 @@ void TestLogViewer::printsHeaderTextAndFooter()
 
     QCOMPARE(rig.printer.jobs(), 1);
     QCOMPARE(rig.printer.lastFont(), QString("courier new 10"));
-    QCOMPARE(rig.printer.lastLines(),
-             (QStringList{"", "********************************** Ausdruck am: 12.12.2026  09:15:30",
-                          "SK0: 12-345", "     Hallo",
-                          "******************************** Ende Ausdruck: " +
-                              rig.native("AW/AW261211.TXT")}));
+    QCOMPARE(
+        rig.printer.lastLines(),
+        (QStringList{"", "********************************** Ausdruck am: 12.12.2026  09:15:30",
+                     "SK0: 12-345", "     Hallo",
+                     "******************************** Ende Ausdruck: " +
+                         rig.native("AW/AW261211.TXT")}));
     QVERIFY(QFileInfo(rig.file("printed.pdf")).size() > 0);
 }
 
