@@ -25,9 +25,6 @@ const QString kFrmsound = QStringLiteral("frmsound");
 constexpr int kIndicatorGreen = ModeLine::kGreen;
 constexpr int kIndicatorRed = 0xFF0000;
 
-// Steps of udn1 end here: the field lblSK and line 07 take three digits.
-constexpr int kMaxReceiveIntervalMs = 999;
-
 QString fromBytes(const std::string& cp1252)
 {
     return QString::fromStdString(cp1252ToUtf8(cp1252));
@@ -117,7 +114,8 @@ void ServiceControl::prepare()
 {
     Forms& f = m_station.forms();
     QTimer& tmrA1 = m_station.tmrA1();
-    tmrA1.setInterval(std::clamp(m_station.settings().tmrA1IntervalMs, 1, kMaxReceiveIntervalMs));
+    // An empty or zero interval in line 07 would poll without pause.
+    tmrA1.setInterval(std::max(1, m_station.settings().tmrA1IntervalMs));
     if (!hasWindow())
         return;
     m_station.mainWindow().setFeatureHandler(menu::kServiceClient, [this] { showWindow(); });
@@ -198,9 +196,9 @@ void ServiceControl::ReadConnectionSettings()
 bool ServiceControl::SaveConnectionSettings()
 {
     std::vector<std::string> warnings;
-    const FileResult written = evaluation::writeTelnetIni(
-        m_station.paths(), settingsFromWindow(), m_station.paths().stationDir().string(),
-        m_station.now(), &warnings);
+    const FileResult written = evaluation::writeTelnetIni(m_station.paths(), settingsFromWindow(),
+                                                          m_station.paths().stationDir().string(),
+                                                          m_station.now(), &warnings);
     if (!written) {
         // Reading the old file back would put its values over what the
         // operator typed; the fields stay, the message says why.
@@ -266,7 +264,7 @@ void ServiceControl::edEingabe_Enter(const QString& text)
 void ServiceControl::udn1_Click(int step)
 {
     QTimer& tmrA1 = m_station.tmrA1();
-    tmrA1.setInterval(std::clamp(tmrA1.interval() + step, 1, kMaxReceiveIntervalMs));
+    tmrA1.setInterval(std::max(1, tmrA1.interval() + step));
     showInterval();
 }
 

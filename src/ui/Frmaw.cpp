@@ -24,7 +24,8 @@ Frmaw::Frmaw(Station& station)
     ServiceControl& handlers = station.service();
     auto* layout = new QVBoxLayout(this);
 
-    auto* connection = makeFrame(QStringLiteral("frVerbindung"), QStringLiteral("Verbindung zu MONITORD"));
+    auto* connection =
+        makeFrame(QStringLiteral("frVerbindung"), QStringLiteral("Verbindung zu MONITORD"));
     auto* grid = new QGridLayout(connection);
     auto addField = [&](int row, int column, const QString& name, const QString& caption) {
         QLineEdit* edit = makeEdit(name);
@@ -55,7 +56,8 @@ Frmaw::Frmaw(Station& station)
     };
     const char* const kChannelCaptions[] = {"ZVEI", "FMS", "POCSAG"};
     for (int i = 0; i < 3; ++i) {
-        QCheckBox* box = makeCheck(QLatin1String(kChannels[i].first), QLatin1String(kChannelCaptions[i]));
+        QCheckBox* box =
+            makeCheck(QLatin1String(kChannels[i].first), QLatin1String(kChannelCaptions[i]));
         connect(box, &QCheckBox::clicked, &handlers, kChannels[i].second);
         channels->addWidget(box);
     }
@@ -64,12 +66,16 @@ Frmaw::Frmaw(Station& station)
     layout->addWidget(connection);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* connectButton = makeButton(QStringLiteral("cmdConnect"), QStringLiteral("Verbinden"));
-    QPushButton* disconnectButton = makeButton(QStringLiteral("cmddisconnect"), QStringLiteral("Trennen"));
-    QPushButton* save = makeButton(QStringLiteral("cmdTelnetSpeichern"), QStringLiteral("Speichern"));
+    QPushButton* connectButton =
+        makeButton(QStringLiteral("cmdConnect"), QStringLiteral("Verbinden"));
+    QPushButton* disconnectButton =
+        makeButton(QStringLiteral("cmddisconnect"), QStringLiteral("Trennen"));
+    QPushButton* save =
+        makeButton(QStringLiteral("cmdTelnetSpeichern"), QStringLiteral("Speichern"));
     disconnectButton->setEnabled(false);
     connect(connectButton, &QPushButton::clicked, &handlers, &ServiceControl::cmdConnect_Click);
-    connect(disconnectButton, &QPushButton::clicked, &handlers, &ServiceControl::cmddisconnect_Click);
+    connect(disconnectButton, &QPushButton::clicked, &handlers,
+            &ServiceControl::cmddisconnect_Click);
     connect(save, &QPushButton::clicked, &handlers, &ServiceControl::cmdTelnetSpeichern_Click);
     buttons->addWidget(connectButton);
     buttons->addWidget(disconnectButton);

@@ -76,8 +76,8 @@ struct TelnetIni
                "//IP-Adr. Server\r\n" + field(port) + "//Port Monitord\r\n" + field(user) +
                "//User\r\n" + field(password) + "//Passwort\r\n" + field(QByteArray(1, start)) +
                "//autom. Start (0=nein)\r\n" + field(QByteArray(1, minimise)) +
-               "//minimiert (0=nein)\r\n" + field("1") + "//speichern (0=nein)\r\n" + field(channels) +
-               "//ZVEI,FMS,Pocsag (111 alle EIN, 100 ZVEI EIN)\r\n";
+               "//minimiert (0=nein)\r\n" + field("1") + "//speichern (0=nein)\r\n" +
+               field(channels) + "//ZVEI,FMS,Pocsag (111 alle EIN, 100 ZVEI EIN)\r\n";
     }
 };
 
@@ -147,7 +147,8 @@ struct Rig : test::StationRig
     }
     bool established()
     {
-        return runUntil([this] { return status() == kEstablished && !client().tmrneustart().isActive(); });
+        return runUntil(
+            [this] { return status() == kEstablished && !client().tmrneustart().isActive(); });
     }
     // Lets the service answer and the receive loop take it.
     void settle(int ms = 60)
@@ -495,9 +496,11 @@ void TestService::saveWritesTelnetIni()
     rig.control<QPushButton>("frmaw", "cmdTelnetSpeichern")->click();
 
     const QByteArray expected =
-        rig.dir.path().toUtf8() + "\\INIsound\\TELNET.INI " + written + "\r\n"
+        rig.dir.path().toUtf8() + "\\INIsound\\TELNET.INI " + written +
+        "\r\n"
         "127.0.0.1           //IP-Adr. Server\r\n" +
-        field(QByteArray::number(rig.service.port())) + "//Port Monitord\r\n"
+        field(QByteArray::number(rig.service.port())) +
+        "//Port Monitord\r\n"
         "Leitstelle          //User\r\n"
         "Ljvocluk            //Passwort\r\n"
         "1                   //autom. Start (0=nein)\r\n"
@@ -521,7 +524,8 @@ void TestService::longValueCutOnNextReading()
     rig.startWith(ini);
     rig.control<QLineEdit>("frmaw", "edIP")->setText("192.168.100.200.1");
     rig.control<QPushButton>("frmaw", "cmdTelnetSpeichern")->click();
-    QVERIFY(rig.bytes("INIsound/telnet.ini").contains("\r\n192.168.100.200.1   //IP-Adr. Server\r\n"));
+    QVERIFY(
+        rig.bytes("INIsound/telnet.ini").contains("\r\n192.168.100.200.1   //IP-Adr. Server\r\n"));
     // The operator is told; the next reading takes 15 characters.
     QCOMPARE(rig.prompter.shown().size(), 1);
     QCOMPARE(rig.prompter.shown().last().title, QString("Rufana Hinweis"));
