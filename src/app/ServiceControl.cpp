@@ -124,7 +124,7 @@ void ServiceControl::prepare()
     // main window is at its stored place from the end of start-up on.
     const WindowPlacement& frm1 = m_station.settings().frm1;
     f.moveTwips(kFrmaw, frm1.left + f.widthTwips(QStringLiteral("frm1")), frm1.top);
-    f.setCaption(kFrmaw, QStringLiteral("Telnet-Client MONITORD"));
+    f.setCaption(kFrmaw, QStringLiteral("Telnet-Client"));
     m_showInList = true;
     m_session->setFmsEnabled(true);
     ReadConnectionSettings();
