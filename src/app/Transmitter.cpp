@@ -376,25 +376,25 @@ void Transmitter::tmrBerechne_Timer()
     f.setWidthTwips(QStringLiteral("frmBer"), 6960);
     const double factor = m_station.fiveTone().parameters().FrequencyFactor;
     bool computed = false;
-    for (const signal::SirenTone& spec : signal::SirenTable()) {
-        const std::string file(spec.fileName);
+    for (const signal::SirenTone& siren : signal::SirenTable()) {
+        const std::string file(siren.fileName);
         if (m_station.paths().isFile(file))
             continue;
         computed = true;
         f.setCaption(QStringLiteral("frmBer"),
-                     QString::fromStdString(cp1252ToUtf8(signal::SirenCaption(spec.siren, factor))));
+                     QString::fromStdString(cp1252ToUtf8(signal::SirenCaption(siren.siren, factor))));
         m_station.fiveTone().showSirenBusy(true);
         f.show(QStringLiteral("frmBer"));
         m_station.repaintNow();
         AlertFlag = false;
-        const std::string image = signal::RenderSiren(m_station.synth(), spec.siren, factor);
+        const std::string image = signal::RenderSiren(m_station.synth(), siren.siren, factor);
         m_lastImageLength = image.size();
         writeStationFile(file, signal::MonoFileBytes(image));
         // The siren builder hands the call to the box like a transmission.
         m_station.clock().wait(275);
         boxHandOver();
         m_station.clock().wait(549);
-        if (spec.siren == signal::Siren::P)
+        if (siren.siren == signal::Siren::P)
             DeleteAtExit[sirenIndex(signal::Siren::P)] = factor != 1.0;
     }
     if (!computed)
