@@ -76,15 +76,16 @@ std::string TransmitFileBytes(const std::string& sampleBytes, int sampleRate)
 
 std::string FmsFileBytes(std::string sampleBytes, int windowsMajor)
 {
-    // One buffer for the whole file: a telegram chain is a few hundred
-    // kilobytes, and every extra large buffer costs fresh pages.
+    // Made in the samples' own buffer (the FMS renderer reserves room for
+    // header, tail and line end): a telegram chain is a few hundred
+    // kilobytes, and a second buffer of that size costs fresh pages.
     const std::size_t tail = windowsMajor > 5 ? kFmsTailBytes : 0;
-    std::string bytes = StereoHeader(sampleBytes.size() + tail);
-    bytes.reserve(bytes.size() + sampleBytes.size() + tail + 2);
-    bytes += sampleBytes;
-    bytes.append(tail, ' ');
-    bytes += "\r\n";
-    return bytes;
+    const std::string header = StereoHeader(sampleBytes.size() + tail);
+    sampleBytes.reserve(header.size() + sampleBytes.size() + tail + 2);
+    sampleBytes.append(tail, ' ');
+    sampleBytes += "\r\n";
+    sampleBytes.insert(0, header);
+    return sampleBytes;
 }
 
 } // namespace rufana::signal
