@@ -46,6 +46,19 @@ bool isUpperHex(const QString& key)
 
 FmsControl::FmsControl(Station& station) : m_station(station) {}
 
+signal::FmsFields FmsControl::keypadFields() const
+{
+    signal::FmsFields fields;
+    for (int index = 3; index <= 10; ++index)
+        fields.address += m_fields[static_cast<std::size_t>(index)];
+    fields.symbol = m_fields[11];
+    fields.codeList = signal::fmsCodeListFor(m_fields[12]);
+    fields.direction = m_fields[12];
+    fields.tki = m_fields[13];
+    fields.stage = signal::fmsStageFromNumber(stage());
+    return fields;
+}
+
 int FmsControl::stage() const
 {
     return m_station.settings().constructionStage == 2 ? 2 : 1;
@@ -311,20 +324,12 @@ void FmsControl::SendFmsTelegram(bool answer, const std::string& answerAddress)
             m_station.clock().wait(110);
         }
         showSendKey(true);
-        signal::FmsFields fields;
+        signal::FmsFields fields = keypadFields();
         if (answer) {
             fields.address = answerAddress;
             fields.symbol = towardsVehicle() ? "x" : "u";
             fields.codeList = signal::FmsCodeList::Command;
-        } else {
-            for (int index = 3; index <= 10; ++index)
-                fields.address += m_fields[static_cast<std::size_t>(index)];
-            fields.symbol = m_fields[11];
-            fields.codeList = signal::fmsCodeListFor(m_fields[12]);
         }
-        fields.direction = m_fields[12];
-        fields.tki = m_fields[13];
-        fields.stage = signal::fmsStageFromNumber(stage());
         const auto made = signal::makeFmsIdentifier(fields);
         if (!made.identifier) {
             // Nothing is sent from a field the telegram cannot carry.
@@ -466,9 +471,7 @@ void FmsControl::cmdKTsenden_MouseUp()
     QString typed = f.get(kKT, QStringLiteral("edKText"), "plainText").toString();
     typed.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     const std::string text1252 = utf8ToCp1252(typed.toStdString());
-    std::string address;
-    for (int index = 3; index <= 10; ++index)
-        address += m_fields[static_cast<std::size_t>(index)];
+    const std::string address = keypadFields().address;
 
     if (tx.TxPort != QLatin1String("COM0") && tx.TxMode() == 3) {
         const auto converted = signal::toFms7Bit(text1252);
@@ -500,13 +503,8 @@ void FmsControl::SendShortText(const std::string& text1252, const std::string& a
         m_station.clock().wait(275);
     }
     const auto coded = signal::codeShortText(address, text1252);
-    signal::FmsFields fields;
+    signal::FmsFields fields = keypadFields();
     fields.address = address;
-    fields.symbol = m_fields[11];
-    fields.codeList = signal::fmsCodeListFor(m_fields[12]);
-    fields.direction = m_fields[12];
-    fields.tki = m_fields[13];
-    fields.stage = signal::fmsStageFromNumber(stage());
     const auto made = signal::makeFmsIdentifier(fields);
     if (!coded.coding || !made.identifier) {
         if (keyed)

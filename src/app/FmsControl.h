@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signal/FmsIdentifier.h"
+
 #include <QObject>
 #include <QString>
 #include <array>
@@ -31,6 +33,8 @@ public:
     void applyStartCode(const std::string& code);
     bool towardsVehicle() const { return m_fields[12] == "F"; }
     int stage() const;
+    // The telegram fields as the keypad fields ed3..ed13 and the stage hold them.
+    signal::FmsFields keypadFields() const;
 
 public slots:
     // A key typed into ed3..ed11 (ed5/ed6/ed7 unfiltered); returns whether
