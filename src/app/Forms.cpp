@@ -21,9 +21,7 @@ QObject* Forms::load(const QString& name)
 
 void Forms::clear()
 {
-    const auto forms = m_forms.values();
     m_forms.clear();
-    qDeleteAll(forms);
 }
 
 QObject* Forms::form(const QString& name) const

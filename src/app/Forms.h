@@ -30,8 +30,8 @@ public:
     };
 
     explicit Forms(Loader loader = {}) : m_loader(std::move(loader)) {}
-    // The windows belong to the registry: they go with it.
-    ~Forms() { clear(); }
+    // The windows belong to the window layer, not to the registry.
+    ~Forms() = default;
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
 

@@ -68,6 +68,14 @@ Station::~Station()
 {
     // Windows first: they show the station's models.
     m_forms.clear();
+    m_windows.reset();
+}
+
+void Station::attachWindows(std::unique_ptr<Windows> windows, Forms::Loader loader)
+{
+    m_forms.clear();
+    m_windows = std::move(windows);
+    m_forms.setLoader(std::move(loader));
 }
 
 void Station::repaintNow()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Forms.h"
+#include "app/Windows.h"
 #include "platform/ServiceSocket.h"
 #include "platform/SystemInfo.h"
 #include "settings/DataFiles.h"
@@ -62,8 +63,10 @@ public:
             QObject* parent = nullptr);
     ~Station() override;
 
-    // The window layer creates windows by objectName on request.
-    void setWindowLoader(Forms::Loader loader) { m_forms.setLoader(std::move(loader)); }
+    // The window layer: the station's windows, made on first use. The
+    // station owns them from here on.
+    void attachWindows(std::unique_ptr<Windows> windows, Forms::Loader loader);
+    Windows& windows() { return *m_windows; }
     Forms& forms() { return m_forms; }
     Clock& clock() { return m_seams.clock; }
     Prompter& prompter() { return m_seams.prompter; }
@@ -198,6 +201,7 @@ private:
     PlatformIni m_platformIni;
     bool m_iniWritable = true;
 
+    std::unique_ptr<Windows> m_windows;
     std::unique_ptr<Transmitter> m_tx;
     std::unique_ptr<FiveToneEncoder> m_fiveTone;
     std::unique_ptr<FmsControl> m_fms;

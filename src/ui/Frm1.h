@@ -1,5 +1,10 @@
 #pragma once
 
+#include "app/views/FiveToneView.h"
+#include "app/views/FmsView.h"
+#include "app/views/MainView.h"
+#include "app/views/TransmitKeysView.h"
+
 #include <QMainWindow>
 
 namespace rufana {
@@ -13,7 +18,11 @@ namespace rufana::ui {
 // chk2, lbl9, edtext, fr1 ...); every event goes straight to the station's
 // handler of that name, and edits are pushed into the station's state as
 // they happen, so writing the settings never has to read widgets.
-class Frm1 : public QMainWindow
+class Frm1 : public QMainWindow,
+             public MainView,
+             public FiveToneView,
+             public FmsView,
+             public TransmitKeysView
 {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/EvaluatorView.h"
 #include "ui/Form.h"
 
 class QLabel;
@@ -11,7 +12,7 @@ namespace rufana::ui {
 // switch labels of ini.dat line 35, the filter switch, the indicators of the
 // operating-mode line and the key that opens the log viewer. The window's
 // caption is the operating-mode line.
-class Frm6 : public Form
+class Frm6 : public Form, public EvaluatorView
 {
     Q_OBJECT
 public:

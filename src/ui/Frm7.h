@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/views/LogViewerView.h"
 #include "ui/Form.h"
 
 namespace rufana::ui {
 
 // Alarm log viewer: a day's log by date, calendar and radio circle, shown
 // as text and printable.
-class Frm7 : public Form
+class Frm7 : public Form, public LogViewerView
 {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/ServiceWindowView.h"
 #include "ui/Form.h"
 
 namespace rufana::ui {
@@ -9,7 +10,7 @@ namespace rufana::ui {
 // status line with its hint, the raw line edRX, the session list lbA1, the
 // connect, disconnect and save buttons, the command entry edEingabe and the
 // receive interval with udn1. The handlers are ServiceControl's.
-class Frmaw : public Form
+class Frmaw : public Form, public ServiceWindowView
 {
     Q_OBJECT
 public:

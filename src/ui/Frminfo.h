@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/views/AboutView.h"
 #include "ui/Form.h"
 
 namespace rufana::ui {
 
 // About window: product, version and system; also shown during the end phase.
-class Frminfo : public Form
+class Frminfo : public Form, public AboutView
 {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/SoundSettingsView.h"
 #include "ui/Form.h"
 
 class QComboBox;
@@ -9,7 +10,7 @@ namespace rufana::ui {
 // Sound and COM settings: operating mode, port, line rate, sound output,
 // screen and evaluator switches with the two evaluator indicators. The
 // handlers are SoundSettings'; this window fills its lists from it.
-class Frmsound : public Form
+class Frmsound : public Form, public SoundSettingsView
 {
     Q_OBJECT
 public:

@@ -9,7 +9,7 @@
 #include "platform/QtSoundOutput.h"
 #include "platform/SystemInfo.h"
 #include "ui/RufanaApplication.h"
-#include "ui/WindowFactory.h"
+#include "ui/WindowSet.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,8 +59,7 @@ int main(int argc, char** argv)
                             {clock, launcher, prompter, sound, serial, printer,
                              [] { return std::make_unique<rufana::QtServiceSocket>(); }},
                             rufana::SystemVersion::current());
-    station.setWindowLoader(rufana::ui::windowLoader(station));
-    station.forms().setTwipsPerPixel(rufana::ui::screenTwipsPerPixel());
+    rufana::ui::attachWindows(station, rufana::ui::screenTwipsPerPixel());
     // exit(), not quit(): Qt 6's quit() first asks every window to close, and
     // closing the main window is itself what asks the station to end.
     QObject::connect(

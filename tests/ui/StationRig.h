@@ -13,7 +13,7 @@
 #include "platform/SerialLine.h"
 #include "platform/SoundOutput.h"
 #include "support/TestSupport.h"
-#include "ui/WindowFactory.h"
+#include "ui/WindowSet.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -43,7 +43,7 @@ struct StationRig
                                             Station::Seams{clock, launcher, prompter, sound, *line, printer,
                                                            [] { return std::make_unique<QtServiceSocket>(); }},
                                             SystemVersion{6, 1, 7601, false});
-        station->setWindowLoader(ui::windowLoader(*station));
+        ui::attachWindows(*station);
     }
     // Writes an ini.dat line before the station starts (starts once to get
     // the default file when there is none yet).

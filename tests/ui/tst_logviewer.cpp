@@ -237,7 +237,7 @@ void TestLogViewer::printFailureIsReported()
                     Station::Seams{clock, launcher, prompter, sound, serial, failing,
                                    [] { return std::make_unique<QtServiceSocket>(); }},
                     SystemVersion{6, 1, 7601, false});
-    station.setWindowLoader(ui::windowLoader(station));
+    ui::attachWindows(station);
     station.start();
     station.evaluator().viewer().cmdAUDrucken_Click();
     QCOMPARE(prompter.shown().size(), 1);

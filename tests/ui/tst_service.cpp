@@ -103,7 +103,7 @@ struct Rig : test::StationRig
             Station::Seams{clock, launcher, prompter, sound, *line, printer,
                            [this] { return std::make_unique<RedirectingSocket>(redirects); }},
             SystemVersion{6, 1, 7601, false});
-        station->setWindowLoader(ui::windowLoader(*station));
+        ui::attachWindows(*station);
     }
     ServiceControl& client() { return station->service(); }
     void writeTelnetIni(TelnetIni ini)

@@ -10,7 +10,7 @@
 #include "support/TestSupport.h"
 #include "ui/StationRig.h"
 #include "ui/RufanaApplication.h"
-#include "ui/WindowFactory.h"
+#include "ui/WindowSet.h"
 
 #include <QDir>
 #include <QFile>
