@@ -28,6 +28,25 @@ class Frm1 : public QMainWindow,
 public:
     explicit Frm1(Station& station);
 
+    // ---- MainView (Frm1Main.cpp) ----
+
+    // ---- end MainView ----
+
+
+    // ---- FiveToneView (Frm1FiveTone.cpp) ----
+
+    // ---- end FiveToneView ----
+
+
+    // ---- FmsView (Frm1Fms.cpp) ----
+
+    // ---- end FmsView ----
+
+
+    // ---- TransmitKeysView (Frm1TransmitKeys.cpp) ----
+
+    // ---- end TransmitKeysView ----
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
