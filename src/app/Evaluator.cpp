@@ -1,42 +1,29 @@
 #include "app/Evaluator.h"
 
-#include "app/FilterControl.h"
-#include "app/FmsControl.h"
-#include "app/Forms.h"
-#include "app/LogViewer.h"
-#include "app/Station.h"
-#include "app/Transmitter.h"
+#include "app/Text1252.h"
 #include "evaluation/AlarmLog.h"
 #include "evaluation/OutputGate.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SoundOutput.h"
-#include "settings/Cp1252.h"
+#include "settings/DataFiles.h"
+#include "settings/Settings.h"
+#include "settings/StationPaths.h"
 
 namespace rufana {
 
 namespace {
 
-const QString kFrm6 = QStringLiteral("frm6");
-const QString kFrmaw = QStringLiteral("frmaw");
-const QString kFrmsound = QStringLiteral("frmsound");
-
-// Tab n and the list it brings to the front: 0 is all lines, 1..6 the
-// per-channel lists.
-constexpr std::array<const char*, 7> kTabs = {"lblAnzAlle", "lblAnz1", "lblAnz2", "lblAnz3",
-                                              "lblAnz4",    "lblAnz5", "lblAnz6"};
-constexpr std::array<const char*, 7> kLists = {"lbRX",   "lbAnz1", "lbAnz2", "lbAnz3",
-                                               "lbAnz4", "lbAnz5", "lbAnz6"};
 // The channel behind lbAnz1..lbAnz6: the box's receivers first, then the
 // service channels 0 to 3, as the tabs of ini.dat lines 41 to 46 are named.
 constexpr std::array<int, 7> kListChannel = {evaluation::kNoChannel, 6, 7, 0, 1, 2, 3};
+// Tab 0 is named by the last entry of the tab-name list (line 40).
+constexpr std::size_t kAllTabName = 7;
+// The first box receiver's channel; below it are the service's channels.
+constexpr int kFirstBoxChannel = 6;
 
 constexpr int kAlarmSoundPosition = 8;
-
-QString fromBytes(const std::string& cp1252)
-{
-    return QString::fromStdString(cp1252ToUtf8(cp1252));
-}
+constexpr std::size_t kWindowWantedPosition = 11;
 
 int dayNumber(const LocalDateTime& t)
 {
@@ -48,19 +35,25 @@ QStringList rowsOf(const std::vector<std::string>& lines)
     QStringList rows;
     rows.reserve(static_cast<qsizetype>(lines.size()));
     for (const std::string& line : lines)
-        rows.append(fromBytes(line));
+        rows.append(fromCp1252(line));
     return rows;
+}
+
+void appendRow(QStringListModel& model, const QString& row)
+{
+    const int at = model.rowCount();
+    model.insertRows(at, 1);
+    model.setData(model.index(at), row);
 }
 
 } // namespace
 
-Evaluator::Evaluator(Station& station)
-    : m_station(station), m_filter(std::make_unique<FilterControl>(station)),
-      m_viewer(std::make_unique<LogViewer>(station))
+Evaluator::Evaluator(Deps deps)
+    : m_deps(std::move(deps)), m_filter(std::make_unique<FilterControl>(m_deps.filter)),
+      m_viewer(std::make_unique<LogViewer>(m_deps.viewer))
 {
     for (int n = 1; n <= 6; ++n)
-        m_lists[static_cast<std::size_t>(n)].setObjectName(
-            QLatin1String(kLists[static_cast<std::size_t>(n)]));
+        m_lists[static_cast<std::size_t>(n)].setObjectName(QStringLiteral("lbAnz%1").arg(n));
 }
 
 Evaluator::~Evaluator() = default;
@@ -72,37 +65,77 @@ QStringListModel* Evaluator::list(int n)
     return &m_lists[static_cast<std::size_t>(n)];
 }
 
+LocalDateTime Evaluator::now() const
+{
+    const QDateTime t = m_deps.clock.now();
+    return {t.date().year(), t.date().month(),  t.date().day(),
+            t.time().hour(), t.time().minute(), t.time().second()};
+}
+
 void Evaluator::prepare()
 {
-    m_day = dayNumber(m_station.now());
+    m_day = dayNumber(now());
     for (int position = 1; position <= kAlarmSoundPosition; ++position)
         showSwitch(position);
     m_filter->prepare();
+    m_viewer->prepare();
+}
+
+void Evaluator::placeWindows()
+{
+    const Settings& s = m_deps.settings;
+    m_deps.frame->moveTwips(s.frm6.left, s.frm6.top);
+    WindowFrame& viewer = *m_deps.viewer.frame;
+    viewer.moveTwips(s.FRM7.left, s.FRM7.top);
+    viewer.setHeightTwips(s.FRM7.height);
+    for (int tab = 0; tab < EvaluatorView::kTabCount; ++tab) {
+        m_deps.view->setTabCaption(tab, fromCp1252(s.tabCaptions[static_cast<std::size_t>(tab)]));
+        m_deps.view->setTabVisible(tab, s.tabVisible(tab));
+    }
+    m_deps.view->showPollInterval(s.tmr4IntervalMs);
+}
+
+void Evaluator::showDayLogInList()
+{
+    const auto file = m_deps.paths.resolve(evaluation::DayLogName(now().yymmdd()));
+    QStringList rows = m_deps.lbRX.stringList();
+    rows.append(rowsOf(evaluation::ReadLogLines(file)));
+    m_deps.lbRX.setStringList(rows);
+}
+
+void Evaluator::windowSwitch(bool wanted)
+{
+    if (wanted && m_deps.evaluationActive()) {
+        m_deps.frame->show();
+        m_deps.frame->raise();
+    } else {
+        m_deps.frame->hide();
+    }
 }
 
 // ---- received lines -------------------------------------------------------
 
 evaluation::FormatContext Evaluator::formatContext() const
 {
-    const Settings& s = m_station.settings();
+    const Settings& s = m_deps.settings;
     evaluation::FormatContext context;
-    context.now = m_station.now();
+    context.now = now();
     context.switches = evaluation::EvaluatorSwitches::fromPositions(s.evaluatorSwitches);
     context.filterList = &m_filter->list();
     context.filter = m_filter->settings();
     context.acknowledgement.enabled = s.acknowledgementOn();
     context.acknowledgement.state = s.acknowledgementState;
-    context.acknowledgement.ed12 = m_station.fms().field(12);
+    context.acknowledgement.ed12 = m_deps.encoderTowardsVehicle() ? "F" : "L";
     context.acknowledgement.boxAddress = s.ugaAddress;
-    context.fmsStatusTexts = &m_station.dataFiles().fmsStatusTexts;
-    context.fmsInstructionTexts = &m_station.dataFiles().fmsInstructionTexts;
+    context.fmsStatusTexts = &m_deps.data.fmsStatusTexts;
+    context.fmsInstructionTexts = &m_deps.data.fmsInstructionTexts;
     return context;
 }
 
 void Evaluator::handleServiceLine(const std::string& line)
 {
     evaluation::FormattedMessage message = evaluation::FormatServiceLine(line, formatContext());
-    showRaw(message.edRX);
+    m_deps.showRaw(fromCp1252(message.edRX));
     if (message.kind == evaluation::MessageKind::Raw)
         return;
     if (message.answerIdentifier) {
@@ -114,39 +147,35 @@ void Evaluator::handleServiceLine(const std::string& line)
         message = evaluation::FormatServiceLine(line, context);
     }
     output(message);
-    m_station.repaintNow();
+    m_deps.repaint();
 }
 
 void Evaluator::acknowledge(const std::string& line)
 {
-    Settings& s = m_station.settings();
-    const Forms& f = m_station.forms();
-    const bool soundCard = f.hasControl(kFrmsound, QStringLiteral("optSound"))
-                               ? f.isChecked(kFrmsound, QStringLiteral("optSound"))
-                               : s.operatingMode == 1;
-    m_station.tmrA1().stop();
-    if (soundCard) {
-        // A ping still playing would hold the sound card the telegram needs.
-        m_station.sound().stop();
-        m_station.clock().wait(33);
+    Settings& s = m_deps.settings;
+    m_deps.tmrA1.stop();
+    // Only the sound card with keying (optSound) sends the answer.
+    if (s.operatingMode == 1) {
+        m_deps.sound.stop();
+        m_deps.clock.wait(kSoundCardReleaseMs);
         s.acknowledgementState = 2;
-        m_station.fms().SendFmsAnswer(line);
+        m_deps.sendFmsAnswer(line);
         s.acknowledgementState = 1;
     }
-    m_station.tmrA1().start();
+    m_deps.tmrA1.start();
 }
 
 void Evaluator::output(const evaluation::FormattedMessage& message)
 {
     if (!message.sessionLine.empty())
-        emit sessionLine(fromBytes(message.sessionLine));
+        emit sessionLine(fromCp1252(message.sessionLine));
     switch (message.windowCommand) {
     case evaluation::WindowCommand::Hide:
-        m_station.forms().hide(kFrm6);
+        m_deps.frame->hide();
         break;
     case evaluation::WindowCommand::Show:
-        m_station.forms().show(kFrm6);
-        m_station.forms().raise(kFrm6);
+        m_deps.frame->show();
+        m_deps.frame->raise();
         break;
     case evaluation::WindowCommand::None:
         break;
@@ -158,7 +187,7 @@ void Evaluator::output(const evaluation::FormattedMessage& message)
     const bool pocsagShown =
         message.kind == evaluation::MessageKind::Pocsag && !message.lines.empty();
     if (pocsagShown || !message.filterCode.empty())
-        m_station.transmitter().tmr4().start();
+        m_deps.tmr4.start();
 }
 
 void Evaluator::outputStationLine(const std::string& line1252)
@@ -168,80 +197,59 @@ void Evaluator::outputStationLine(const std::string& line1252)
 
 void Evaluator::outputLine(const evaluation::DisplayLine& line, std::string_view extraText)
 {
-    const Settings& s = m_station.settings();
-    const evaluation::SourceSwitches sources{m_station.evaluationActive(), s.operatingMode >= 2};
+    const Settings& s = m_deps.settings;
+    const evaluation::SourceSwitches sources{m_deps.evaluationActive(), s.operatingMode >= 2};
     // The date at the moment of writing names the files: the first alarm
     // after midnight opens the new day's logs.
-    const std::string yymmdd = m_station.now().yymmdd();
+    const std::string yymmdd = now().yymmdd();
     const evaluation::GateDecision gate =
         evaluation::OutputGate(line, sources, switchOn(kAlarmSoundPosition), yymmdd, extraText);
     if (!gate.output)
         return;
 
     const evaluation::LogWriteResult written =
-        evaluation::AppendAlarmLine(m_station.paths(), gate.line, gate.channel, yymmdd);
+        evaluation::AppendAlarmLine(m_deps.paths, gate.line, gate.channel, yymmdd);
     if (!written) {
         qWarning("%s", written.error.c_str());
         // Once per cause: a full disk must not bury the operator in boxes
         // while calls keep arriving; the lines are still shown.
         if (written.error != m_lastWriteError)
-            m_station.prompter().inform(
+            m_deps.prompter.inform(
                 QStringLiteral("Die Alarmzeile konnte nicht gespeichert werden:\r") +
-                    fromBytes(written.error),
+                    fromCp1252(written.error),
                 QStringLiteral("Rufana Hinweis"));
     }
     m_lastWriteError = written ? std::string() : written.error;
 
-    const QString row = fromBytes(gate.line);
+    const QString row = fromCp1252(gate.line);
     if (!gate.channelList.empty())
-        appendToList(m_lists[static_cast<std::size_t>(gate.channelList.back() - '0')], row);
-    appendToList(*m_station.lbRX(), row);
+        appendRow(m_lists[static_cast<std::size_t>(gate.channelList.back() - '0')], row);
+    appendRow(m_deps.lbRX, row);
     if (gate.playPing)
-        m_station.sound().play(m_station.pathOf(std::string(evaluation::kPingPath)));
-}
-
-void Evaluator::appendToList(QStringListModel& model, const QString& row)
-{
-    const int at = model.rowCount();
-    model.insertRows(at, 1);
-    model.setData(model.index(at), row);
-}
-
-void Evaluator::showRaw(const std::string& text)
-{
-    Forms& f = m_station.forms();
-    const QString edRX = QStringLiteral("edRX");
-    if (!f.hasControl(kFrmaw, edRX))
-        return;
-    // A one-line or a multi-line field, whichever frmaw has.
-    const QObject* field = f.control(kFrmaw, edRX);
-    const char* property = field->metaObject()->indexOfProperty("text") >= 0 ? "text" : "plainText";
-    f.set(kFrmaw, edRX, property, fromBytes(text));
+        m_deps.sound.play(
+            QString::fromStdString(m_deps.paths.resolve(evaluation::kPingPath).string()));
 }
 
 // ---- switch labels --------------------------------------------------------
 
 bool Evaluator::switchOn(int position) const
 {
-    return m_station.settings().evaluatorSwitches[static_cast<std::size_t>(position)] == 1;
+    return m_deps.settings.evaluatorSwitches[static_cast<std::size_t>(position)] == 1;
 }
 
 void Evaluator::showSwitch(int position)
 {
-    Forms& f = m_station.forms();
-    const QString label = QLatin1String(kSwitchLabels[static_cast<std::size_t>(position)]);
-    if (f.hasControl(kFrm6, label))
-        f.setBackColor(kFrm6, label, switchOn(position) ? Forms::kSpringGreen : Forms::kButtonFace);
+    m_deps.view->showSwitch(position, switchOn(position));
 }
 
 void Evaluator::switchLabel_Click(int position)
 {
     if (position < 1 || position > kAlarmSoundPosition)
         return;
-    int& value = m_station.settings().evaluatorSwitches[static_cast<std::size_t>(position)];
+    int& value = m_deps.settings.evaluatorSwitches[static_cast<std::size_t>(position)];
     value = value == 1 ? 0 : 1;
     showSwitch(position);
-    m_station.ini_schreiben();
+    m_deps.saveSettings();
 }
 
 void Evaluator::lblFilter_MouseDown(bool rightButton)
@@ -256,33 +264,59 @@ void Evaluator::lblFilter_MouseDown(bool rightButton)
 
 void Evaluator::lblAnz_MouseDown(int n)
 {
-    if (n < 0 || n > 6)
+    if (n < 0 || n >= EvaluatorView::kTabCount)
         return;
-    Forms& f = m_station.forms();
-    for (std::size_t i = 0; i < kTabs.size(); ++i)
-        f.setBackColor(kFrm6, QLatin1String(kTabs[i]), Forms::kButtonFace);
-    f.setBackColor(kFrm6, QLatin1String(kTabs[static_cast<std::size_t>(n)]), Forms::kSpringGreen);
-    // The chosen list first, so the window never shows none.
-    f.set(kFrm6, QLatin1String(kLists[static_cast<std::size_t>(n)]), "visible", true);
-    for (std::size_t i = 0; i < kLists.size(); ++i) {
-        if (static_cast<int>(i) != n)
-            f.set(kFrm6, QLatin1String(kLists[i]), "visible", false);
-    }
+    m_deps.view->selectTab(n);
     if (n == 0)
         return;
-    const LocalDateTime today = m_station.now();
+    const LocalDateTime today = now();
     for (std::size_t i = 1; i < m_lists.size(); ++i)
         m_lists[i].setStringList(
-            rowsOf(evaluation::ReadChannelLog(m_station.paths(), today, kListChannel[i])));
+            rowsOf(evaluation::ReadChannelLog(m_deps.paths, today, kListChannel[i])));
+}
+
+void Evaluator::lblAnz_RightClick(int n)
+{
+    if (n >= 0 && n < EvaluatorView::kTabCount)
+        m_deps.view->showTabInfo(n, tabInfo(n));
+}
+
+QString Evaluator::tabInfo(int n) const
+{
+    if (n < 0 || n >= EvaluatorView::kTabCount)
+        return {};
+    const Settings& s = m_deps.settings;
+    const std::string yymmdd = now().yymmdd();
+    const std::size_t nameEntry = n == 0 ? kAllTabName : static_cast<std::size_t>(n);
+    QString name = fromCp1252(s.tabNames[nameEntry]).trimmed();
+    if (name.isEmpty())
+        name = fromCp1252(s.tabCaptions[static_cast<std::size_t>(n)]).trimmed();
+
+    QString source;
+    std::string logName;
+    if (n == 0) {
+        source = QStringLiteral("alle Kanäle und die Meldungen der Station");
+        logName = evaluation::DayLogName(yymmdd);
+    } else {
+        const int channel = kListChannel[static_cast<std::size_t>(n)];
+        source =
+            channel >= kFirstBoxChannel
+                ? QStringLiteral("UGA, Empfänger %1 (FK%1)").arg(channel - kFirstBoxChannel + 1)
+                : QStringLiteral("MONITORD, Kanal %1 (SK%1)").arg(channel);
+        logName = evaluation::ChannelLogName(yymmdd, channel);
+    }
+    const std::size_t lines = evaluation::ReadLogLines(m_deps.paths.resolve(logName)).size();
+    return name + QStringLiteral("\nQuelle: ") + source +
+           QStringLiteral("\nHeute protokolliert: %1 Zeilen").arg(lines) +
+           QStringLiteral("\nProtokoll: ") + fromCp1252(logName);
 }
 
 void Evaluator::lblAnzAlle_MouseUp()
 {
-    const evaluation::TodayList today =
-        evaluation::ReloadTodayList(m_station.paths(), m_station.now());
-    m_station.forms().setText(kFrm6, QLatin1String(kTabs[0]), fromBytes(today.caption));
+    const evaluation::TodayList today = evaluation::ReloadTodayList(m_deps.paths, now());
+    m_deps.view->setTabCaption(0, fromCp1252(today.caption));
     if (today.found)
-        m_station.lbRX()->setStringList(rowsOf(today.lines));
+        m_deps.lbRX.setStringList(rowsOf(today.lines));
 }
 
 void Evaluator::cmdAnsehenDrucken_Click()
@@ -294,7 +328,7 @@ void Evaluator::cmdAnsehenDrucken_Click()
 
 void Evaluator::tmr2_Timer()
 {
-    const int today = dayNumber(m_station.now());
+    const int today = dayNumber(now());
     // The change is due at the first tick of a new day, not only at a tick
     // that finds 00:00:00: a call sent or a box waited for across midnight
     // blocks the window thread and would let that second pass unseen.
@@ -307,9 +341,8 @@ void Evaluator::midnight()
 {
     for (std::size_t i = 1; i < m_lists.size(); ++i)
         m_lists[i].setStringList({});
-    m_station.lbRX()->setStringList({});
-    const evaluation::OldLogDeletion deleted =
-        evaluation::DeleteOldLogs(m_station.paths(), m_station.now());
+    m_deps.lbRX.setStringList({});
+    const evaluation::OldLogDeletion deleted = evaluation::DeleteOldLogs(m_deps.paths, now());
     for (const std::string& line : deleted.lines)
         outputStationLine(line);
     for (const std::string& error : deleted.errors)

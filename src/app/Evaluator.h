@@ -1,11 +1,18 @@
 #pragma once
 
+#include "app/FilterControl.h"
+#include "app/LogViewer.h"
+#include "app/ViewRef.h"
+#include "app/views/EvaluatorView.h"
+#include "app/views/WindowFrame.h"
 #include "evaluation/MessageFormat.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringListModel>
+#include <QTimer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,30 +20,80 @@
 
 namespace rufana {
 
-class FilterControl;
-class LogViewer;
-class Station;
+class Clock;
+struct DataFiles;
+class Prompter;
+struct Settings;
+class SoundOutput;
+class StationPaths;
 
 // The evaluator: message lines from the decoder service become display lines
 // (formatted by the evaluation core) that pass the output gate into the lists
 // of frm6, the day logs and the alarm sound; FMS telegrams are acknowledged
 // and "C0071065" shows or hides the window. It also owns the evaluator
-// window's tabs and switch labels, the change of day on tmr2, the log viewer
-// FRM7 (LogViewer) and the filter (FilterControl).
+// window's tabs and switch labels, its place at start-up, the change of day
+// on tmr2, the log viewer FRM7 (LogViewer) and the filter (FilterControl).
 //
-// It touches the windows frm6 and frmaw (edRX) through Forms, the day logs
-// below "\aw", ini.dat line 35 through the station's settings writer, and
-// the sound output and the FMS encoder for the alarm sound and the answer.
+// It touches frm6 through its view and frame, the day logs below "\aw",
+// ini.dat line 35 through the settings and the settings writer, the sound
+// output for the alarm sound, and the FMS encoder (for the answer) and the
+// decoder-service window (for the raw line) through the hooks it is given.
 class Evaluator : public QObject
 {
     Q_OBJECT
 public:
-    explicit Evaluator(Station& station);
+    struct Deps
+    {
+        Settings& settings;
+        const StationPaths& paths;
+        const DataFiles& data;
+        Clock& clock;
+        Prompter& prompter;
+        SoundOutput& sound;
+        // lbRX, the list of all lines; the station's start entry goes there too.
+        QStringListModel& lbRX;
+        // The receive loop, paused while an answer telegram goes out.
+        QTimer& tmrA1;
+        // The box polling, started again after the filter and POCSAG steps.
+        QTimer& tmr4;
+        ViewRef<EvaluatorView> view;
+        ViewRef<WindowFrame> frame;
+        // Whether the decoder service is evaluated (chkAWEIN).
+        std::function<bool()> evaluationActive;
+        // The encoder's FMS direction (ed12 "F"): which telegrams are answered.
+        std::function<bool()> encoderTowardsVehicle;
+        // The FMS encoder's answer to a received telegram (line without its end).
+        std::function<void(const std::string&)> sendFmsAnswer;
+        // edRX of the decoder-service window.
+        std::function<void(const QString&)> showRaw;
+        // Writes ini.dat.
+        std::function<void()> saveSettings;
+        // Lets pending window events run after a message was shown.
+        std::function<void()> repaint;
+        LogViewer::Deps viewer;
+        FilterControl::Deps filter;
+    };
+
+    // A ping still playing holds the sound card that the answer telegram
+    // needs: stopped, it is given this long to let go.
+    static constexpr int kSoundCardReleaseMs = 33;
+
+    explicit Evaluator(Deps deps);
     ~Evaluator() override;
 
     // Start-up: switch labels from ini.dat line 35, the filter list and its
-    // mode, the day the change of day is counted from.
+    // mode, the viewer's circles, the day the change of day is counted from.
     void prepare();
+    // Start-up: frm6 and FRM7 at their stored places and heights (lines 36 to
+    // 39), the tab captions and their visibility (lines 40 to 46), the box
+    // polling interval.
+    void placeWindows();
+    // Start-up: today's log of all alarms so far into lbRX.
+    void showDayLogInList();
+    // The evaluator window is shown only while it is wanted (line 35,
+    // position 11, or the menu) and the evaluation runs.
+    void windowSwitch(bool wanted);
+
     // A "300", "310" or "320:" line from the decoder service (1252 bytes,
     // with or without its line end).
     void handleServiceLine(const std::string& line);
@@ -56,6 +113,8 @@ public:
     static constexpr std::array<const char*, 9> kSwitchLabels = {
         "", "lbl1Ton", "lblfuenfton", "lblCmdFMS", "lblF", "lblL", "lblLQ", "lblTX", "lblPing"};
     bool switchOn(int position) const;
+    // What the right mouse button on tab n shows.
+    QString tabInfo(int n) const;
 
 public slots:
     // Switch label of line 35 position 1..8: toggled and written back.
@@ -63,9 +122,13 @@ public slots:
     // The filter switch on frm6: the left button toggles the filter, the
     // right one opens the filter window while the filter is on.
     void lblFilter_MouseDown(bool rightButton);
-    // Tabs: lblAnzAlle (n = 0) and lblAnz1..lblAnz6.
+    // Tabs: lblAnzAlle (n = 0) and lblAnz1..lblAnz6. The left button brings
+    // the tab's list to the front.
     void lblAnz_MouseDown(int n);
     void lblAnzAlle_MouseUp();
+    // The right button on a tab shows the tab's info when it comes up: a tip
+    // shown on the press would go again with the release.
+    void lblAnz_RightClick(int n);
     // Opens the log viewer FRM7.
     void cmdAnsehenDrucken_Click();
 
@@ -75,16 +138,15 @@ signals:
     void sessionLine(const QString& line);
 
 private:
+    LocalDateTime now() const;
     evaluation::FormatContext formatContext() const;
     void acknowledge(const std::string& line);
     void output(const evaluation::FormattedMessage& message);
     void outputLine(const evaluation::DisplayLine& line, std::string_view extraText);
-    void appendToList(QStringListModel& model, const QString& row);
-    void showRaw(const std::string& text);
     void showSwitch(int position);
     void midnight();
 
-    Station& m_station;
+    Deps m_deps;
     std::array<QStringListModel, 7> m_lists; // index 1..6: lbAnz1..lbAnz6
     std::unique_ptr<FilterControl> m_filter;
     std::unique_ptr<LogViewer> m_viewer;

@@ -1,35 +1,36 @@
 #include "app/FilterControl.h"
 
-#include "app/Forms.h"
-#include "app/Station.h"
+#include "app/Text1252.h"
 #include "platform/Prompter.h"
-#include "settings/Cp1252.h"
+#include "settings/DataFiles.h"
+#include "settings/Settings.h"
+#include "settings/StationPaths.h"
 
 namespace rufana {
 
 namespace {
 
-const QString kFrmFilter = QStringLiteral("frmFilter");
-const QString kLblFilter = QStringLiteral("lblFilter");
 // Read as "\iniSound\Filter.txt", written as "\inisound\Filter.txt": the
 // path resolution folds case, so both reach the file that exists.
 constexpr std::string_view kFilterWritePath = "\\inisound\\Filter.txt";
+// Line 35 position 12: the filter mode.
+constexpr std::size_t kModePosition = 12;
 
 } // namespace
 
-FilterControl::FilterControl(Station& station) : m_station(station) {}
+FilterControl::FilterControl(Deps deps) : m_deps(std::move(deps)) {}
 
 void FilterControl::prepare()
 {
     LoadFilter();
-    m_mode =
-        evaluation::FilterModeFromSettings(m_station.settings().evaluatorSwitches[12], inverted());
+    m_mode = evaluation::FilterModeFromSettings(m_deps.settings.evaluatorSwitches[kModePosition],
+                                                m_inverted);
     showMode();
 }
 
 void FilterControl::LoadFilter()
 {
-    m_list = evaluation::LoadFilterFile(m_station.paths());
+    m_list = evaluation::LoadFilterFile(m_deps.paths);
 }
 
 evaluation::FilterSettings FilterControl::settings() const
@@ -39,71 +40,55 @@ evaluation::FilterSettings FilterControl::settings() const
     // With the filter on, a file deleted while the station runs suppresses
     // every code, so its presence is asked at each decision.
     s.filePresent =
-        m_mode == evaluation::FilterMode::Off || evaluation::FilterFilePresent(m_station.paths());
-    s.supervisionActive = m_station.fauFlag();
+        m_mode == evaluation::FilterMode::Off || evaluation::FilterFilePresent(m_deps.paths);
+    s.supervisionActive = m_deps.supervisionActive && m_deps.supervisionActive();
     return s;
-}
-
-bool FilterControl::inverted() const
-{
-    const Forms& f = m_station.forms();
-    return f.hasControl(kFrmFilter, QStringLiteral("chkFilter")) &&
-           f.isChecked(kFrmFilter, QStringLiteral("chkFilter"));
 }
 
 void FilterControl::showMode()
 {
-    Forms& f = m_station.forms();
     const QString text = QString::fromStdString(std::string(evaluation::FilterModeLabel(m_mode)));
-    const int colour =
-        m_mode == evaluation::FilterMode::Off ? Forms::kButtonFace : Forms::kSpringGreen;
-    for (const QString& form : {QStringLiteral("frm6"), kFrmFilter}) {
-        if (!f.hasControl(form, kLblFilter))
-            continue;
-        f.setText(form, kLblFilter, text);
-        f.setBackColor(form, kLblFilter, colour);
-    }
+    const bool on = m_mode != evaluation::FilterMode::Off;
+    m_deps.evaluatorView->showFilterMode(text, on);
+    m_deps.view->showFilterMode(text, on);
 }
 
 void FilterControl::ToggleFilter()
 {
-    m_mode = evaluation::ToggleFilter(m_mode, inverted());
-    m_station.settings().evaluatorSwitches[12] = evaluation::FilterModeSwitch(m_mode);
+    m_mode = evaluation::ToggleFilter(m_mode, m_inverted);
+    m_deps.settings.evaluatorSwitches[kModePosition] = evaluation::FilterModeSwitch(m_mode);
     showMode();
-    m_station.ini_schreiben();
+    m_deps.saveSettings();
 }
 
-void FilterControl::chkFilter_Click()
+void FilterControl::chkFilter_Click(bool checked)
 {
-    m_mode = evaluation::ChkFilterClicked(m_mode, inverted());
+    m_inverted = checked;
+    m_mode = evaluation::ChkFilterClicked(m_mode, m_inverted);
     showMode();
 }
 
 void FilterControl::OpenFilterWindow()
 {
-    Forms& f = m_station.forms();
-    const FileBytes file = m_station.paths().readFileBytes(kFilterPath);
+    const FileBytes file = m_deps.paths.readFileBytes(kFilterPath);
     const std::string text = evaluation::FilterWindowText(file.ok ? file.bytes : std::string());
-    f.set(kFrmFilter, QStringLiteral("edFilter"), "plainText",
-          QString::fromStdString(cp1252ToUtf8(text)));
+    m_deps.view->showPatterns(fromCp1252(text));
     LoadFilter();
     showMode();
-    f.show(kFrmFilter);
-    f.raise(kFrmFilter);
+    m_deps.frame->show();
+    m_deps.frame->raise();
 }
 
 void FilterControl::cmd5_MouseDown()
 {
     // The edit field keeps lines with LF; the file has CR LF like every data
     // file of the station.
-    QString text =
-        m_station.forms().get(kFrmFilter, QStringLiteral("edFilter"), "plainText").toString();
+    QString text = m_deps.view->patterns();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const FileResult written =
-        m_station.paths().writeFileAtomically(kFilterWritePath, utf8ToCp1252(text.toStdString()));
+    const FileResult written = m_deps.paths.writeFileAtomically(kFilterWritePath, toCp1252(text));
     if (!written)
-        m_station.prompter().inform(
+        m_deps.prompter.inform(
             QStringLiteral("Die Filterliste konnte nicht gespeichert werden:\r") +
                 QString::fromStdString(written.error),
             QStringLiteral("Rufana Hinweis"));

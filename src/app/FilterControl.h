@@ -1,23 +1,49 @@
 #pragma once
 
+#include "app/ViewRef.h"
+#include "app/views/EvaluatorView.h"
+#include "app/views/FilterView.h"
+#include "app/views/WindowFrame.h"
 #include "evaluation/Filter.h"
 
 #include <QObject>
+#include <functional>
 
 namespace rufana {
 
-class Station;
+class Prompter;
+struct Settings;
+class StationPaths;
 
 // The filter as the running station holds it: the pattern list of
-// "Filter.txt", the mode shown on lblFilter (frm6) and on the filter window
-// frmFilter, and that window's edit field edFilter, save key cmd5 and
-// inverted check box chkFilter. The mode is ini.dat line 35 position 12; the
+// "Filter.txt", the mode shown on lblFilter of frm6 and of the filter window
+// frmFilter, and that window's pattern text, save key cmd5 and inverted
+// check box chkFilter. The mode is ini.dat line 35 position 12; the
 // inverted state lives only for the run, as the check box does.
+//
+// It touches the settings (position 12), "Filter.txt", the two windows
+// through their views and the prompter for a file that cannot be saved.
 class FilterControl : public QObject
 {
     Q_OBJECT
 public:
-    explicit FilterControl(Station& station);
+    struct Deps
+    {
+        Settings& settings;
+        const StationPaths& paths;
+        Prompter& prompter;
+        ViewRef<FilterView> view;
+        ViewRef<WindowFrame> frame;
+        // frm6 shows the mode on its own lblFilter.
+        ViewRef<EvaluatorView> evaluatorView;
+        // Whether the siren-trigger supervision is set up (PassFilter lets
+        // its stations through).
+        std::function<bool()> supervisionActive;
+        // Writes ini.dat.
+        std::function<void()> saveSettings;
+    };
+
+    explicit FilterControl(Deps deps);
 
     // Start-up: the list and the mode from line 35, shown on the labels.
     void prepare();
@@ -38,15 +64,16 @@ public slots:
     // `SaveFilter` on the press of cmd5; the release loads the list again.
     void cmd5_MouseDown();
     void cmd5_MouseUp();
-    void chkFilter_Click();
+    // checked: the box's state after the click.
+    void chkFilter_Click(bool checked);
 
 private:
-    bool inverted() const;
     void showMode();
 
-    Station& m_station;
+    Deps m_deps;
     evaluation::FilterList m_list;
     evaluation::FilterMode m_mode = evaluation::FilterMode::Off;
+    bool m_inverted = false; // chkFilter
 };
 
 } // namespace rufana

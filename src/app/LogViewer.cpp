@@ -1,11 +1,11 @@
 #include "app/LogViewer.h"
 
-#include "app/Forms.h"
-#include "app/Station.h"
+#include "app/Text1252.h"
 #include "platform/Clock.h"
 #include "platform/Printer.h"
 #include "platform/Prompter.h"
-#include "settings/Cp1252.h"
+#include "settings/Settings.h"
+#include "settings/StationPaths.h"
 
 #include <QDir>
 #include <filesystem>
@@ -15,83 +15,86 @@ namespace rufana {
 
 namespace {
 
-const QString kFrm7 = QStringLiteral("FRM7");
 const QString kCaption = QStringLiteral("Ansehen / Ausdrucken");
 constexpr int kAllCircles = 7;
-// The view of all circles follows the log of the day at this pace: often
-// enough to see an alarm arrive, seldom enough not to reread a long log.
-constexpr int kFollowIntervalMs = 2000;
-
-QString fromBytes(const std::string& cp1252)
-{
-    return QString::fromStdString(cp1252ToUtf8(cp1252));
-}
-
-std::string toBytes(const QString& text)
-{
-    return utf8ToCp1252(text.toStdString());
-}
 
 LocalDateTime dayOf(const QDate& d)
 {
     return {d.year(), d.month(), d.day(), 0, 0, 0};
 }
 
+LocalDateTime localDateTime(const QDateTime& t)
+{
+    return {t.date().year(), t.date().month(),  t.date().day(),
+            t.time().hour(), t.time().minute(), t.time().second()};
+}
+
 } // namespace
 
-LogViewer::LogViewer(Station& station) : m_station(station)
+LogViewer::LogViewer(Deps deps) : m_deps(std::move(deps))
 {
     m_tmrFunkkreis.setObjectName(QStringLiteral("tmrFunkkreis"));
     m_tmrFunkkreis.setSingleShot(true);
-    // The window paints before a long log is read into it.
-    m_tmrFunkkreis.setInterval(100);
+    m_tmrFunkkreis.setInterval(kFirstReadDelayMs);
     connect(&m_tmrFunkkreis, &QTimer::timeout, this, &LogViewer::tmrFunkkreis_Timer);
     m_tmrFunkkreisalle.setObjectName(QStringLiteral("tmrFunkkreisalle"));
     m_tmrFunkkreisalle.setInterval(kFollowIntervalMs);
     connect(&m_tmrFunkkreisalle, &QTimer::timeout, this, &LogViewer::tmrFunkkreisalle_Timer);
 }
 
+void LogViewer::prepare()
+{
+    QStringList names;
+    for (std::size_t entry = 1; entry <= kAllCircles; ++entry) {
+        const std::string& name = m_deps.settings.tabNames[entry];
+        names.append(name.empty() ? QString::number(entry) : fromCp1252(name).trimmed());
+    }
+    m_deps.view->setCircleNames(names);
+}
+
+QDate LogViewer::today() const
+{
+    return m_deps.clock.now().date();
+}
+
 std::string LogViewer::baseDay() const
 {
-    const QDate day = m_day.isValid() ? m_day : m_station.clock().now().date();
-    return dayOf(day).yymmdd();
+    return dayOf(m_day.isValid() ? m_day : today()).yymmdd();
+}
+
+std::uintmax_t LogViewer::todaysLogSize() const
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(
+        m_deps.paths.resolve(evaluation::DayLogName(dayOf(today()).yymmdd())), error);
+    return error ? 0 : size;
 }
 
 void LogViewer::open()
 {
-    Forms& f = m_station.forms();
-    f.show(kFrm7);
-    f.raise(kFrm7);
+    m_deps.frame->show();
+    m_deps.frame->raise();
     m_tmrFunkkreis.start();
 }
 
 void LogViewer::tmrFunkkreis_Timer()
 {
-    const QDate today = m_station.clock().now().date();
-    m_day = today;
-    Forms& f = m_station.forms();
-    f.setText(kFrm7, QStringLiteral("edDatum"), QString::fromStdString(dayOf(today).formatDate()));
-    f.set(kFrm7, QStringLiteral("mv1"), "selectedDate", today);
+    m_day = today();
+    m_deps.view->showDateEntry(QString::fromStdString(dayOf(m_day).formatDate()));
+    m_deps.view->showCalendarDay(m_day);
     cbFunkkreis_Click(kAllCircles);
-    std::error_code error;
-    const auto size = std::filesystem::file_size(
-        m_station.paths().resolve(evaluation::DayLogName(dayOf(today).yymmdd())), error);
-    m_shownSize = error ? 0 : size;
+    m_shownSize = todaysLogSize();
     m_tmrFunkkreisalle.start();
 }
 
 void LogViewer::tmrFunkkreisalle_Timer()
 {
-    if (!m_station.forms().isVisible(kFrm7)) {
+    if (!m_deps.frame->isVisible()) {
         m_tmrFunkkreisalle.stop();
         return;
     }
-    const QDate today = m_station.clock().now().date();
-    std::error_code error;
-    const auto size = std::filesystem::file_size(
-        m_station.paths().resolve(evaluation::DayLogName(dayOf(today).yymmdd())), error);
     // Reread only when the log grew or the day changed.
-    if (today == m_day && (error ? 0 : size) == m_shownSize)
+    if (today() == m_day && todaysLogSize() == m_shownSize)
         return;
     tmrFunkkreis_Timer();
 }
@@ -100,17 +103,15 @@ void LogViewer::cbFunkkreis_Click(int entry)
 {
     if (entry < 1 || entry > kAllCircles)
         return;
-    Forms& f = m_station.forms();
     m_tmrFunkkreisalle.stop();
     const std::string yymmdd = baseDay();
     if (entry == kAllCircles) {
-        f.setText(kFrm7, QStringLiteral("edDatum"),
-                  QString::fromStdString(evaluation::AllCirclesDateText(yymmdd)));
-        f.set(kFrm7, QStringLiteral("cbFunkkreis"), "currentText",
-              QString::fromStdString(std::string(evaluation::kAllCirclesText)));
+        m_deps.view->showDateEntry(QString::fromStdString(evaluation::AllCirclesDateText(yymmdd)));
+        m_deps.view->showCircleText(
+            QString::fromStdString(std::string(evaluation::kAllCirclesText)));
     }
     read(evaluation::CircleLogName(yymmdd, entry));
-    f.set(kFrm7, QStringLiteral("cmdAUDrucken"), "enabled", true);
+    m_deps.view->setPrintEnabled(true);
 }
 
 void LogViewer::mv1_DateClick(const QDate& date)
@@ -118,93 +119,89 @@ void LogViewer::mv1_DateClick(const QDate& date)
     if (!date.isValid())
         return;
     m_day = date;
-    const int index =
-        m_station.forms().get(kFrm7, QStringLiteral("cbFunkkreis"), "currentIndex").toInt();
-    cbFunkkreis_Click(index < 0 ? kAllCircles : index + 1);
+    const int entry = m_deps.view->chosenCircle();
+    cbFunkkreis_Click(entry < 1 ? kAllCircles : entry);
 }
 
 void LogViewer::edDatum_Enter()
 {
-    Forms& f = m_station.forms();
     m_tmrFunkkreisalle.stop();
-    const std::string typed = toBytes(f.text(kFrm7, QStringLiteral("edDatum")).trimmed());
+    const QString typedText = m_deps.view->dateEntry().trimmed();
+    const std::string typed = toCp1252(typedText);
     const std::optional<std::string> name = evaluation::DayLogNameFromDateEntry(typed);
     if (!name) {
         // Not a day.month.year date: no file can have that name.
-        m_shownFile = fromBytes(typed);
-        f.setText(kFrm7, QStringLiteral("lbl22"), QString());
+        m_shownFile = typedText;
+        m_deps.view->showReadCount(QString());
         show(typed + std::string(evaluation::kViewerMissingSuffix));
         return;
     }
-    const QDate day = QDate::fromString(fromBytes(typed), QStringLiteral("dd.MM.yyyy"));
+    const QDate day = QDate::fromString(typedText, QStringLiteral("dd.MM.yyyy"));
     if (day.isValid()) {
         m_day = day;
-        f.set(kFrm7, QStringLiteral("mv1"), "selectedDate", day);
+        m_deps.view->showCalendarDay(day);
     }
     read(*name);
-    f.set(kFrm7, QStringLiteral("cmdAUDrucken"), "enabled", true);
+    m_deps.view->setPrintEnabled(true);
 }
 
 void LogViewer::read(const std::string& programPath)
 {
-    Forms& f = m_station.forms();
-    f.setCaption(kFrm7, QStringLiteral("Datei lesen"));
-    m_station.repaintNow();
-    const std::filesystem::path file = m_station.paths().resolve(programPath);
+    m_deps.frame->setCaption(QStringLiteral("Datei lesen"));
+    m_deps.repaint();
+    const std::filesystem::path file = m_deps.paths.resolve(programPath);
     const QString shown = QDir::toNativeSeparators(QString::fromStdString(file.string()));
     const evaluation::ViewerText view =
-        evaluation::ReadLogForViewer(file, toBytes(shown), m_restriction);
+        evaluation::ReadLogForViewer(file, toCp1252(shown), m_restriction);
     for (const std::string& progress : view.progress) {
-        f.setText(kFrm7, QStringLiteral("lbl22"), fromBytes(progress));
-        m_station.repaintNow();
+        m_deps.view->showReadCount(fromCp1252(progress));
+        m_deps.repaint();
     }
-    f.setText(kFrm7, QStringLiteral("lbl22"), fromBytes(view.lbl22));
+    m_deps.view->showReadCount(fromCp1252(view.lbl22));
     m_shownFile = shown;
     show(view.text());
-    f.setCaption(kFrm7, kCaption);
+    m_deps.frame->setCaption(kCaption);
 }
 
 void LogViewer::show(const std::string& text1252)
 {
     m_text = text1252;
     // The text field breaks lines at LF; the log's CR would show as a mark.
-    QString shown = fromBytes(text1252);
+    QString shown = fromCp1252(text1252);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_station.forms().set(kFrm7, QStringLiteral("edAwText"), "plainText", shown);
+    m_deps.view->showLog(shown);
 }
 
 void LogViewer::cmdAUDrucken_Click()
 {
     const evaluation::PrintLayout layout =
-        evaluation::PrintLog(m_text, m_station.now(), toBytes(m_shownFile));
+        evaluation::PrintLog(m_text, localDateTime(m_deps.clock.now()), toCp1252(m_shownFile));
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(layout.lines.size()));
     for (const std::string& line : layout.lines)
-        lines.append(fromBytes(line));
-    const Printer::Result result = m_station.printer().print(
-        lines, QString::fromStdString(layout.fontFamily), layout.pointSize,
-        m_shownFile.isEmpty() ? QStringLiteral("Rufana") : m_shownFile);
+        lines.append(fromCp1252(line));
+    const Printer::Result result =
+        m_deps.printer.print(lines, QString::fromStdString(layout.fontFamily), layout.pointSize,
+                             m_shownFile.isEmpty() ? QStringLiteral("Rufana") : m_shownFile);
     if (result == Printer::Result::Failed)
-        m_station.prompter().inform(QStringLiteral("Der Ausdruck ist nicht gelungen."),
-                                    QStringLiteral("Rufana Hinweis"));
+        m_deps.prompter.inform(QStringLiteral("Der Ausdruck ist nicht gelungen."),
+                               QStringLiteral("Rufana Hinweis"));
 }
 
 void LogViewer::cmdDrZurueck_Click()
 {
     m_tmrFunkkreis.stop();
     m_tmrFunkkreisalle.stop();
-    m_station.forms().hide(kFrm7);
+    m_deps.frame->hide();
 }
 
 void LogViewer::cmdDatumNeu_Click()
 {
-    Forms& f = m_station.forms();
     m_tmrFunkkreisalle.stop();
-    const QDate today = m_station.clock().now().date();
-    m_day = today;
-    f.setText(kFrm7, QStringLiteral("edDatum"), QString::fromStdString(dayOf(today).formatDate()));
-    f.set(kFrm7, QStringLiteral("mv1"), "selectedDate", today);
-    f.setText(kFrm7, QStringLiteral("lbl22"), QString());
+    m_day = today();
+    m_deps.view->showDateEntry(QString::fromStdString(dayOf(m_day).formatDate()));
+    m_deps.view->showCalendarDay(m_day);
+    m_deps.view->showReadCount(QString());
     m_shownFile.clear();
     show(std::string());
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/ViewRef.h"
+#include "app/views/LogViewerView.h"
+#include "app/views/WindowFrame.h"
 #include "evaluation/AlarmLog.h"
 
 #include <QDate>
@@ -7,11 +10,16 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace rufana {
 
-class Station;
+class Clock;
+class Printer;
+class Prompter;
+struct Settings;
+class StationPaths;
 
 // The alarm log viewer FRM7: a day's log by typed date (edDatum), by the
 // calendar mv1 and by radio circle (cbFunkkreis, entries 1-6 the circles
@@ -21,11 +29,36 @@ class Station;
 // Opened from frm6 (cmdAnsehenDrucken) it shows today's log of all circles
 // once the window is up (tmrFunkkreis) and keeps that view current while new
 // alarms are logged (tmrFunkkreisalle); choosing anything else stops that.
+//
+// It reads the logs below "\aw" and the tab names of ini.dat lines 40-46,
+// and touches FRM7 only through its view and frame.
 class LogViewer : public QObject
 {
     Q_OBJECT
 public:
-    explicit LogViewer(Station& station);
+    struct Deps
+    {
+        const Settings& settings;
+        const StationPaths& paths;
+        Clock& clock;
+        Prompter& prompter;
+        Printer& printer;
+        ViewRef<LogViewerView> view;
+        ViewRef<WindowFrame> frame;
+        // Lets the window paint while a long log is read.
+        std::function<void()> repaint;
+    };
+
+    // The view of all circles follows the log of the day at this pace: often
+    // enough to see an alarm arrive, seldom enough not to reread a long log.
+    static constexpr int kFollowIntervalMs = 2000;
+    // The window paints before a long log is read into it.
+    static constexpr int kFirstReadDelayMs = 100;
+
+    explicit LogViewer(Deps deps);
+
+    // Start-up: the radio circles of cbFunkkreis from the tab names.
+    void prepare();
 
     // Restriction to the lines of box receiver 1 or 2 (set by the
     // siren-trigger supervision window).
@@ -57,8 +90,10 @@ private:
     void read(const std::string& programPath);
     void show(const std::string& text1252);
     std::string baseDay() const;
+    QDate today() const;
+    std::uintmax_t todaysLogSize() const;
 
-    Station& m_station;
+    Deps m_deps;
     evaluation::ViewerRestriction m_restriction = evaluation::ViewerRestriction::None;
     QDate m_day;        // the day of the calendar and the circle selection
     std::string m_text; // what edAwText shows, 1252 bytes

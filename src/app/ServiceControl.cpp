@@ -1,38 +1,23 @@
 #include "app/ServiceControl.h"
 
-#include "app/Evaluator.h"
-#include "app/MainWindowControl.h"
-#include "app/ModeLine.h"
-#include "app/Station.h"
-#include "app/Transmitter.h"
+#include "app/Text1252.h"
 #include "evaluation/MessageFormat.h"
 #include "evaluation/TelnetIni.h"
+#include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "settings/Cp1252.h"
+#include "settings/Settings.h"
+#include "settings/StationPaths.h"
 
-#include <QMetaObject>
 #include <algorithm>
 
 namespace rufana {
 
 namespace {
 
-const QString kFrmaw = QStringLiteral("frmaw");
-const QString kFrmsound = QStringLiteral("frmsound");
-
-// The indicator colours as Windows colour values give them: 8453888
-// (0x80FF00, blue-green-red) is spring green, 255 is red.
-constexpr int kIndicatorGreen = ModeLine::kGreen;
-constexpr int kIndicatorRed = 0xFF0000;
-
-QString fromBytes(const std::string& cp1252)
+LocalDateTime localDateTime(const QDateTime& t)
 {
-    return QString::fromStdString(cp1252ToUtf8(cp1252));
-}
-
-std::string toBytes(const QString& text)
-{
-    return utf8ToCp1252(text.toStdString());
+    return {t.date().year(), t.date().month(),  t.date().day(),
+            t.time().hour(), t.time().minute(), t.time().second()};
 }
 
 } // namespace
@@ -49,8 +34,8 @@ public:
         if (!m_socket)
             return {false, "kein Netzwerkzugang"};
         const ServiceSocket::ConnectResult r =
-            m_socket->connectTo(fromBytes(address), static_cast<quint16>(port));
-        return {r.ok, toBytes(r.error)};
+            m_socket->connectTo(fromCp1252(address), static_cast<quint16>(port));
+        return {r.ok, toCp1252(r.error)};
     }
     bool send(std::string_view bytes) override
     {
@@ -79,8 +64,8 @@ private:
     std::unique_ptr<ServiceSocket> m_socket;
 };
 
-ServiceControl::ServiceControl(Station& station)
-    : m_station(station), m_link(std::make_unique<Link>(station.makeServiceSocket())),
+ServiceControl::ServiceControl(Deps deps, std::unique_ptr<ServiceSocket> socket)
+    : m_deps(std::move(deps)), m_link(std::make_unique<Link>(std::move(socket))),
       m_session(std::make_unique<evaluation::ServiceSession>(
           *m_link, static_cast<evaluation::ServiceView&>(*this)))
 {
@@ -90,12 +75,7 @@ ServiceControl::ServiceControl(Station& station)
     m_tmrneustart.setInterval(kRestartIntervalMs);
     connect(&m_tmrOK, &QTimer::timeout, this, &ServiceControl::tmrOK_Timer);
     connect(&m_tmrneustart, &QTimer::timeout, this, &ServiceControl::tmrneustart_Timer);
-    connect(&station.tmrA1(), &QTimer::timeout, this, &ServiceControl::tmrA1_Timer);
-    connect(&station.evaluator(), &Evaluator::sessionLine, this, [this](const QString& line) {
-        m_alarmText = line;
-        if (m_showInList)
-            addToSessionList(line);
-    });
+    connect(&m_deps.tmrA1, &QTimer::timeout, this, &ServiceControl::tmrA1_Timer);
 }
 
 ServiceControl::~ServiceControl()
@@ -105,26 +85,16 @@ ServiceControl::~ServiceControl()
     m_link.reset();
 }
 
-bool ServiceControl::hasWindow() const
-{
-    return m_station.forms().isLoaded(kFrmaw);
-}
-
 void ServiceControl::prepare()
 {
-    Forms& f = m_station.forms();
-    QTimer& tmrA1 = m_station.tmrA1();
     // An empty or zero interval in line 07 would poll without pause.
-    tmrA1.setInterval(std::max(1, m_station.settings().tmrA1IntervalMs));
-    if (!hasWindow())
-        return;
-    m_station.mainWindow().setFeatureHandler(menu::kServiceClient, [this] { showWindow(); });
+    m_deps.tmrA1.setInterval(std::max(1, m_deps.settings.tmrA1IntervalMs));
     showInterval();
     // At the right edge of the main window, where the station keeps it; the
     // main window is at its stored place from the end of start-up on.
-    const WindowPlacement& frm1 = m_station.settings().frm1;
-    f.moveTwips(kFrmaw, frm1.left + f.widthTwips(QStringLiteral("frm1")), frm1.top);
-    f.setCaption(kFrmaw, QStringLiteral("Telnet-Client"));
+    const WindowPlacement& frm1 = m_deps.settings.frm1;
+    m_deps.frame->moveTwips(frm1.left + m_deps.mainFrame->widthTwips(), frm1.top);
+    m_deps.frame->setCaption(QStringLiteral("Telnet-Client"));
     m_showInList = true;
     m_session->setFmsEnabled(true);
     ReadConnectionSettings();
@@ -134,39 +104,40 @@ void ServiceControl::prepare()
 
 void ServiceControl::settingsToWindow(const evaluation::ConnectionSettings& s)
 {
-    Forms& f = m_station.forms();
-    f.setText(kFrmaw, QStringLiteral("edIP"), fromBytes(s.address));
-    f.setText(kFrmaw, QStringLiteral("edPort"), fromBytes(s.port));
-    f.setText(kFrmaw, QStringLiteral("edUser"), fromBytes(s.user));
-    f.setText(kFrmaw, QStringLiteral("edPasswort"), fromBytes(s.password));
-    f.setChecked(kFrmaw, QStringLiteral("chkStart"), s.autoStart);
-    f.setChecked(kFrmaw, QStringLiteral("chkMinmiert"), s.minimise);
-    f.setChecked(kFrmaw, QStringLiteral("chkSave"), s.save);
-    f.setChecked(kFrmaw, QStringLiteral("chkZVEI"), s.zveiEnabled);
-    f.setChecked(kFrmaw, QStringLiteral("chkFMS"), s.fmsEnabled);
-    f.setChecked(kFrmaw, QStringLiteral("chkPocsag"), s.pocsagEnabled);
+    ServiceWindowView::Fields f;
+    f.address = fromCp1252(s.address);
+    f.port = fromCp1252(s.port);
+    f.user = fromCp1252(s.user);
+    f.password = fromCp1252(s.password);
+    f.autoStart = s.autoStart;
+    f.minimise = s.minimise;
+    f.save = s.save;
+    f.zvei = s.zveiEnabled;
+    f.fms = s.fmsEnabled;
+    f.pocsag = s.pocsagEnabled;
+    m_deps.view->showFields(f);
 }
 
 evaluation::ConnectionSettings ServiceControl::settingsFromWindow() const
 {
-    const Forms& f = m_station.forms();
+    const ServiceWindowView::Fields f = m_deps.view->fields();
     evaluation::ConnectionSettings s;
-    s.address = toBytes(f.text(kFrmaw, QStringLiteral("edIP")));
-    s.port = toBytes(f.text(kFrmaw, QStringLiteral("edPort")));
-    s.user = toBytes(f.text(kFrmaw, QStringLiteral("edUser")));
-    s.password = toBytes(f.text(kFrmaw, QStringLiteral("edPasswort")));
-    s.autoStart = f.isChecked(kFrmaw, QStringLiteral("chkStart"));
-    s.minimise = f.isChecked(kFrmaw, QStringLiteral("chkMinmiert"));
-    s.save = f.isChecked(kFrmaw, QStringLiteral("chkSave"));
-    s.zveiEnabled = f.isChecked(kFrmaw, QStringLiteral("chkZVEI"));
-    s.fmsEnabled = f.isChecked(kFrmaw, QStringLiteral("chkFMS"));
-    s.pocsagEnabled = f.isChecked(kFrmaw, QStringLiteral("chkPocsag"));
+    s.address = toCp1252(f.address);
+    s.port = toCp1252(f.port);
+    s.user = toCp1252(f.user);
+    s.password = toCp1252(f.password);
+    s.autoStart = f.autoStart;
+    s.minimise = f.minimise;
+    s.save = f.save;
+    s.zveiEnabled = f.zvei;
+    s.fmsEnabled = f.fms;
+    s.pocsagEnabled = f.pocsag;
     return s;
 }
 
 evaluation::TelnetIniRead ServiceControl::loadConnectionSettings()
 {
-    evaluation::TelnetIniRead read = evaluation::readTelnetIni(m_station.paths());
+    evaluation::TelnetIniRead read = evaluation::readTelnetIni(m_deps.paths);
     if (!read.error.empty()) {
         // The values in the window are the defaults now; the file is left
         // as it is until the operator saves.
@@ -183,10 +154,10 @@ void ServiceControl::ReadConnectionSettings()
     const evaluation::TelnetIniRead read = loadConnectionSettings();
     // With the evaluation off nothing would read the session: the switch
     // connects when it is turned on.
-    if (!m_station.evaluationActive())
+    if (!m_deps.evaluationActive())
         return;
     if (!read.found) {
-        m_station.forms().show(kFrmaw);
+        m_deps.frame->show();
         m_session->connect();
     } else if (read.settings.autoStart) {
         m_session->connect();
@@ -196,13 +167,13 @@ void ServiceControl::ReadConnectionSettings()
 bool ServiceControl::SaveConnectionSettings()
 {
     std::vector<std::string> warnings;
-    const FileResult written = evaluation::writeTelnetIni(m_station.paths(), settingsFromWindow(),
-                                                          m_station.paths().stationDir().string(),
-                                                          m_station.now(), &warnings);
+    const FileResult written = evaluation::writeTelnetIni(
+        m_deps.paths, settingsFromWindow(), m_deps.paths.stationDir().string(),
+        localDateTime(m_deps.clock.now()), &warnings);
     if (!written) {
         // Reading the old file back would put its values over what the
         // operator typed; the fields stay, the message says why.
-        m_station.prompter().inform(
+        m_deps.prompter.inform(
             QStringLiteral("Die Verbindungseinstellungen konnten nicht gespeichert werden.\r") +
                 QString::fromStdString(written.error),
             QStringLiteral("Rufana Hinweis"));
@@ -212,11 +183,11 @@ bool ServiceControl::SaveConnectionSettings()
         QString text;
         for (const std::string& w : warnings)
             text += QString::fromStdString(w) + QLatin1Char('\r');
-        m_station.prompter().inform(text.trimmed(), QStringLiteral("Rufana Hinweis"));
+        m_deps.prompter.inform(text.trimmed(), QStringLiteral("Rufana Hinweis"));
     }
     m_tmrOK.stop();
     ReadConnectionSettings();
-    m_station.forms().hide(kFrmaw);
+    m_deps.frame->hide();
     return true;
 }
 
@@ -236,7 +207,7 @@ void ServiceControl::cmddisconnect_Click()
 
 void ServiceControl::frmaw_Close()
 {
-    m_session->closeSession();
+    m_deps.frame->hide();
 }
 
 void ServiceControl::chkZVEI_Click(bool on)
@@ -257,31 +228,26 @@ void ServiceControl::chkPocsag_Click(bool on)
 void ServiceControl::edEingabe_Enter(const QString& text)
 {
     m_commandBuffer = text;
-    m_session->sendCommand(toBytes(text));
-    m_station.forms().setText(kFrmaw, QStringLiteral("edEingabe"), QString());
+    m_session->sendCommand(toCp1252(text));
+    m_deps.view->clearCommand();
 }
 
 void ServiceControl::udn1_Click(int step)
 {
-    QTimer& tmrA1 = m_station.tmrA1();
-    tmrA1.setInterval(std::max(1, tmrA1.interval() + step));
+    m_deps.tmrA1.setInterval(std::max(1, m_deps.tmrA1.interval() + step));
     showInterval();
 }
 
 void ServiceControl::showInterval()
 {
-    if (hasWindow())
-        m_station.forms().setText(kFrmaw, QStringLiteral("lblSK"),
-                                  QString::number(m_station.tmrA1().interval()));
+    m_deps.view->showInterval(m_deps.tmrA1.interval());
 }
 
 void ServiceControl::showWindow()
 {
-    if (!hasWindow())
-        return;
     // A window minimised after the login comes back in its normal size.
-    QMetaObject::invokeMethod(m_station.forms().form(kFrmaw), "showNormal");
-    m_station.forms().raise(kFrmaw);
+    m_deps.view->restore();
+    m_deps.frame->raise();
 }
 
 void ServiceControl::evaluationSwitched(bool on)
@@ -303,14 +269,21 @@ void ServiceControl::addToSessionList(const QString& entry)
     m_lbA1.setData(m_lbA1.index(row), entry);
 }
 
+void ServiceControl::alarmTextChanged(const QString& line)
+{
+    m_alarmText = line;
+    if (m_showInList)
+        addToSessionList(line);
+}
+
 // ---- timers ---------------------------------------------------------------
 
 void ServiceControl::tmrA1_Timer()
 {
     // The FMS send and the acknowledgement switch start tmrA1 whatever the
     // evaluator switch says; with the evaluation off nothing is read.
-    if (!m_station.evaluationActive()) {
-        m_station.tmrA1().stop();
+    if (!m_deps.evaluationActive()) {
+        m_deps.tmrA1.stop();
         return;
     }
     m_session->receiveTick();
@@ -326,32 +299,26 @@ void ServiceControl::tmrneustart_Timer()
     m_session->restartTick();
 }
 
-// ---- ServiceView ------------------------------------------------------------
+// ---- evaluation::ServiceView ---------------------------------------------
 
 void ServiceControl::setStatus(const std::string& text)
 {
-    if (hasWindow())
-        m_station.forms().setText(kFrmaw, QStringLiteral("lblInfo"), fromBytes(text));
+    m_deps.view->setStatus(fromCp1252(text));
 }
 
 void ServiceControl::setHint(const std::string& text)
 {
-    if (!hasWindow())
-        return;
-    const QString hint = fromBytes(text);
-    m_station.forms().set(kFrmaw, QStringLiteral("lblInfo"), "toolTip", hint);
-    m_station.forms().setText(kFrmaw, QStringLiteral("lblHinweis"), hint);
+    m_deps.view->setHint(fromCp1252(text));
 }
 
 void ServiceControl::addToList(const std::string& entry)
 {
-    addToSessionList(fromBytes(entry));
+    addToSessionList(fromCp1252(entry));
 }
 
 void ServiceControl::showRaw(const std::string& line)
 {
-    if (hasWindow())
-        m_station.forms().setText(kFrmaw, QStringLiteral("edRX"), fromBytes(line));
+    m_deps.view->showRaw(fromCp1252(line));
 }
 
 void ServiceControl::setTimerRunning(evaluation::ServiceTimer timer, bool running)
@@ -359,7 +326,7 @@ void ServiceControl::setTimerRunning(evaluation::ServiceTimer timer, bool runnin
     QTimer* t = nullptr;
     switch (timer) {
     case evaluation::ServiceTimer::Receive:
-        t = &m_station.tmrA1();
+        t = &m_deps.tmrA1;
         break;
     case evaluation::ServiceTimer::ConnectionTest:
         t = &m_tmrOK;
@@ -378,65 +345,58 @@ void ServiceControl::setTimerRunning(evaluation::ServiceTimer timer, bool runnin
 
 void ServiceControl::pauseBoxPolling()
 {
-    QTimer& tmr4 = m_station.transmitter().tmr4();
-    m_boxPollingWasActive = tmr4.isActive();
-    tmr4.stop();
+    m_boxPollingWasActive = m_deps.tmr4.isActive();
+    m_deps.tmr4.stop();
 }
 
 void ServiceControl::resumeBoxPolling()
 {
     if (m_boxPollingWasActive)
-        m_station.transmitter().tmr4().start();
+        m_deps.tmr4.start();
     m_boxPollingWasActive = false;
 }
 
 void ServiceControl::setIndicator(bool connected)
 {
-    if (!m_station.forms().isLoaded(kFrmsound) ||
-        !m_station.forms().isChecked(kFrmsound, QStringLiteral("chkAWEIN")))
-        return;
-    setIndicatorColour(m_station.forms(), QStringLiteral("lblsoundAW"),
-                       connected ? kIndicatorGreen : kIndicatorRed);
+    // The indicator speaks for the evaluation through the service only
+    // while that evaluation is switched on (chkAWEIN).
+    if (m_deps.evaluationActive())
+        m_deps.showIndicator(connected ? kIndicatorGreen : kIndicatorRed);
 }
 
 void ServiceControl::setConnectButtons(bool connected)
 {
-    if (!hasWindow())
-        return;
-    m_station.forms().set(kFrmaw, QStringLiteral("cmdConnect"), "enabled", !connected);
-    m_station.forms().set(kFrmaw, QStringLiteral("cmddisconnect"), "enabled", connected);
+    m_deps.view->setConnectButtons(connected);
 }
 
 void ServiceControl::minimise()
 {
-    if (hasWindow())
-        QMetaObject::invokeMethod(m_station.forms().form(kFrmaw), "minimise");
+    m_deps.view->minimise();
 }
 
 bool ServiceControl::askEndProgram(const std::string& text)
 {
-    const QString question = m_alarmText + fromBytes(text);
-    return m_station.prompter().ask(question, QStringLiteral("INFO"), Prompter::Buttons::YesNo) ==
+    const QString question = m_alarmText + fromCp1252(text);
+    return m_deps.prompter.ask(question, QStringLiteral("INFO"), Prompter::Buttons::YesNo) ==
            Prompter::Answer::Yes;
 }
 
 void ServiceControl::endProgram()
 {
-    if (hasWindow())
-        m_station.forms().hide(kFrmaw);
-    emit m_station.quitRequested();
+    m_deps.frame->hide();
+    m_deps.endProgram();
 }
 
 void ServiceControl::outputAlarmLine(const std::string& line)
 {
-    m_alarmText = fromBytes(line);
-    m_station.evaluator().outputStationLine(line);
+    m_alarmText = fromCp1252(line);
+    m_deps.outputStationLine(line);
 }
 
 void ServiceControl::handleMessage(evaluation::LineKind, const std::string& line)
 {
     // The evaluator takes the line without its line end.
-    m_station.evaluator().handleServiceLine(std::string(evaluation::LineBody(line)));
+    m_deps.handleServiceLine(std::string(evaluation::LineBody(line)));
 }
 
 } // namespace rufana

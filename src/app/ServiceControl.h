@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/ModeLine.h"
+#include "app/ViewRef.h"
+#include "app/views/ServiceWindowView.h"
+#include "app/views/WindowFrame.h"
 #include "evaluation/ServiceProtocol.h"
 #include "evaluation/TelnetIni.h"
 #include "platform/ServiceSocket.h"
@@ -8,39 +12,75 @@
 #include <QString>
 #include <QStringListModel>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace rufana {
 
-class Station;
+class Clock;
+class Prompter;
+struct Settings;
+class StationPaths;
 
 // The decoder-service client behind the window frmaw: connection settings
 // ("telnet.ini"), connect and login, the polling receive loop (tmrA1), the
 // connection test (tmrOK) and the reconnection (tmrneustart), the command
-// entry and the receive interval. Message lines go to the Evaluator.
+// entry and the receive interval. Message lines go to the evaluator.
 //
-// The session logic is evaluation::ServiceSession; this class is its window
-// (ServiceView, on frmaw through Forms) and its socket (ServiceLink, on the
-// platform's ServiceSocket). It owns tmrOK and tmrneustart; tmrA1 is the
-// station's, because the FMS send and the acknowledgement switch stop and
-// start it too. The password is read from and written to edPasswort and
-// "telnet.ini" only: it never reaches a status text, a list or a log.
+// The session logic is evaluation::ServiceSession; this class is its view
+// (evaluation::ServiceView: frmaw through ServiceWindowView, the timers, the
+// indicator, the evaluator) and its socket (ServiceLink, on the platform's
+// ServiceSocket). It owns tmrOK and tmrneustart; tmrA1 is the station's,
+// because the FMS send and the acknowledgement switch stop and start it too.
+// The password is read from and written to edPasswort and "telnet.ini"
+// only: it never reaches a status text, a list or a log.
 class ServiceControl : public QObject, private evaluation::ServiceView
 {
     Q_OBJECT
 public:
+    struct Deps
+    {
+        // ini.dat line 07 (receive interval) and the main window's place.
+        const Settings& settings;
+        const StationPaths& paths;
+        Clock& clock;
+        Prompter& prompter;
+        // The receive loop.
+        QTimer& tmrA1;
+        // The box polling, paused while received lines are handled.
+        QTimer& tmr4;
+        ViewRef<ServiceWindowView> view;
+        ViewRef<WindowFrame> frame;
+        // frm1: frmaw sits at its right edge.
+        ViewRef<WindowFrame> mainFrame;
+        // Whether the decoder service is evaluated (chkAWEIN).
+        std::function<bool()> evaluationActive;
+        // lblsoundAW as 0xRRGGBB.
+        std::function<void(int rgb)> showIndicator;
+        // The evaluator: message lines (without their line end) and the
+        // client's own station messages for the alarm output.
+        std::function<void(const std::string&)> handleServiceLine;
+        std::function<void(const std::string&)> outputStationLine;
+        // The program ends (the operator said so after a refused login).
+        std::function<void()> endProgram;
+    };
+
     // Both are set in the window layout of the station, a second each; the
     // connection test counts 49 of these ticks after a connect and 599
     // between later tests.
     static constexpr int kTestIntervalMs = 1000;
     static constexpr int kRestartIntervalMs = 1000;
+    // The indicator colours as Windows colour values give them: 8453888
+    // (0x80FF00, blue-green-red) is spring green, 255 is red.
+    static constexpr int kIndicatorGreen = ModeLine::kGreen;
+    static constexpr int kIndicatorRed = 0xFF0000;
 
-    explicit ServiceControl(Station& station);
+    ServiceControl(Deps deps, std::unique_ptr<ServiceSocket> socket);
     ~ServiceControl() override;
 
     // Start-up (after frmaw is loaded): the window's place and title, the
-    // receive interval, the menu command, then ReadConnectionSettings().
+    // receive interval, then ReadConnectionSettings().
     void prepare();
 
     // Reads "telnet.ini" into frmaw; connects when it asks for an automatic
@@ -79,7 +119,8 @@ public slots:
     void cmdConnect_Click();
     void cmddisconnect_Click();
     void cmdTelnetSpeichern_Click() { SaveConnectionSettings(); }
-    // The window stays open; only the socket session ends.
+    // The close button hides the window; the session goes on, so no message
+    // is lost. Only "Trennen" or the evaluator switch end it.
     void frmaw_Close();
     // The channel check boxes, with their state after the press.
     void chkZVEI_Click(bool on);
@@ -89,6 +130,8 @@ public slots:
     void edEingabe_Enter(const QString& text);
     // udn1: the receive interval one millisecond up (+1) or down (-1).
     void udn1_Click(int step);
+    // The evaluator's `AlarmText` of a five-tone or FMS message.
+    void alarmTextChanged(const QString& line);
 
     void tmrA1_Timer();
     void tmrOK_Timer();
@@ -97,7 +140,7 @@ public slots:
 private:
     class Link;
 
-    // ServiceView on frmaw.
+    // evaluation::ServiceView.
     void setStatus(const std::string& text) override;
     void setHint(const std::string& text) override;
     void addToList(const std::string& entry) override;
@@ -117,9 +160,8 @@ private:
     evaluation::TelnetIniRead loadConnectionSettings();
     void settingsToWindow(const evaluation::ConnectionSettings& s);
     void showInterval();
-    bool hasWindow() const;
 
-    Station& m_station;
+    Deps m_deps;
     std::unique_ptr<Link> m_link;
     std::unique_ptr<evaluation::ServiceSession> m_session;
     QTimer m_tmrOK;
@@ -132,7 +174,6 @@ private:
     bool m_showInList = false;
     // tmr4's state before the receive loop paused it.
     bool m_boxPollingWasActive = false;
-    int m_boxPollingPauses = 0;
 };
 
 } // namespace rufana

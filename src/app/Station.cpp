@@ -4,6 +4,7 @@
 #include "app/FiveToneEncoder.h"
 #include "app/FmsControl.h"
 #include "app/MainWindowControl.h"
+#include "app/MenuDefinition.h"
 #include "app/ServiceControl.h"
 #include "app/SoundSettings.h"
 #include "app/Transmitter.h"
@@ -55,13 +56,102 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_fiveTone = std::make_unique<FiveToneEncoder>(*this);
     m_fms = std::make_unique<FmsControl>(*this);
     m_fiveTone->fmsPressAndRelease = [this] { m_fms->pressAndRelease(); };
-    m_evaluator = std::make_unique<Evaluator>(*this);
-    m_service = std::make_unique<ServiceControl>(*this);
+    buildEvaluator();
     m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
     // A child, so the handlers that look timers up by name find it.
     m_tmrA1.setParent(this);
     m_main = std::make_unique<MainWindowControl>(*this);
+    m_main->setFeatureHandler(menu::kServiceClient, [this] { m_service->showWindow(); });
     m_soundSettings = std::make_unique<SoundSettings>(*this);
+}
+
+void Station::buildEvaluator()
+{
+    auto frame = [this](WindowId id) {
+        return ViewRef<WindowFrame>([this, id]() -> WindowFrame& { return m_windows->frame(id); });
+    };
+    const ViewRef<EvaluatorView> evaluatorView(
+        [this]() -> EvaluatorView& { return m_windows->evaluatorView(); });
+    const ViewRef<ServiceWindowView> serviceView(
+        [this]() -> ServiceWindowView& { return m_windows->serviceWindowView(); });
+    auto save = [this] { ini_schreiben(); };
+    auto repaint = [this] { repaintNow(); };
+    auto evaluating = [this] { return m_evaluationActive; };
+
+    m_evaluator = std::make_unique<Evaluator>(Evaluator::Deps{
+        .settings = m_settings,
+        .paths = m_paths,
+        .data = m_data,
+        .clock = m_seams.clock,
+        .prompter = m_seams.prompter,
+        .sound = m_seams.sound,
+        .lbRX = m_lbRX,
+        .tmrA1 = m_tmrA1,
+        .tmr4 = m_tx->tmr4(),
+        .view = evaluatorView,
+        .frame = frame(WindowId::frm6),
+        .evaluationActive = evaluating,
+        .encoderTowardsVehicle = [this] { return m_fms->towardsVehicle(); },
+        .sendFmsAnswer = [this](const std::string& line) { m_fms->SendFmsAnswer(line); },
+        .showRaw = [serviceView](const QString& line) { serviceView->showRaw(line); },
+        .saveSettings = save,
+        .repaint = repaint,
+        .viewer =
+            LogViewer::Deps{
+                .settings = m_settings,
+                .paths = m_paths,
+                .clock = m_seams.clock,
+                .prompter = m_seams.prompter,
+                .printer = m_seams.printer,
+                .view = ViewRef<LogViewerView>(
+                    [this]() -> LogViewerView& { return m_windows->logViewerView(); }),
+                .frame = frame(WindowId::FRM7),
+                .repaint = repaint,
+            },
+        .filter =
+            FilterControl::Deps{
+                .settings = m_settings,
+                .paths = m_paths,
+                .prompter = m_seams.prompter,
+                .view = ViewRef<FilterView>(
+                    [this]() -> FilterView& { return m_windows->filterView(); }),
+                .frame = frame(WindowId::frmFilter),
+                .evaluatorView = evaluatorView,
+                .supervisionActive = [this] { return m_fauFlag; },
+                .saveSettings = save,
+            },
+    });
+
+    m_service = std::make_unique<ServiceControl>(
+        ServiceControl::Deps{
+            .settings = m_settings,
+            .paths = m_paths,
+            .clock = m_seams.clock,
+            .prompter = m_seams.prompter,
+            .tmrA1 = m_tmrA1,
+            .tmr4 = m_tx->tmr4(),
+            .view = serviceView,
+            .frame = frame(WindowId::frmaw),
+            .mainFrame = frame(WindowId::frm1),
+            .evaluationActive = evaluating,
+            // The sound/COM window shows the same indicator as frm6.
+            .showIndicator =
+                [this, evaluatorView](int rgb) {
+                    evaluatorView->setIndicator(ModeIndicator::SoundCard, rgb);
+                    if (m_forms.hasControl(QStringLiteral("frmsound"),
+                                           QStringLiteral("lblsoundAW")))
+                        m_forms.setBackColor(QStringLiteral("frmsound"),
+                                             QStringLiteral("lblsoundAW"), rgb);
+                },
+            .handleServiceLine =
+                [this](const std::string& line) { m_evaluator->handleServiceLine(line); },
+            .outputStationLine =
+                [this](const std::string& line) { m_evaluator->outputStationLine(line); },
+            .endProgram = [this] { emit quitRequested(); },
+        },
+        m_seams.makeServiceSocket());
+    connect(m_evaluator.get(), &Evaluator::sessionLine, m_service.get(),
+            &ServiceControl::alarmTextChanged);
 }
 
 Station::~Station()
@@ -371,8 +461,6 @@ void Station::loadAndPrepareWindows()
     m_main->refreshModeLine();
     m_forms.load(QStringLiteral("frmFilter"));
     m_forms.setHeightTwips(QStringLiteral("frm6"), m_settings.frm6.height);
-    m_forms.setText(QStringLiteral("frm6"), QStringLiteral("lbl39"),
-                    QString::number(m_settings.tmr4IntervalMs));
 
     // 16.
     writeStartEntry();
@@ -424,23 +512,12 @@ void Station::applyEvaluatorSwitches()
 
 void Station::evaluatorWindowSwitch()
 {
-    // The evaluator window is shown only while it is wanted (line 35,
-    // position 11) and the evaluation runs.
-    if (m_evaluatorWindowFlag && m_evaluationActive) {
-        m_forms.show(QStringLiteral("frm6"));
-        m_forms.raise(QStringLiteral("frm6"));
-    } else {
-        m_forms.hide(QStringLiteral("frm6"));
-    }
+    m_evaluator->windowSwitch(m_evaluatorWindowFlag);
 }
 
 void Station::showDayLogInList()
 {
-    const auto file = m_paths.resolve(evaluation::DayLogName(now().yymmdd()));
-    QStringList rows = m_lbRX.stringList();
-    for (const std::string& line : evaluation::ReadLogLines(file))
-        rows.append(fromBytes(line));
-    m_lbRX.setStringList(rows);
+    m_evaluator->showDayLogInList();
 }
 
 void Station::writeStartEntry()
@@ -457,19 +534,7 @@ void Station::writeStartEntry()
 
 void Station::placeEvaluatorWindows()
 {
-    m_forms.moveTwips(QStringLiteral("frm6"), m_settings.frm6.left, m_settings.frm6.top);
-    m_forms.moveTwips(QStringLiteral("FRM7"), m_settings.FRM7.left, m_settings.FRM7.top);
-    m_forms.setHeightTwips(QStringLiteral("FRM7"), m_settings.FRM7.height);
-    static const char* const kTabs[] = {"lblAnzAlle", "lblAnz1", "lblAnz2", "lblAnz3",
-                                        "lblAnz4",    "lblAnz5", "lblAnz6"};
-    for (int i = 0; i < 7; ++i) {
-        const QString tab = QLatin1String(kTabs[i]);
-        m_forms.setText(QStringLiteral("frm6"), tab, fromBytes(m_settings.tabCaptions[i]));
-        // A hidden tab takes no room: the layout closes the row up.
-        m_forms.set(QStringLiteral("frm6"), tab, "visible", m_settings.tabVisible(i));
-        m_forms.set(QStringLiteral("frm6"), tab, "toolTip",
-                    QStringLiteral("Info mit Maustaste rechts"));
-    }
+    m_evaluator->placeWindows();
 }
 
 void Station::showAcknowledgementState()

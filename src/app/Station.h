@@ -164,6 +164,9 @@ signals:
     void quitRequested();
 
 private:
+    // The evaluator, its viewer and filter, and the decoder-service client,
+    // with the views and hooks they use.
+    void buildEvaluator();
     void showInstallProgress();
     void loadAndPrepareWindows();
     void applySettingsToWindows();

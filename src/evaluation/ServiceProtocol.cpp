@@ -187,12 +187,6 @@ void ServiceSession::disconnect()
     m_view.setHint(std::string(kHintDisconnected));
 }
 
-void ServiceSession::closeSession()
-{
-    m_link.close();
-    m_assembler.clear();
-}
-
 bool ServiceSession::sendCommand(std::string_view text)
 {
     return m_link.send(std::string(text) + std::string(kCrLf));

@@ -216,8 +216,6 @@ public:
     // Disconnect() (cmddisconnect): ends the session and any reconnection in
     // progress.
     void disconnect();
-    // frmaw_Close: ends the socket session; the window stays open.
-    void closeSession();
     // edEingabe + Enter: the text and CR LF, unchanged.
     bool sendCommand(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include "app/Evaluator.h"
 #include "app/Station.h"
+#include "ui/EvaluatorColour.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStringListModel>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace rufana::ui {
@@ -53,6 +55,8 @@ QListView* makeList(QWidget* parent, const QString& name, QStringListModel* mode
 
 } // namespace
 
+const QString Frm6::kTabHint = QStringLiteral("Info mit Maustaste rechts");
+
 Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
 {
     Evaluator& evaluator = station.evaluator();
@@ -62,34 +66,36 @@ Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
 
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(2);
-    auto addTab = [&](const QString& name) {
-        auto* tab = makeKeyLabel(name, QString());
+    for (int n = 0; n < kTabCount; ++n) {
+        QLabel* tab = makeKeyLabel(
+            n == 0 ? QStringLiteral("lblAnzAlle") : QStringLiteral("lblAnz%1").arg(n), QString());
         tab->setMinimumWidth(52);
+        tab->setToolTip(kTabHint);
         tabs->addWidget(tab);
-    };
-    addTab(QStringLiteral("lblAnzAlle"));
-    for (int i = 1; i <= 6; ++i)
-        addTab(QStringLiteral("lblAnz%1").arg(i));
+        m_tabs[static_cast<std::size_t>(n)] = tab;
+    }
     tabs->addStretch();
-    auto* view =
+    m_viewLog =
         makeButton(QStringLiteral("cmdAnsehenDrucken"), QStringLiteral("Ansehen / Drucken"));
-    view->setToolTip(QStringLiteral("Alarmprotokolle ansehen und drucken"));
-    connect(view, &QPushButton::clicked, &evaluator, &Evaluator::cmdAnsehenDrucken_Click);
-    tabs->addWidget(view);
+    m_viewLog->setToolTip(QStringLiteral("Alarmprotokolle ansehen und drucken"));
+    connect(m_viewLog, &QPushButton::clicked, &evaluator, &Evaluator::cmdAnsehenDrucken_Click);
+    tabs->addWidget(m_viewLog);
     layout->addLayout(tabs);
 
     // One list at a time: the evaluator shows the chosen tab's list and
     // hides the others.
-    layout->addWidget(makeList(this, QStringLiteral("lbRX"), station.lbRX()), 1);
-    for (int i = 1; i <= 6; ++i) {
-        QListView* list = makeList(this, QStringLiteral("lbAnz%1").arg(i), evaluator.list(i));
+    m_lists[0] = makeList(this, QStringLiteral("lbRX"), station.lbRX());
+    layout->addWidget(m_lists[0], 1);
+    for (int n = 1; n < kTabCount; ++n) {
+        QListView* list = makeList(this, QStringLiteral("lbAnz%1").arg(n), evaluator.list(n));
         list->hide();
         layout->addWidget(list, 1);
+        m_lists[static_cast<std::size_t>(n)] = list;
     }
 
     auto* status = new QHBoxLayout;
     status->setSpacing(2);
-    for (int position = 1; position <= 8; ++position) {
+    for (std::size_t position = 1; position <= 8; ++position) {
         QLabel* label = makeKeyLabel(QLatin1String(Evaluator::kSwitchLabels[position]),
                                      QLatin1String(kSwitchCaptions[position]));
         label->setToolTip(QString::fromUtf8(kSwitchTips[position]));
@@ -97,12 +103,13 @@ Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
         // keep their text whole and the stretch gives way.
         label->setMinimumWidth(label->sizeHint().width());
         status->addWidget(label);
+        m_switches[position] = label;
     }
-    QLabel* filter = makeKeyLabel(QStringLiteral("lblFilter"), QStringLiteral("Filter inv."));
-    filter->setMinimumWidth(filter->sizeHint().width());
-    filter->setText(QStringLiteral("Filter AUS"));
-    filter->setToolTip(QStringLiteral("Filter ein/aus; rechte Maustaste: Filterliste"));
-    status->addWidget(filter);
+    m_filter = makeKeyLabel(QStringLiteral("lblFilter"), QStringLiteral("Filter inv."));
+    m_filter->setMinimumWidth(m_filter->sizeHint().width());
+    m_filter->setText(QStringLiteral("Filter AUS"));
+    m_filter->setToolTip(QStringLiteral("Filter ein/aus; rechte Maustaste: Filterliste"));
+    status->addWidget(m_filter);
     status->addSpacing(6);
     auto addIndicator = [&](const QString& name, const QString& text) {
         auto* l = makeLabel(name, text);
@@ -111,13 +118,14 @@ Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
         l->setMargin(2);
         l->setAutoFillBackground(true);
         status->addWidget(l);
+        return l;
     };
-    addIndicator(QStringLiteral("lblsoundAW"), QStringLiteral("Soundkarte"));
-    addIndicator(QStringLiteral("lblAWUGA"), QStringLiteral("UGA"));
+    m_soundCard = addIndicator(QStringLiteral("lblsoundAW"), QStringLiteral("Soundkarte"));
+    m_box = addIndicator(QStringLiteral("lblAWUGA"), QStringLiteral("UGA"));
     status->addStretch();
-    QLabel* interval = makeLabel(QStringLiteral("lbl39"));
-    interval->setToolTip(QStringLiteral("Abfrageintervall der UGA (ms)"));
-    status->addWidget(interval);
+    m_interval = makeLabel(QStringLiteral("lbl39"));
+    m_interval->setToolTip(QStringLiteral("Abfrageintervall der UGA (ms)"));
+    status->addWidget(m_interval);
     layout->addLayout(status);
 
     resize(640, 190);
@@ -135,6 +143,76 @@ QLabel* Frm6::makeKeyLabel(const QString& name, const QString& text)
     return label;
 }
 
+QLabel* Frm6::tab(int n) const
+{
+    return n >= 0 && n < kTabCount ? m_tabs[static_cast<std::size_t>(n)] : nullptr;
+}
+
+// ---- EvaluatorView --------------------------------------------------------
+
+void Frm6::setTabCaption(int n, const QString& caption)
+{
+    if (QLabel* t = tab(n))
+        t->setText(caption);
+}
+
+void Frm6::setTabVisible(int n, bool visible)
+{
+    if (QLabel* t = tab(n))
+        t->setVisible(visible);
+}
+
+void Frm6::selectTab(int n)
+{
+    if (!tab(n))
+        return;
+    for (QLabel* t : m_tabs)
+        setBackColor(t, kButtonFace);
+    setBackColor(tab(n), kSpringGreen);
+    // The chosen list first, so the window never shows none.
+    m_lists[static_cast<std::size_t>(n)]->setVisible(true);
+    for (int i = 0; i < kTabCount; ++i) {
+        if (i != n)
+            m_lists[static_cast<std::size_t>(i)]->setVisible(false);
+    }
+}
+
+void Frm6::showTabInfo(int n, const QString& text)
+{
+    if (QLabel* t = tab(n))
+        QToolTip::showText(t->mapToGlobal(QPoint(0, t->height())), text, t);
+}
+
+void Frm6::showSwitch(int position, bool on)
+{
+    if (position >= 1 && position <= 8)
+        setBackColor(m_switches[static_cast<std::size_t>(position)],
+                     on ? kSpringGreen : kButtonFace);
+}
+
+void Frm6::showFilterMode(const QString& text, bool on)
+{
+    m_filter->setText(text);
+    setBackColor(m_filter, on ? kSpringGreen : kButtonFace);
+}
+
+void Frm6::setIndicator(ModeIndicator indicator, int rgb)
+{
+    setBackColor(indicator == ModeIndicator::SoundCard ? m_soundCard : m_box, rgb);
+}
+
+void Frm6::showPollInterval(int ms)
+{
+    m_interval->setText(QString::number(ms));
+}
+
+void Frm6::setLogViewerKeyEnabled(bool on)
+{
+    m_viewLog->setEnabled(on);
+}
+
+// ---- events ---------------------------------------------------------------
+
 bool Frm6::eventFilter(QObject* watched, QEvent* event)
 {
     const bool press = event->type() == QEvent::MouseButtonPress;
@@ -142,33 +220,33 @@ bool Frm6::eventFilter(QObject* watched, QEvent* event)
     if (!press && !release)
         return Form::eventFilter(watched, event);
     const auto button = static_cast<QMouseEvent*>(event)->button();
+    const bool left = button == Qt::LeftButton;
+    const bool right = button == Qt::RightButton;
     Evaluator& evaluator = station().evaluator();
-    const QString name = watched->objectName();
 
-    if (name == QLatin1String("lblFilter")) {
-        if (press && (button == Qt::LeftButton || button == Qt::RightButton))
-            evaluator.lblFilter_MouseDown(button == Qt::RightButton);
+    if (watched == m_filter) {
+        if (press && (left || right))
+            evaluator.lblFilter_MouseDown(right);
         return true;
     }
-    if (button != Qt::LeftButton)
-        return Form::eventFilter(watched, event);
-    if (name == QLatin1String("lblAnzAlle")) {
-        if (press)
-            evaluator.lblAnz_MouseDown(0);
-        else
+    for (int n = 0; n < kTabCount; ++n) {
+        if (watched != m_tabs[static_cast<std::size_t>(n)])
+            continue;
+        if (press && left)
+            evaluator.lblAnz_MouseDown(n);
+        else if (release && left && n == 0)
             evaluator.lblAnzAlle_MouseUp();
-        return true;
+        else if (release && right)
+            evaluator.lblAnz_RightClick(n);
+        return left || right;
     }
-    if (name.startsWith(QLatin1String("lblAnz"))) {
-        if (press)
-            evaluator.lblAnz_MouseDown(name.mid(6).toInt());
-        return true;
-    }
-    for (int position = 1; position <= 8; ++position) {
-        if (name == QLatin1String(Evaluator::kSwitchLabels[position])) {
+    if (!left)
+        return Form::eventFilter(watched, event);
+    for (std::size_t position = 1; position <= 8; ++position) {
+        if (watched == m_switches[position]) {
             // A click: the switch changes when the button comes up.
             if (release)
-                evaluator.switchLabel_Click(position);
+                evaluator.switchLabel_Click(static_cast<int>(position));
             return true;
         }
     }

@@ -3,7 +3,11 @@
 #include "app/views/EvaluatorView.h"
 #include "ui/Form.h"
 
+#include <array>
+
 class QLabel;
+class QListView;
+class QPushButton;
 
 namespace rufana::ui {
 
@@ -16,7 +20,21 @@ class Frm6 : public Form, public EvaluatorView
 {
     Q_OBJECT
 public:
+    // The tabs' tooltip: the right mouse button shows what a tab holds.
+    static const QString kTabHint;
+
     explicit Frm6(Station& station);
+
+    // EvaluatorView.
+    void setTabCaption(int tab, const QString& caption) override;
+    void setTabVisible(int tab, bool visible) override;
+    void selectTab(int tab) override;
+    void showTabInfo(int tab, const QString& text) override;
+    void showSwitch(int position, bool on) override;
+    void showFilterMode(const QString& text, bool on) override;
+    void setIndicator(ModeIndicator indicator, int rgb) override;
+    void showPollInterval(int ms) override;
+    void setLogViewerKeyEnabled(bool on) override;
 
 protected:
     // The tabs and switch labels are plain labels: presses and releases
@@ -25,6 +43,16 @@ protected:
 
 private:
     QLabel* makeKeyLabel(const QString& name, const QString& text);
+    QLabel* tab(int n) const;
+
+    std::array<QLabel*, kTabCount> m_tabs{};
+    std::array<QListView*, kTabCount> m_lists{};
+    std::array<QLabel*, 9> m_switches{}; // positions 1..8
+    QLabel* m_filter = nullptr;
+    QLabel* m_soundCard = nullptr;
+    QLabel* m_box = nullptr;
+    QLabel* m_interval = nullptr;
+    QPushButton* m_viewLog = nullptr;
 };
 
 } // namespace rufana::ui

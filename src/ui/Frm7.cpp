@@ -3,7 +3,6 @@
 #include "app/Evaluator.h"
 #include "app/LogViewer.h"
 #include "app/Station.h"
-#include "settings/Cp1252.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -28,58 +27,53 @@ Frm7::Frm7(Station& station)
     auto* left = new QVBoxLayout;
     auto* choice = new QGridLayout;
     choice->addWidget(makeLabel(QStringLiteral("lblDatum"), QStringLiteral("Datum:")), 0, 0);
-    QLineEdit* date = makeEdit(QStringLiteral("edDatum"));
-    date->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
-    date->setToolTip(QStringLiteral("Datum eingeben und mit Enter bestätigen"));
-    connect(date, &QLineEdit::returnPressed, &viewer, &LogViewer::edDatum_Enter);
-    choice->addWidget(date, 0, 1);
+    m_date = makeEdit(QStringLiteral("edDatum"));
+    m_date->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
+    m_date->setToolTip(QStringLiteral("Datum eingeben und mit Enter bestätigen"));
+    connect(m_date, &QLineEdit::returnPressed, &viewer, &LogViewer::edDatum_Enter);
+    choice->addWidget(m_date, 0, 1);
     choice->addWidget(makeLabel(QStringLiteral("lblFunkkreis"), QStringLiteral("Funkkreis:")), 1,
                       0);
-    auto* circles = named<QComboBox>(this, QStringLiteral("cbFunkkreis"));
+    m_circles = named<QComboBox>(this, QStringLiteral("cbFunkkreis"));
     // Editable only so that it can show "'alle FK' aufgerufen"; the operator
     // chooses from the list.
-    circles->setEditable(true);
-    circles->lineEdit()->setReadOnly(true);
-    circles->setMinimumContentsLength(20);
-    circles->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    const Settings& s = station.settings();
-    for (std::size_t entry = 1; entry <= 7; ++entry) {
-        const std::string& name = s.tabNames[entry];
-        circles->addItem(name.empty() ? QString::number(entry)
-                                      : QString::fromStdString(cp1252ToUtf8(name)).trimmed());
-    }
-    connect(circles, &QComboBox::activated, &viewer,
+    m_circles->setEditable(true);
+    m_circles->lineEdit()->setReadOnly(true);
+    m_circles->setMinimumContentsLength(20);
+    m_circles->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    connect(m_circles, &QComboBox::activated, &viewer,
             [&viewer](int index) { viewer.cbFunkkreis_Click(index + 1); });
-    choice->addWidget(circles, 1, 1);
+    choice->addWidget(m_circles, 1, 1);
     left->addLayout(choice);
 
-    auto* calendar = named<QCalendarWidget>(this, QStringLiteral("mv1"));
-    calendar->setGridVisible(false);
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
-    calendar->setFirstDayOfWeek(Qt::Monday);
-    connect(calendar, &QCalendarWidget::clicked, &viewer, &LogViewer::mv1_DateClick);
-    connect(calendar, &QCalendarWidget::activated, &viewer, &LogViewer::mv1_DateClick);
-    left->addWidget(calendar, 1);
+    m_calendar = named<QCalendarWidget>(this, QStringLiteral("mv1"));
+    m_calendar->setGridVisible(false);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    m_calendar->setFirstDayOfWeek(Qt::Monday);
+    connect(m_calendar, &QCalendarWidget::clicked, &viewer, &LogViewer::mv1_DateClick);
+    connect(m_calendar, &QCalendarWidget::activated, &viewer, &LogViewer::mv1_DateClick);
+    left->addWidget(m_calendar, 1);
     layout->addLayout(left);
 
     auto* right = new QVBoxLayout;
-    auto* text = named<QPlainTextEdit>(this, QStringLiteral("edAwText"));
-    text->setReadOnly(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text = named<QPlainTextEdit>(this, QStringLiteral("edAwText"));
+    m_text->setReadOnly(true);
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::TypeWriter);
-    text->setFont(mono);
-    right->addWidget(text, 1);
+    m_text->setFont(mono);
+    right->addWidget(m_text, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(makeLabel(QStringLiteral("lbl22")), 1);
+    m_readCount = makeLabel(QStringLiteral("lbl22"));
+    buttons->addWidget(m_readCount, 1);
     QPushButton* fresh = makeButton(QStringLiteral("cmdDatumNeu"), QStringLiteral("Heute"));
     connect(fresh, &QPushButton::clicked, &viewer, &LogViewer::cmdDatumNeu_Click);
     buttons->addWidget(fresh);
-    QPushButton* print = makeButton(QStringLiteral("cmdAUDrucken"), QStringLiteral("Drucken"));
-    print->setEnabled(false);
-    connect(print, &QPushButton::clicked, &viewer, &LogViewer::cmdAUDrucken_Click);
-    buttons->addWidget(print);
+    m_print = makeButton(QStringLiteral("cmdAUDrucken"), QStringLiteral("Drucken"));
+    m_print->setEnabled(false);
+    connect(m_print, &QPushButton::clicked, &viewer, &LogViewer::cmdAUDrucken_Click);
+    buttons->addWidget(m_print);
     QPushButton* back = makeButton(QStringLiteral("cmdDrZurück"), QStringLiteral("Zurück"));
     connect(back, &QPushButton::clicked, &viewer, &LogViewer::cmdDrZurueck_Click);
     buttons->addWidget(back);
@@ -87,6 +81,52 @@ Frm7::Frm7(Station& station)
     layout->addLayout(right, 1);
 
     resize(820, 260);
+}
+
+void Frm7::setCircleNames(const QStringList& names)
+{
+    m_circles->clear();
+    m_circles->addItems(names);
+}
+
+int Frm7::chosenCircle() const
+{
+    return m_circles->currentIndex() + 1;
+}
+
+void Frm7::showCircleText(const QString& text)
+{
+    m_circles->setEditText(text);
+}
+
+QString Frm7::dateEntry() const
+{
+    return m_date->text();
+}
+
+void Frm7::showDateEntry(const QString& text)
+{
+    m_date->setText(text);
+}
+
+void Frm7::showCalendarDay(const QDate& day)
+{
+    m_calendar->setSelectedDate(day);
+}
+
+void Frm7::showReadCount(const QString& text)
+{
+    m_readCount->setText(text);
+}
+
+void Frm7::showLog(const QString& text)
+{
+    m_text->setPlainText(text);
+}
+
+void Frm7::setPrintEnabled(bool on)
+{
+    m_print->setEnabled(on);
 }
 
 } // namespace rufana::ui

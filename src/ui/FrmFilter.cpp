@@ -3,6 +3,7 @@
 #include "app/Evaluator.h"
 #include "app/FilterControl.h"
 #include "app/Station.h"
+#include "ui/EvaluatorColour.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -25,22 +26,22 @@ FrmFilter::FrmFilter(Station& station)
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::TypeWriter);
     columns->setFont(mono);
-    auto* patterns = named<QPlainTextEdit>(this, QStringLiteral("edFilter"));
-    patterns->setFont(mono);
+    m_patterns = named<QPlainTextEdit>(this, QStringLiteral("edFilter"));
+    m_patterns->setFont(mono);
     // Over the first column of the text, past the field's frame and margin.
-    columns->setIndent(patterns->frameWidth() +
-                       static_cast<int>(patterns->document()->documentMargin()));
+    columns->setIndent(m_patterns->frameWidth() +
+                       static_cast<int>(m_patterns->document()->documentMargin()));
     layout->addWidget(columns);
-    patterns->setLineWrapMode(QPlainTextEdit::NoWrap);
-    patterns->setToolTip(QStringLiteral("x passt auf jedes Zeichen"));
-    layout->addWidget(patterns, 1);
+    m_patterns->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_patterns->setToolTip(QStringLiteral("x passt auf jedes Zeichen"));
+    layout->addWidget(m_patterns, 1);
 
     auto* row = new QHBoxLayout;
-    QLabel* mode = makeLabel(QStringLiteral("lblFilter"), QStringLiteral("Filter AUS"));
-    mode->setFrameShape(QFrame::Panel);
-    mode->setFrameShadow(QFrame::Sunken);
-    mode->setMargin(2);
-    row->addWidget(mode);
+    m_mode = makeLabel(QStringLiteral("lblFilter"), QStringLiteral("Filter AUS"));
+    m_mode->setFrameShape(QFrame::Panel);
+    m_mode->setFrameShadow(QFrame::Sunken);
+    m_mode->setMargin(2);
+    row->addWidget(m_mode);
     QCheckBox* inverted = makeCheck(QStringLiteral("chkFilter"), QStringLiteral("invertiert"));
     connect(inverted, &QCheckBox::clicked, &filter, &FilterControl::chkFilter_Click);
     row->addWidget(inverted);
@@ -53,6 +54,22 @@ FrmFilter::FrmFilter(Station& station)
     layout->addLayout(row);
 
     resize(420, 300);
+}
+
+void FrmFilter::showPatterns(const QString& text)
+{
+    m_patterns->setPlainText(text);
+}
+
+QString FrmFilter::patterns() const
+{
+    return m_patterns->toPlainText();
+}
+
+void FrmFilter::showFilterMode(const QString& text, bool on)
+{
+    m_mode->setText(text);
+    setBackColor(m_mode, on ? kSpringGreen : kButtonFace);
 }
 
 } // namespace rufana::ui

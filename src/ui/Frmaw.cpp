@@ -33,71 +33,67 @@ Frmaw::Frmaw(Station& station)
         grid->addWidget(edit, row, column + 1);
         return edit;
     };
-    addField(0, 0, QStringLiteral("edIP"), QStringLiteral("Server (IP):"));
-    addField(0, 2, QStringLiteral("edPort"), QStringLiteral("Port:"))->setMaximumWidth(70);
-    addField(1, 0, QStringLiteral("edUser"), QStringLiteral("Benutzer:"));
-    QLineEdit* password = addField(1, 2, QStringLiteral("edPasswort"), QStringLiteral("Passwort:"));
-    password->setEchoMode(QLineEdit::Password);
+    m_address = addField(0, 0, QStringLiteral("edIP"), QStringLiteral("Server (IP):"));
+    m_port = addField(0, 2, QStringLiteral("edPort"), QStringLiteral("Port:"));
+    m_port->setMaximumWidth(70);
+    m_user = addField(1, 0, QStringLiteral("edUser"), QStringLiteral("Benutzer:"));
+    m_password = addField(1, 2, QStringLiteral("edPasswort"), QStringLiteral("Passwort:"));
+    m_password->setEchoMode(QLineEdit::Password);
     grid->setColumnStretch(1, 1);
 
     auto* flags = new QHBoxLayout;
-    flags->addWidget(makeCheck(QStringLiteral("chkStart"), QStringLiteral("autom. Start")));
-    flags->addWidget(makeCheck(QStringLiteral("chkMinmiert"), QStringLiteral("minimiert")));
-    flags->addWidget(makeCheck(QStringLiteral("chkSave"), QStringLiteral("speichern")));
+    m_autoStart = makeCheck(QStringLiteral("chkStart"), QStringLiteral("autom. Start"));
+    m_minimise = makeCheck(QStringLiteral("chkMinmiert"), QStringLiteral("minimiert"));
+    m_save = makeCheck(QStringLiteral("chkSave"), QStringLiteral("speichern"));
+    for (QCheckBox* flag : {m_autoStart, m_minimise, m_save})
+        flags->addWidget(flag);
     flags->addStretch();
     grid->addLayout(flags, 2, 0, 1, 4);
 
     auto* channels = new QHBoxLayout;
     channels->addWidget(new QLabel(QStringLiteral("Auswerten:"), connection));
-    const std::pair<const char*, void (ServiceControl::*)(bool)> kChannels[] = {
-        {"chkZVEI", &ServiceControl::chkZVEI_Click},
-        {"chkFMS", &ServiceControl::chkFMS_Click},
-        {"chkPocsag", &ServiceControl::chkPocsag_Click},
-    };
-    const char* const kChannelCaptions[] = {"ZVEI", "FMS", "POCSAG"};
-    for (int i = 0; i < 3; ++i) {
-        QCheckBox* box =
-            makeCheck(QLatin1String(kChannels[i].first), QLatin1String(kChannelCaptions[i]));
-        connect(box, &QCheckBox::clicked, &handlers, kChannels[i].second);
-        channels->addWidget(box);
-    }
+    m_zvei = makeCheck(QStringLiteral("chkZVEI"), QStringLiteral("ZVEI"));
+    m_fms = makeCheck(QStringLiteral("chkFMS"), QStringLiteral("FMS"));
+    m_pocsag = makeCheck(QStringLiteral("chkPocsag"), QStringLiteral("POCSAG"));
+    connect(m_zvei, &QCheckBox::clicked, &handlers, &ServiceControl::chkZVEI_Click);
+    connect(m_fms, &QCheckBox::clicked, &handlers, &ServiceControl::chkFMS_Click);
+    connect(m_pocsag, &QCheckBox::clicked, &handlers, &ServiceControl::chkPocsag_Click);
+    for (QCheckBox* channel : {m_zvei, m_fms, m_pocsag})
+        channels->addWidget(channel);
     channels->addStretch();
     grid->addLayout(channels, 3, 0, 1, 4);
     layout->addWidget(connection);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* connectButton =
-        makeButton(QStringLiteral("cmdConnect"), QStringLiteral("Verbinden"));
-    QPushButton* disconnectButton =
-        makeButton(QStringLiteral("cmddisconnect"), QStringLiteral("Trennen"));
+    m_connect = makeButton(QStringLiteral("cmdConnect"), QStringLiteral("Verbinden"));
+    m_disconnect = makeButton(QStringLiteral("cmddisconnect"), QStringLiteral("Trennen"));
     QPushButton* save =
         makeButton(QStringLiteral("cmdTelnetSpeichern"), QStringLiteral("Speichern"));
-    disconnectButton->setEnabled(false);
-    connect(connectButton, &QPushButton::clicked, &handlers, &ServiceControl::cmdConnect_Click);
-    connect(disconnectButton, &QPushButton::clicked, &handlers,
-            &ServiceControl::cmddisconnect_Click);
+    m_disconnect->setEnabled(false);
+    connect(m_connect, &QPushButton::clicked, &handlers, &ServiceControl::cmdConnect_Click);
+    connect(m_disconnect, &QPushButton::clicked, &handlers, &ServiceControl::cmddisconnect_Click);
     connect(save, &QPushButton::clicked, &handlers, &ServiceControl::cmdTelnetSpeichern_Click);
-    buttons->addWidget(connectButton);
-    buttons->addWidget(disconnectButton);
+    buttons->addWidget(m_connect);
+    buttons->addWidget(m_disconnect);
     buttons->addStretch();
     buttons->addWidget(save);
     layout->addLayout(buttons);
 
-    QLabel* info = makeLabel(QStringLiteral("lblInfo"));
-    info->setFrameShape(QFrame::Panel);
-    info->setFrameShadow(QFrame::Sunken);
-    info->setMargin(2);
-    layout->addWidget(info);
-    QLabel* hint = makeLabel(QStringLiteral("lblHinweis"));
-    hint->setWordWrap(true);
-    layout->addWidget(hint);
+    m_status = makeLabel(QStringLiteral("lblInfo"));
+    m_status->setFrameShape(QFrame::Panel);
+    m_status->setFrameShadow(QFrame::Sunken);
+    m_status->setMargin(2);
+    layout->addWidget(m_status);
+    m_hint = makeLabel(QStringLiteral("lblHinweis"));
+    m_hint->setWordWrap(true);
+    layout->addWidget(m_hint);
 
-    QLineEdit* raw = makeEdit(QStringLiteral("edRX"));
-    raw->setReadOnly(true);
+    m_raw = makeEdit(QStringLiteral("edRX"));
+    m_raw->setReadOnly(true);
     QFont mono(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::TypeWriter);
-    raw->setFont(mono);
-    layout->addWidget(raw);
+    m_raw->setFont(mono);
+    layout->addWidget(m_raw);
 
     auto* list = named<QListView>(this, QStringLiteral("lbA1"));
     list->setModel(handlers.lbA1());
@@ -114,18 +110,18 @@ Frmaw::Frmaw(Station& station)
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Befehl:"), this));
-    QLineEdit* command = makeEdit(QStringLiteral("edEingabe"));
-    connect(command, &QLineEdit::returnPressed, &handlers,
-            [&handlers, command] { handlers.edEingabe_Enter(command->text()); });
-    bottom->addWidget(command, 1);
+    m_command = makeEdit(QStringLiteral("edEingabe"));
+    connect(m_command, &QLineEdit::returnPressed, &handlers,
+            [&handlers, this] { handlers.edEingabe_Enter(m_command->text()); });
+    bottom->addWidget(m_command, 1);
     bottom->addSpacing(12);
     bottom->addWidget(new QLabel(QStringLiteral("Abfrage (ms):"), this));
-    QLabel* interval = makeLabel(QStringLiteral("lblSK"));
-    interval->setFrameShape(QFrame::Panel);
-    interval->setFrameShadow(QFrame::Sunken);
-    interval->setMinimumWidth(40);
-    interval->setAlignment(Qt::AlignCenter);
-    bottom->addWidget(interval);
+    m_interval = makeLabel(QStringLiteral("lblSK"));
+    m_interval->setFrameShape(QFrame::Panel);
+    m_interval->setFrameShadow(QFrame::Sunken);
+    m_interval->setMinimumWidth(40);
+    m_interval->setAlignment(Qt::AlignCenter);
+    bottom->addWidget(m_interval);
     auto* updown = new UpDown(QStringLiteral("udn1"), this);
     connect(updown, &UpDown::upClick, &handlers, [&handlers] { handlers.udn1_Click(+1); });
     connect(updown, &UpDown::downClick, &handlers, [&handlers] { handlers.udn1_Click(-1); });
@@ -133,6 +129,68 @@ Frmaw::Frmaw(Station& station)
     layout->addLayout(bottom);
 
     resize(480, 420);
+}
+
+void Frmaw::showFields(const Fields& f)
+{
+    m_address->setText(f.address);
+    m_port->setText(f.port);
+    m_user->setText(f.user);
+    m_password->setText(f.password);
+    m_autoStart->setChecked(f.autoStart);
+    m_minimise->setChecked(f.minimise);
+    m_save->setChecked(f.save);
+    m_zvei->setChecked(f.zvei);
+    m_fms->setChecked(f.fms);
+    m_pocsag->setChecked(f.pocsag);
+}
+
+ServiceWindowView::Fields Frmaw::fields() const
+{
+    Fields f;
+    f.address = m_address->text();
+    f.port = m_port->text();
+    f.user = m_user->text();
+    f.password = m_password->text();
+    f.autoStart = m_autoStart->isChecked();
+    f.minimise = m_minimise->isChecked();
+    f.save = m_save->isChecked();
+    f.zvei = m_zvei->isChecked();
+    f.fms = m_fms->isChecked();
+    f.pocsag = m_pocsag->isChecked();
+    return f;
+}
+
+void Frmaw::setStatus(const QString& text)
+{
+    m_status->setText(text);
+}
+
+void Frmaw::setHint(const QString& text)
+{
+    m_status->setToolTip(text);
+    m_hint->setText(text);
+}
+
+void Frmaw::showRaw(const QString& line)
+{
+    m_raw->setText(line);
+}
+
+void Frmaw::setConnectButtons(bool connected)
+{
+    m_connect->setEnabled(!connected);
+    m_disconnect->setEnabled(connected);
+}
+
+void Frmaw::clearCommand()
+{
+    m_command->clear();
+}
+
+void Frmaw::showInterval(int ms)
+{
+    m_interval->setText(QString::number(ms));
 }
 
 void Frmaw::minimise()
@@ -143,8 +201,15 @@ void Frmaw::minimise()
         setWindowState(windowState() | Qt::WindowMinimized);
 }
 
+void Frmaw::restore()
+{
+    showNormal();
+}
+
 void Frmaw::closeEvent(QCloseEvent* event)
 {
+    // Ignored and hidden by the controller rather than accepted: an accepted
+    // close of the last visible window would end the event loop.
     event->ignore();
     station().service().frmaw_Close();
 }

@@ -3,6 +3,11 @@
 #include "app/views/ServiceWindowView.h"
 #include "ui/Form.h"
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace rufana::ui {
 
 // The decoder-service client window: connection settings (server, port,
@@ -16,13 +21,40 @@ class Frmaw : public Form, public ServiceWindowView
 public:
     explicit Frmaw(Station& station);
 
-    // After the login, when the settings ask for it. A hidden window stays
-    // hidden: it is minimised once it is shown.
-    Q_INVOKABLE void minimise();
+    // ServiceWindowView.
+    void showFields(const Fields& fields) override;
+    Fields fields() const override;
+    void setStatus(const QString& text) override;
+    void setHint(const QString& text) override;
+    void showRaw(const QString& line) override;
+    void setConnectButtons(bool connected) override;
+    void clearCommand() override;
+    void showInterval(int ms) override;
+    void minimise() override;
+    void restore() override;
 
 protected:
-    // Closing only ends the socket session; the window stays.
+    // The close button only hides the window: the session goes on.
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLineEdit* m_address = nullptr;
+    QLineEdit* m_port = nullptr;
+    QLineEdit* m_user = nullptr;
+    QLineEdit* m_password = nullptr;
+    QCheckBox* m_autoStart = nullptr;
+    QCheckBox* m_minimise = nullptr;
+    QCheckBox* m_save = nullptr;
+    QCheckBox* m_zvei = nullptr;
+    QCheckBox* m_fms = nullptr;
+    QCheckBox* m_pocsag = nullptr;
+    QPushButton* m_connect = nullptr;
+    QPushButton* m_disconnect = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_hint = nullptr;
+    QLineEdit* m_raw = nullptr;
+    QLineEdit* m_command = nullptr;
+    QLabel* m_interval = nullptr;
 };
 
 } // namespace rufana::ui

@@ -73,15 +73,32 @@ void TestMenuDefinition::menusInOrder()
     const MenuModel model = build(inputs());
     QCOMPARE(model.size(), 3);
     QCOMPARE(model[0].title, QString("  Datei  "));
-    QCOMPARE(outline(model[0].items),
-             (QStringList{"[Feuerwehren", "111:Name 1", "112:Name 2", "]",
-                          "[Rettungsdienste", "311:Name 1", "]", "-",
-                          "[Torsteuerungen", "]",
-                          "[Sonstige", "1441:Name 1", "1442:Name 2", "1443:Name 3", "1444:Name 4",
-                          "1445:Name 5", "]", "-",
-                          "17:Dateien anpassen", "-",
-                          "[Info", "16:Info", "23:Rufana.PDF", "]",
-                          "15:Programm beenden", "44:Sofort beenden (ohne Speichern)"}));
+    QCOMPARE(outline(model[0].items), (QStringList{"[Feuerwehren",
+                                                   "111:Name 1",
+                                                   "112:Name 2",
+                                                   "]",
+                                                   "[Rettungsdienste",
+                                                   "311:Name 1",
+                                                   "]",
+                                                   "-",
+                                                   "[Torsteuerungen",
+                                                   "]",
+                                                   "[Sonstige",
+                                                   "1441:Name 1",
+                                                   "1442:Name 2",
+                                                   "1443:Name 3",
+                                                   "1444:Name 4",
+                                                   "1445:Name 5",
+                                                   "]",
+                                                   "-",
+                                                   "17:Dateien anpassen",
+                                                   "-",
+                                                   "[Info",
+                                                   "16:Info",
+                                                   "23:Rufana.PDF",
+                                                   "]",
+                                                   "15:Programm beenden",
+                                                   "44:Sofort beenden (ohne Speichern)"}));
     QCOMPARE(model[1].title, QString(" Einstellungen "));
     QCOMPARE(outline(model[1].items),
              (QStringList{"211:zus. FMS-Geber", "212:Werkstattgeber", "-", "214:Ton-Parameter", "-",
@@ -89,8 +106,8 @@ void TestMenuDefinition::menusInOrder()
                           "222:Telnet-Client", "]", "-", "24:Auswerter-Anzeige EIN"}));
     QCOMPARE(model[2].title, QString(" Extras "));
     QCOMPARE(outline(model[2].items),
-             (QStringList{"35:Wecktöne der Auswerter", "-", "3310:Datum und Uhrzeit", "3320:Funkuhr",
-                          "-", "300:Hilfe"}));
+             (QStringList{"35:Wecktöne der Auswerter", "-", "3310:Datum und Uhrzeit",
+                          "3320:Funkuhr", "-", "300:Hilfe"}));
     for (int id : {211, 212, 35})
         QVERIFY2(find(model, id)->checkable, qPrintable(QString::number(id)));
     QVERIFY(!find(model, 214)->checkable);
@@ -113,8 +130,9 @@ void TestMenuDefinition::greyedItems()
     QFETCH(QString, text);
     MenuInputs in = inputs();
     QVERIFY(find(build(in), id)->enabled);
-    (condition == 0 ? in.toneParametersOffered
-                    : condition == 1 ? in.evaluatorDisplayOffered : in.dtmfPresent) = false;
+    (condition == 0   ? in.toneParametersOffered
+     : condition == 1 ? in.evaluatorDisplayOffered
+                      : in.dtmfPresent) = false;
     const MenuModel model = build(in);
     QVERIFY(!find(model, id)->enabled);
     QCOMPARE(find(model, id)->text, text);
@@ -155,9 +173,8 @@ void TestMenuDefinition::parseMenuArray_data()
                                  << QStringList{"0:Text", "0:Leer"};
     QTest::addRow("no closing #") << QStringList{"A", "#7", ""} << QStringList{"A"}
                                   << QStringList{"[", "]"};
-    QTest::addRow("blank lines between menus")
-        << QStringList{"", "A", "#1#a", "", "", "B", "#2#b"} << QStringList{"A", "B"}
-        << QStringList{"1:a"};
+    QTest::addRow("blank lines between menus") << QStringList{"", "A", "#1#a", "", "", "B", "#2#b"}
+                                               << QStringList{"A", "B"} << QStringList{"1:a"};
 }
 
 void TestMenuDefinition::parseMenuArray()

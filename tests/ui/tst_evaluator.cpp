@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QTest>
+#include <QToolTip>
 
 using namespace rufana;
 
@@ -76,6 +77,7 @@ private slots:
     void filterSwitchLabel();
     void hiddenTabClosesUp();
     void tabsBringTheirListsAndRefill();
+    void rightButtonShowsTabInfo();
     void midnight_data();
     void midnight();
     void lostLogDirectoryIsMadeAgain();
@@ -415,6 +417,28 @@ void TestEvaluator::tabsBringTheirListsAndRefill()
     QVERIFY(rig.control<QListView>("frm6", "lbRX")->isVisible());
     QCOMPARE(rig.station->lbRX()->stringList(), (QStringList{"A", "B"}));
     QCOMPARE(f.text("frm6", "lblAnzAlle"), QString("zurück"));
+}
+
+void TestEvaluator::rightButtonShowsTabInfo()
+{
+    Rig rig;
+    rig.begin();
+    rig.feed("300:1234567890:0:12345:0");
+    QWidget* frm6 = rig.window("frm6");
+    frm6->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frm6));
+    QLabel* tab = rig.frm6Label("lblAnz3");
+    QCOMPARE(tab->toolTip(), QString("Info mit Maustaste rechts"));
+
+    QTest::mouseClick(tab, Qt::RightButton);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(),
+             QString::fromUtf8("SK0 SK0\nQuelle: MONITORD, Kanal 0 (SK0)\n"
+                               "Heute protokolliert: 1 Zeilen\nProtokoll: \\aw\\FK\\AW261212.SK0"));
+    // It chooses nothing: the first tab stays in front.
+    QCOMPARE(rig.station->forms().backColor("frm6", "lblAnzAlle"), Forms::kSpringGreen);
+    QVERIFY(rig.control<QListView>("frm6", "lbRX")->isVisible());
+    QVERIFY(rig.prompter.shown().isEmpty());
 }
 
 void TestEvaluator::midnight_data()

@@ -206,7 +206,7 @@ private slots:
     void saveWritesTelnetIni();
     void longValueCutOnNextReading();
     void passwordNeverShown();
-    void closingKeepsTheWindow();
+    void closingHidesAndKeepsTheSession();
     void disconnectAndConnectButtons();
     void commandEntry();
     void receiveIntervalSteps();
@@ -555,16 +555,25 @@ void TestService::passwordNeverShown()
     QVERIFY(!rig.bytes("AW/AW261212.TXT").contains("Geheim12"));
 }
 
-void TestService::closingKeepsTheWindow()
+void TestService::closingHidesAndKeepsTheSession()
 {
     Rig rig;
     rig.startWith();
     QVERIFY(rig.established());
     rig.station->forms().show("frmaw");
-    QVERIFY(!rig.frmaw()->close());
+    rig.frmaw()->close();
+    QVERIFY(!rig.frmaw()->isVisible());
+    // The session goes on: a message sent right after the close arrives,
+    // without a reconnection.
+    const QByteArray line = FakeDecoderService::fiveToneLine(0, "54321", 1);
+    QCOMPARE(rig.service.push(line), 1);
+    QVERIFY(rig.runUntil([&] { return anyContains(rig.lbRX(), "SK0: 54-321"); }));
+    QCOMPARE(rig.service.loggedInClients(), 1);
+    QCOMPARE(rig.service.connectionsAccepted(), 1);
+    QCOMPARE(rig.status(), kEstablished);
+    // The menu brings it back as it was.
+    rig.station->mainWindow().frm1_MenuEvent(menu::kServiceClient);
     QVERIFY(rig.frmaw()->isVisible());
-    // The socket session ended: the service sees the station go.
-    QVERIFY(rig.runUntil([&] { return rig.service.loggedInClients() == 0; }));
 }
 
 void TestService::disconnectAndConnectButtons()

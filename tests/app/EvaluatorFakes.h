@@ -1,0 +1,152 @@
+#pragma once
+
+// Recording stand-ins for the evaluator's windows: each keeps what the
+// controller last showed, so a test reads the window's state without widgets.
+
+#include "app/views/EvaluatorView.h"
+#include "app/views/FilterView.h"
+#include "app/views/LogViewerView.h"
+#include "app/views/ServiceWindowView.h"
+#include "app/views/WindowFrame.h"
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <array>
+
+namespace rufana::test {
+
+struct FakeFrame final : WindowFrame
+{
+    bool visible = false;
+    int raised = 0;
+    QString title;
+    bool enabled = true;
+    bool busy = false;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    void show() override { visible = true; }
+    void hide() override { visible = false; }
+    void raise() override { ++raised; }
+    bool isVisible() const override { return visible; }
+    QString caption() const override { return title; }
+    void setCaption(const QString& text) override { title = text; }
+    void setEnabled(bool on) override { enabled = on; }
+    void setBusy(bool on) override { busy = on; }
+    int leftTwips() const override { return left; }
+    int topTwips() const override { return top; }
+    int widthTwips() const override { return width; }
+    int heightTwips() const override { return height; }
+    void moveTwips(int l, int t) override
+    {
+        left = l;
+        top = t;
+    }
+    void resizeTwips(int w, int h) override
+    {
+        width = w;
+        height = h;
+    }
+};
+
+struct FakeEvaluatorView final : EvaluatorView
+{
+    std::array<QString, kTabCount> captions;
+    std::array<bool, kTabCount> tabShown{};
+    int selected = -1;
+    QList<QPair<int, QString>> infos;
+    std::array<bool, 9> switches{};
+    QString filterText;
+    bool filterOn = false;
+    QMap<ModeIndicator, int> indicators;
+    int pollInterval = -1;
+    bool logViewerKey = true;
+
+    void setTabCaption(int tab, const QString& caption) override
+    {
+        captions[static_cast<std::size_t>(tab)] = caption;
+    }
+    void setTabVisible(int tab, bool visible) override
+    {
+        tabShown[static_cast<std::size_t>(tab)] = visible;
+    }
+    void selectTab(int tab) override { selected = tab; }
+    void showTabInfo(int tab, const QString& text) override { infos.append({tab, text}); }
+    void showSwitch(int position, bool on) override
+    {
+        switches[static_cast<std::size_t>(position)] = on;
+    }
+    void showFilterMode(const QString& text, bool on) override
+    {
+        filterText = text;
+        filterOn = on;
+    }
+    void setIndicator(ModeIndicator indicator, int rgb) override { indicators[indicator] = rgb; }
+    void showPollInterval(int ms) override { pollInterval = ms; }
+    void setLogViewerKeyEnabled(bool on) override { logViewerKey = on; }
+};
+
+struct FakeFilterView final : FilterView
+{
+    QString text;
+    QString modeText;
+    bool modeOn = false;
+
+    void showPatterns(const QString& t) override { text = t; }
+    QString patterns() const override { return text; }
+    void showFilterMode(const QString& t, bool on) override
+    {
+        modeText = t;
+        modeOn = on;
+    }
+};
+
+struct FakeLogViewerView final : LogViewerView
+{
+    QStringList circles;
+    int chosen = 0;
+    QString circleText;
+    QString date;
+    QDate calendarDay;
+    QString readCount;
+    QString log;
+    bool printEnabled = false;
+
+    void setCircleNames(const QStringList& names) override { circles = names; }
+    int chosenCircle() const override { return chosen; }
+    void showCircleText(const QString& text) override { circleText = text; }
+    QString dateEntry() const override { return date; }
+    void showDateEntry(const QString& text) override { date = text; }
+    void showCalendarDay(const QDate& day) override { calendarDay = day; }
+    void showReadCount(const QString& text) override { readCount = text; }
+    void showLog(const QString& text) override { log = text; }
+    void setPrintEnabled(bool on) override { printEnabled = on; }
+};
+
+struct FakeServiceWindowView final : ServiceWindowView
+{
+    Fields shown;
+    QString status;
+    QString hint;
+    QString raw;
+    bool connected = false;
+    int commandsCleared = 0;
+    int interval = -1;
+    bool minimised = false;
+
+    void showFields(const Fields& f) override { shown = f; }
+    Fields fields() const override { return shown; }
+    void setStatus(const QString& text) override { status = text; }
+    void setHint(const QString& text) override { hint = text; }
+    void showRaw(const QString& line) override { raw = line; }
+    void setConnectButtons(bool on) override { connected = on; }
+    void clearCommand() override { ++commandsCleared; }
+    void showInterval(int ms) override { interval = ms; }
+    void minimise() override { minimised = true; }
+    void restore() override { minimised = false; }
+};
+
+} // namespace rufana::test

@@ -1,0 +1,320 @@
+// The evaluator's controllers against recording views: the tabs with their
+// info on the right mouse button, the window's place and switch, the
+// acknowledgement through the FMS hook, and the filter mode on both
+// windows. No widgets: what the windows would show is read from the fakes.
+#include "EvaluatorFakes.h"
+#include "app/Evaluator.h"
+#include "platform/Clock.h"
+#include "platform/Printer.h"
+#include "platform/Prompter.h"
+#include "platform/SoundOutput.h"
+#include "settings/DataFiles.h"
+#include "settings/IniFile.h"
+#include "settings/StationPaths.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace rufana;
+using test::FakeFrame;
+
+namespace {
+
+struct Rig
+{
+    QTemporaryDir dir;
+    StationPaths paths{dir.path().toStdString()};
+    Settings settings = defaultSettings(0);
+    DataFiles data;
+    VirtualClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 0, 0))};
+    ScriptedPrompter prompter;
+    RecordingSoundOutput sound{clock};
+    PdfPrinter printer{dir.filePath("printed.pdf")};
+    QStringListModel lbRX;
+    QTimer tmrA1;
+    QTimer tmr4;
+    test::FakeEvaluatorView view;
+    FakeFrame frame;
+    test::FakeLogViewerView viewerView;
+    FakeFrame viewerFrame;
+    test::FakeFilterView filterView;
+    FakeFrame filterFrame;
+
+    bool evaluating = true;
+    bool towardsVehicle = false;
+    QStringList raw;
+    QList<std::string> answers;
+    QList<int> stateWhileAnswering;
+    int saves = 0;
+
+    Evaluator evaluator{deps()};
+
+    Evaluator::Deps deps()
+    {
+        auto save = [this] { ++saves; };
+        return Evaluator::Deps{
+            .settings = settings,
+            .paths = paths,
+            .data = data,
+            .clock = clock,
+            .prompter = prompter,
+            .sound = sound,
+            .lbRX = lbRX,
+            .tmrA1 = tmrA1,
+            .tmr4 = tmr4,
+            .view = ViewRef<EvaluatorView>(view),
+            .frame = ViewRef<WindowFrame>(frame),
+            .evaluationActive = [this] { return evaluating; },
+            .encoderTowardsVehicle = [this] { return towardsVehicle; },
+            .sendFmsAnswer =
+                [this](const std::string& line) {
+                    answers.append(line);
+                    stateWhileAnswering.append(settings.acknowledgementState);
+                },
+            .showRaw = [this](const QString& line) { raw.append(line); },
+            .saveSettings = save,
+            .repaint = [] {},
+            .viewer =
+                LogViewer::Deps{
+                    .settings = settings,
+                    .paths = paths,
+                    .clock = clock,
+                    .prompter = prompter,
+                    .printer = printer,
+                    .view = ViewRef<LogViewerView>(viewerView),
+                    .frame = ViewRef<WindowFrame>(viewerFrame),
+                    .repaint = [] {},
+                },
+            .filter =
+                FilterControl::Deps{
+                    .settings = settings,
+                    .paths = paths,
+                    .prompter = prompter,
+                    .view = ViewRef<FilterView>(filterView),
+                    .frame = ViewRef<WindowFrame>(filterFrame),
+                    .evaluatorView = ViewRef<EvaluatorView>(view),
+                    .supervisionActive = [] { return false; },
+                    .saveSettings = save,
+                },
+        };
+    }
+    bool write(const QString& rel, const QByteArray& bytes)
+    {
+        QDir(dir.path()).mkpath(QFileInfo(dir.filePath(rel)).path());
+        return test::writeAll(dir.filePath(rel), bytes);
+    }
+};
+
+} // namespace
+
+class TestEvaluatorControl : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tabInfoOnTheRightButton_data();
+    void tabInfoOnTheRightButton();
+    void leftButtonSelectsAndRefills();
+    void placeWindowsFromTheSettings();
+    void windowSwitch_data();
+    void windowSwitch();
+    void acknowledgementThroughTheFmsHook_data();
+    void acknowledgementThroughTheFmsHook();
+    void rawLineGoesToTheServiceWindow();
+    void filterModeOnBothWindows();
+};
+
+void TestEvaluatorControl::tabInfoOnTheRightButton_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QByteArray>("line"); // ini.dat line of the tab's name, empty: default
+    QTest::addColumn<QString>("log");     // today's log of the tab, written with two lines
+    QTest::addColumn<QString>("info");
+
+    QTest::addRow("all lines")
+        << 0 << QByteArray() << "AW/AW261212.TXT"
+        << QString::fromUtf8("Gesamt\nQuelle: alle Kanäle und die Meldungen der Station\n"
+                             "Heute protokolliert: 2 Zeilen\nProtokoll: \\aw\\AW261212.TXT");
+    QTest::addRow("box receiver 1")
+        << 1 << QByteArray() << "AW/FK/AW261212.FK1"
+        << QString::fromUtf8("FK1 FK1 UGA\nQuelle: UGA, Empfänger 1 (FK1)\n"
+                             "Heute protokolliert: 2 Zeilen\nProtokoll: \\aw\\FK\\AW261212.FK1");
+    // The name is the whole 17 columns, where the tab shows only 8.
+    QTest::addRow("named service channel")
+        << 4 << QByteArray("Wache Nordstadt") << "AW/FK/AW261212.SK1"
+        << QString::fromUtf8("SK1 Wache Nordstadt\nQuelle: MONITORD, Kanal 1 (SK1)\n"
+                             "Heute protokolliert: 2 Zeilen\nProtokoll: \\aw\\FK\\AW261212.SK1");
+    QTest::addRow("nothing logged today")
+        << 6 << QByteArray() << QString()
+        << QString::fromUtf8("SK3 SK3\nQuelle: MONITORD, Kanal 3 (SK3)\n"
+                             "Heute protokolliert: 0 Zeilen\nProtokoll: \\aw\\FK\\AW261212.SK3");
+}
+
+void TestEvaluatorControl::tabInfoOnTheRightButton()
+{
+    QFETCH(int, tab);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, log);
+    QFETCH(QString, info);
+    Rig rig;
+    if (!line.isEmpty())
+        rig.settings.tabNames[static_cast<std::size_t>(tab)] =
+            rig.settings.tabNames[static_cast<std::size_t>(tab)].substr(0, 4) + line.toStdString();
+    if (!log.isEmpty())
+        QVERIFY(rig.write(log, "a\r\nb\r\n"));
+    rig.view.selected = 0;
+
+    rig.evaluator.lblAnz_RightClick(tab);
+    QCOMPARE(rig.view.infos.size(), 1);
+    QCOMPARE(rig.view.infos[0].first, tab);
+    QCOMPARE(rig.view.infos[0].second, info);
+    // The right button chooses nothing.
+    QCOMPARE(rig.view.selected, 0);
+}
+
+void TestEvaluatorControl::leftButtonSelectsAndRefills()
+{
+    Rig rig;
+    QVERIFY(rig.write("AW/FK/AW261212.FK2", "FK2: 1\r\n"));
+    QVERIFY(rig.write("AW/FK/AW261212.SK0", "SK0: 1\r\nSK0: 2\r\n"));
+    rig.evaluator.lblAnz_MouseDown(5);
+    QCOMPARE(rig.view.selected, 5);
+    QVERIFY(rig.view.infos.isEmpty());
+    // Every channel list from its own log, in the order of the tabs.
+    QCOMPARE(rig.evaluator.list(2)->stringList(), QStringList{"FK2: 1"});
+    QCOMPARE(rig.evaluator.list(3)->stringList(), (QStringList{"SK0: 1", "SK0: 2"}));
+    for (int n : {1, 4, 5, 6})
+        QVERIFY(rig.evaluator.list(n)->stringList().isEmpty());
+}
+
+void TestEvaluatorControl::placeWindowsFromTheSettings()
+{
+    Rig rig;
+    rig.settings.frm6 = {1200, 3400, 2850};
+    rig.settings.FRM7 = {500, 600, 4000};
+    rig.settings.tabCaptions[3] = "-";
+    rig.settings.tmr4IntervalMs = 120;
+    rig.evaluator.placeWindows();
+
+    QCOMPARE(rig.frame.left, 1200);
+    QCOMPARE(rig.frame.top, 3400);
+    QCOMPARE(rig.viewerFrame.left, 500);
+    QCOMPARE(rig.viewerFrame.top, 600);
+    QCOMPARE(rig.viewerFrame.height, 4000);
+    QCOMPARE(rig.view.captions[0], QString("Gesamt"));
+    QCOMPARE(rig.view.captions[4], QString("SK1"));
+    for (int tab = 0; tab < EvaluatorView::kTabCount; ++tab)
+        QCOMPARE(rig.view.tabShown[static_cast<std::size_t>(tab)], tab != 3);
+    QCOMPARE(rig.view.pollInterval, 120);
+}
+
+void TestEvaluatorControl::windowSwitch_data()
+{
+    QTest::addColumn<bool>("wanted");
+    QTest::addColumn<bool>("evaluating");
+    QTest::addColumn<bool>("shown");
+    QTest::addRow("wanted, evaluating") << true << true << true;
+    QTest::addRow("wanted, evaluation off") << true << false << false;
+    QTest::addRow("not wanted") << false << true << false;
+}
+
+void TestEvaluatorControl::windowSwitch()
+{
+    QFETCH(bool, wanted);
+    QFETCH(bool, evaluating);
+    QFETCH(bool, shown);
+    Rig rig;
+    rig.frame.visible = !shown;
+    rig.evaluating = evaluating;
+    rig.evaluator.windowSwitch(wanted);
+    QCOMPARE(rig.frame.visible, shown);
+    QCOMPARE(rig.frame.raised, shown ? 1 : 0);
+}
+
+void TestEvaluatorControl::acknowledgementThroughTheFmsHook_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("towardsVehicle");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("answered");
+
+    // The encoder sends towards the control centre (L): telegrams towards
+    // the vehicle (direction digit 1) are answered, and the other way round.
+    QTest::addRow("towards the vehicle answered")
+        << 1 << false << QByteArray("310:1234567890:0:F8660031:3:1:1:1\r\n") << true;
+    QTest::addRow("towards the centre answered")
+        << 1 << true << QByteArray("310:1234567890:0:F8660031:3:1:0:1\r\n") << true;
+    QTest::addRow("other direction")
+        << 1 << true << QByteArray("310:1234567890:0:F8660031:3:1:1:1\r\n") << false;
+    QTest::addRow("sound card without keying")
+        << 0 << false << QByteArray("310:1234567890:0:F8660031:3:1:1:1\r\n") << false;
+}
+
+void TestEvaluatorControl::acknowledgementThroughTheFmsHook()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, towardsVehicle);
+    QFETCH(QByteArray, line);
+    QFETCH(bool, answered);
+    Rig rig;
+    rig.settings.operatingMode = mode;
+    rig.settings.acknowledgementDigit = "1";
+    rig.settings.acknowledgementState = 1;
+    rig.towardsVehicle = towardsVehicle;
+    rig.evaluator.handleServiceLine(line.toStdString());
+
+    QCOMPARE(rig.answers.size(), answered ? 1 : 0);
+    QCOMPARE(rig.settings.acknowledgementState, 1);
+    QCOMPARE(rig.lbRX.rowCount(), 1);
+    if (!answered)
+        return;
+    QCOMPARE(rig.answers[0], line.chopped(2).toStdString());
+    // The display switch shows "busy" while the answer is on air.
+    QCOMPARE(rig.stateWhileAnswering, QList<int>{2});
+    QVERIFY(rig.clock.waits().contains(Evaluator::kSoundCardReleaseMs));
+    QVERIFY(rig.tmrA1.isActive());
+}
+
+void TestEvaluatorControl::rawLineGoesToTheServiceWindow()
+{
+    Rig rig;
+    rig.evaluator.handleServiceLine("310:1234567890:0:F86");
+    QCOMPARE(rig.raw, QStringList{"310:1234567890:0:F86"});
+    QCOMPARE(rig.lbRX.rowCount(), 0);
+}
+
+void TestEvaluatorControl::filterModeOnBothWindows()
+{
+    Rig rig;
+    QVERIFY(rig.write("INIsound/Filter.txt", "F8xxxxxxxxx  60xxx  FL XX\r\n"));
+    rig.settings.evaluatorSwitches[12] = 0;
+    rig.evaluator.prepare();
+    QCOMPARE(rig.view.filterText, QString("Filter AUS"));
+    QCOMPARE(rig.filterView.modeText, QString("Filter AUS"));
+
+    // While the filter is off, the right button opens nothing.
+    rig.evaluator.lblFilter_MouseDown(true);
+    QVERIFY(!rig.filterFrame.visible);
+
+    rig.evaluator.lblFilter_MouseDown(false);
+    QCOMPARE(rig.settings.evaluatorSwitches[12], 1);
+    QCOMPARE(rig.saves, 1);
+    rig.evaluator.lblFilter_MouseDown(true);
+    QVERIFY(rig.filterFrame.visible);
+    QCOMPARE(rig.filterView.text, QString("F8xxxxxxxxx  60xxx  FL XX"));
+
+    rig.evaluator.filter().chkFilter_Click(true);
+    for (const auto& [text, on] : {std::pair{rig.view.filterText, rig.view.filterOn},
+                                   std::pair{rig.filterView.modeText, rig.filterView.modeOn}}) {
+        QCOMPARE(text, QString("Filter inv."));
+        QVERIFY(on);
+    }
+    // The inverted state lives only for the run: the stored mode is "on".
+    QCOMPARE(rig.settings.evaluatorSwitches[12], 1);
+}
+
+QTEST_GUILESS_MAIN(TestEvaluatorControl)
+#include "tst_evaluatorcontrol.moc"
