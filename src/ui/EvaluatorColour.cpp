@@ -4,7 +4,7 @@
 
 namespace rufana::ui {
 
-void setBackColor(QWidget* widget, int rgb)
+void EvaluatorColour::set(QWidget* widget, int rgb)
 {
     widget->setProperty("backColor", rgb);
     // An empty sheet is the system's colour.

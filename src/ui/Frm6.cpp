@@ -167,8 +167,7 @@ void Frm6::selectTab(int n)
     if (!tab(n))
         return;
     for (QLabel* t : m_tabs)
-        setBackColor(t, kButtonFace);
-    setBackColor(tab(n), kSpringGreen);
+        EvaluatorColour::setOn(t, t == tab(n));
     // The chosen list first, so the window never shows none.
     m_lists[static_cast<std::size_t>(n)]->setVisible(true);
     for (int i = 0; i < kTabCount; ++i) {
@@ -186,19 +185,18 @@ void Frm6::showTabInfo(int n, const QString& text)
 void Frm6::showSwitch(int position, bool on)
 {
     if (position >= 1 && position <= 8)
-        setBackColor(m_switches[static_cast<std::size_t>(position)],
-                     on ? kSpringGreen : kButtonFace);
+        EvaluatorColour::setOn(m_switches[static_cast<std::size_t>(position)], on);
 }
 
 void Frm6::showFilterMode(const QString& text, bool on)
 {
     m_filter->setText(text);
-    setBackColor(m_filter, on ? kSpringGreen : kButtonFace);
+    EvaluatorColour::setOn(m_filter, on);
 }
 
 void Frm6::setIndicator(ModeIndicator indicator, int rgb)
 {
-    setBackColor(indicator == ModeIndicator::SoundCard ? m_soundCard : m_box, rgb);
+    EvaluatorColour::set(indicator == ModeIndicator::SoundCard ? m_soundCard : m_box, rgb);
 }
 
 void Frm6::showPollInterval(int ms)

@@ -69,7 +69,7 @@ QString FrmFilter::patterns() const
 void FrmFilter::showFilterMode(const QString& text, bool on)
 {
     m_mode->setText(text);
-    setBackColor(m_mode, on ? kSpringGreen : kButtonFace);
+    EvaluatorColour::setOn(m_mode, on);
 }
 
 } // namespace rufana::ui
