@@ -18,7 +18,6 @@ using namespace rufana::signal;
 namespace {
 
 constexpr double kStereoBytesPerSecond = 44100.0 * 4;
-constexpr int kLinuxKernelMajor = 6;
 
 void reportRealTime(benchmark::State& state, std::size_t sampleBytes)
 {
@@ -75,7 +74,7 @@ void BM_FmsTelegramFile(benchmark::State& state)
         const FmsIdentifierResult id = makeFmsIdentifier(fields);
         std::string samples = renderFmsTelegram(synthesis, *id.identifier);
         sampleBytes = samples.size();
-        const std::string file = FmsFileBytes(std::move(samples), kLinuxKernelMajor);
+        const std::string file = FmsFileBytes(std::move(samples), FmsTail::Silence);
         benchmark::DoNotOptimize(file.data());
     }
     reportRealTime(state, sampleBytes);
@@ -108,7 +107,7 @@ void BM_FmsShortText99File(benchmark::State& state)
         const ShortTextResult coded = codeShortText("D8660031", text);
         std::string samples = renderShortText(synthesis, *coded.coding);
         sampleBytes = samples.size();
-        const std::string file = FmsFileBytes(std::move(samples), kLinuxKernelMajor);
+        const std::string file = FmsFileBytes(std::move(samples), FmsTail::Silence);
         benchmark::DoNotOptimize(file.data());
     }
     reportRealTime(state, sampleBytes);

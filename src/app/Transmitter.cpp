@@ -288,7 +288,7 @@ void Transmitter::WriteFmsFile()
 {
     signal::SynthesisState& synth = m_station.synth();
     const std::string bytes =
-        signal::FmsFileBytes(synth.SampleBytes, m_station.systemVersion().major);
+        signal::FmsFileBytes(synth.SampleBytes, m_station.systemVersion().fmsTail());
     // The image is the file without its closing CR LF.
     m_lastImageLength = bytes.size() - 2;
     writeStationFile(kTransmitFile, bytes);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "signal/WavFile.h"
+
 #include <QString>
 
 namespace rufana {
 
 // What the station reports as its system version: on Windows the system's
 // own version; elsewhere the kernel release, read the same way (major, minor,
-// patch). The major number also decides the FMS file tail (see signal/).
+// patch). Windows and its major number decide the FMS file tail.
 struct SystemVersion
 {
     int major = 0;
@@ -18,6 +20,8 @@ struct SystemVersion
     QString text() const;
     // Only Windows before 10 needs the sound-card rate compensation.
     bool needsSampleRateCorrection() const { return windows && major < 10; }
+    // A kernel's major number is no Windows version: only Windows looks at it.
+    signal::FmsTail fmsTail() const { return signal::fmsTailFor(windows, major); }
 
     static SystemVersion current();
     // Parses a kernel release such as "6.1.0-27-amd64".

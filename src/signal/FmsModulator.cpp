@@ -67,8 +67,8 @@ std::string modulateFms(std::string_view bits, const FmsBitTemplates& templates)
 std::string renderFmsBits(SynthesisState& state, std::string_view bits)
 {
     const FmsBitTemplates templates = renderFmsBitTemplates(state);
-    // Room for the header, the blank tail that WriteFmsFile appends on newer
-    // systems and the closing CR LF, so the file is made in this one buffer.
+    // Room for the header, the tail that WriteFmsFile appends and the closing
+    // CR LF, so the file is made in this one buffer.
     std::string samples;
     samples.reserve(bits.size() * templates.BitTemplateA.size() + kWavHeaderSize + kFmsTailBytes + 2);
     appendModulated(samples, bits, templates);

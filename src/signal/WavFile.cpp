@@ -9,7 +9,9 @@ namespace {
 
 // Built-in header templates, 47 numbers each: the 44 header bytes in file
 // order, then three unused zeros. Sizes are written over offsets 4 and 40,
-// the mono rate over 24 and 28.
+// the mono rate over 24 and 28. The formatter leaves the rows as they are:
+// one row per header line, as the comments read them.
+// clang-format off
 constexpr std::array<std::uint8_t, 47> kMonoTemplate = {
     82, 73, 70, 70, 0, 0, 0, 0, 87, 65, 86, 69,    // "RIFF" size "WAVE"
     102, 109, 116, 32, 16, 0, 0, 0, 1, 0, 1, 0,    // "fmt " 16, PCM, 1 channel
@@ -20,6 +22,7 @@ constexpr std::array<std::uint8_t, 47> kStereoTemplate = {
     102, 109, 116, 32, 16, 0, 0, 0, 1, 0, 2, 0,    // "fmt " 16, PCM, 2 channels
     68, 172, 0, 0, 16, 177, 2, 0, 4, 0, 16, 0,     // 44100 Hz, 176400 bytes/s, align 4, 16 bits
     100, 97, 116, 97, 0, 0, 0, 0, 0, 0, 0};        // "data" size
+// clang-format on
 
 void putField(std::string& header, std::size_t offset, std::uint32_t value)
 {
@@ -74,15 +77,15 @@ std::string TransmitFileBytes(const std::string& sampleBytes, int sampleRate)
     return MonoFileBytes(BuildMonoImage(sampleBytes, sampleRate));
 }
 
-std::string FmsFileBytes(std::string sampleBytes, int windowsMajor)
+std::string FmsFileBytes(std::string sampleBytes, FmsTail tail)
 {
     // Made in the samples' own buffer (the FMS renderer reserves room for
     // header, tail and line end): a telegram chain is a few hundred
     // kilobytes, and a second buffer of that size costs fresh pages.
-    const std::size_t tail = windowsMajor > 5 ? kFmsTailBytes : 0;
-    const std::string header = StereoHeader(sampleBytes.size() + tail);
-    sampleBytes.reserve(header.size() + sampleBytes.size() + tail + 2);
-    sampleBytes.append(tail, ' ');
+    const std::size_t tailBytes = tail == FmsTail::None ? 0 : kFmsTailBytes;
+    const std::string header = StereoHeader(sampleBytes.size() + tailBytes);
+    sampleBytes.reserve(header.size() + sampleBytes.size() + tailBytes + 2);
+    sampleBytes.append(tailBytes, tail == FmsTail::Blanks ? ' ' : '\0');
     sampleBytes += "\r\n";
     sampleBytes.insert(0, header);
     return sampleBytes;

@@ -29,12 +29,30 @@ std::string MonoFileBytes(const std::string& image);
 // Bytes of "\inisound\ra.wav" for a mono transmission (WriteTransmitFile).
 std::string TransmitFileBytes(const std::string& sampleBytes, int sampleRate);
 
-// Bytes of "\inisound\ra.wav" for an FMS transmission (WriteFmsFile): when
-// windowsMajor > 5, 6000 bytes ' ' are appended to the samples first (they
-// count in the header: newer sound paths cut the end of a short buffer);
-// then stereo header + samples + CR LF. On Linux the station passes the
-// kernel's major number.
-std::string FmsFileBytes(std::string sampleBytes, int windowsMajor);
+// What follows the samples of an FMS file. Newer sound paths cut the end of
+// a short buffer, so the telegram gets kFmsTailBytes more to play after it;
+// the tail counts in the header.
+enum class FmsTail
+{
+    None,    // Windows up to XP: the sound path plays a buffer to its end
+    Blanks,  // later Windows: bytes ' ', as stations there write it, so that
+             // files exchanged with them stay byte for byte the same
+    Silence, // every other system: sample value 0. Bytes ' ' are 16-bit
+             // samples at a quarter of full scale, a click after the telegram
+};
+
+// The tail a system needs: windowsMajor is the Windows major version and
+// counts only on Windows.
+constexpr FmsTail fmsTailFor(bool windows, int windowsMajor)
+{
+    if (!windows)
+        return FmsTail::Silence;
+    return windowsMajor > 5 ? FmsTail::Blanks : FmsTail::None;
+}
+
+// Bytes of "\inisound\ra.wav" for an FMS transmission (WriteFmsFile): the
+// samples and the tail under a stereo header, then CR LF.
+std::string FmsFileBytes(std::string sampleBytes, FmsTail tail);
 
 inline constexpr std::size_t kWavHeaderSize = 44;
 inline constexpr std::size_t kFmsTailBytes = 6000;

@@ -18,13 +18,15 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitWriteFailed = 1; // the output file could not be written
 inline constexpr int kExitBadInput = 2;    // one-line message on stderr, no file written
 
-struct CommandArgs {
+struct CommandArgs
+{
     std::vector<std::string> positional;        // words that are not options
     std::map<std::string, std::string> options; // "--name value" by name without dashes
     std::string outputPath;                     // "-o FILE" or "--output FILE"
 };
 
-struct ParsedArgs {
+struct ParsedArgs
+{
     bool ok = false;
     std::string error; // one line, without the program name
     CommandArgs args;
@@ -48,10 +50,6 @@ int badInput(std::ostream& err, const std::string& message);
 // a reader sees the old file or the whole new one. Returns kExitOk, or
 // kExitWriteFailed after a one-line message on err.
 int writeOutputFile(const std::string& path, const std::string& bytes, std::ostream& err);
-
-// Major number of the running kernel (the station passes it where it would
-// pass the Windows major version); 0 when it cannot be determined.
-int runningKernelMajor();
 
 // Implemented beside the FMS encoder (rufana_encode_fms.cpp).
 int RunFmsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -5,19 +5,15 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <ostream>
-
-#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace rufana::tools {
 
 ParsedArgs parseCommandArgs(const std::vector<std::string>& args,
-                            const std::vector<std::string>& valueOptions,
-                            std::size_t maxPositional)
+                            const std::vector<std::string>& valueOptions, std::size_t maxPositional)
 {
     ParsedArgs result;
     bool haveOutput = false;
@@ -26,7 +22,8 @@ ParsedArgs parseCommandArgs(const std::vector<std::string>& args,
         const bool isOutput = word == "-o" || word == "--output";
         const bool isOption = word.size() > 2 && word.compare(0, 2, "--") == 0;
         if (!isOutput && !isOption) {
-            if (word.size() > 1 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1]))) {
+            if (word.size() > 1 && word[0] == '-' &&
+                !std::isdigit(static_cast<unsigned char>(word[1]))) {
                 result.error = "unknown option " + word;
                 return result;
             }
@@ -38,7 +35,8 @@ ParsedArgs parseCommandArgs(const std::vector<std::string>& args,
             continue;
         }
         const std::string name = isOutput ? std::string("o") : word.substr(2);
-        if (!isOutput && std::find(valueOptions.begin(), valueOptions.end(), name) == valueOptions.end()) {
+        if (!isOutput &&
+            std::find(valueOptions.begin(), valueOptions.end(), name) == valueOptions.end()) {
             result.error = "unknown option " + word;
             return result;
         }
@@ -114,14 +112,6 @@ int writeOutputFile(const std::string& path, const std::string& bytes, std::ostr
         return kExitWriteFailed;
     }
     return kExitOk;
-}
-
-int runningKernelMajor()
-{
-    utsname name{};
-    if (::uname(&name) != 0)
-        return 0;
-    return std::atoi(name.release);
 }
 
 } // namespace rufana::tools

@@ -10,15 +10,18 @@
 
 // The FMS commands of rufana-encode: a status or command telegram and a short
 // text, each written as the stereo file the station plays ("ra.wav" bytes,
-// with the 6000-byte tail when the running kernel's major number is above 5,
-// as the station adds it). Like the other commands they write nothing on
-// stdout.
+// with the tail the station adds). Like the other commands they write nothing
+// on stdout.
 
 namespace rufana::tools {
 
 namespace {
 
 using signal::FmsCodeList;
+
+// The tool is built for the systems other than Windows that the station runs
+// on; there the station's tail is silence, whatever the kernel.
+constexpr signal::FmsTail kStationFmsTail = signal::fmsTailFor(/*windows=*/false, 0);
 
 signal::SynthesisState stationState()
 {
@@ -78,7 +81,7 @@ int RunFmsCommand(const std::vector<std::string>& args, std::ostream& /*out*/, s
 
     signal::SynthesisState state = stationState();
     const std::string samples = signal::renderFmsTelegram(state, *identifier.identifier);
-    return writeOutputFile(a.outputPath, signal::FmsFileBytes(samples, runningKernelMajor()), err);
+    return writeOutputFile(a.outputPath, signal::FmsFileBytes(samples, kStationFmsTail), err);
 }
 
 int RunShortTextCommand(const std::vector<std::string>& args, std::ostream& /*out*/,
@@ -105,7 +108,7 @@ int RunShortTextCommand(const std::vector<std::string>& args, std::ostream& /*ou
 
     signal::SynthesisState state = stationState();
     const std::string samples = signal::renderShortText(state, *coded.coding);
-    return writeOutputFile(a.outputPath, signal::FmsFileBytes(samples, runningKernelMajor()), err);
+    return writeOutputFile(a.outputPath, signal::FmsFileBytes(samples, kStationFmsTail), err);
 }
 
 } // namespace rufana::tools

@@ -1,5 +1,6 @@
 #include "evaluation/ServiceProtocol.h"
 #include "support/FakeDecoderService.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -140,7 +141,7 @@ public:
     {
         m_socket.abort();
         m_socket.connectToHost(QString::fromStdString(address), quint16(port));
-        if (!m_socket.waitForConnected(1000))
+        if (!m_socket.waitForConnected(rufana::test::kRealTimeWaitMs))
             return {false, m_socket.errorString().toStdString()};
         return {true, {}};
     }
@@ -149,7 +150,7 @@ public:
         if (m_socket.state() != QAbstractSocket::ConnectedState)
             return false;
         m_socket.write(b.data(), qint64(b.size()));
-        return m_socket.waitForBytesWritten(1000);
+        return m_socket.waitForBytesWritten(rufana::test::kRealTimeWaitMs);
     }
     Received receive() override
     {
@@ -162,6 +163,9 @@ public:
         return r;
     }
     void close() override { m_socket.abort(); }
+    // The socket has seen the service close the connection (the event loop
+    // reads the close).
+    bool closedByPeer() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
 
 private:
     QTcpSocket m_socket;
@@ -222,7 +226,10 @@ struct OverTcp
     }
     // Runs the window's timers: the receive loop every 5 ms and a restart
     // step every 100 ms (about a tenth of the station's pace), until `done`.
-    template <typename Done> bool runUntil(Done done, int limitMs = 5000)
+    // A step waits until the service has written all it has to say: the
+    // station's own pace leaves it a second, and a loaded machine must not
+    // make the service look slow.
+    template <typename Done> bool runUntil(Done done, int limitMs = rufana::test::kRealTimeWaitMs)
     {
         QElapsedTimer clock;
         clock.start();
@@ -230,7 +237,8 @@ struct OverTcp
         while (clock.elapsed() < limitMs) {
             if (done())
                 return true;
-            if (view.running(ServiceTimer::Restart) && clock.elapsed() - lastStep >= 100) {
+            if (view.running(ServiceTimer::Restart) && clock.elapsed() - lastStep >= 100 &&
+                service.allWritten()) {
                 lastStep = clock.elapsed();
                 client.restartTick();
             }
@@ -751,7 +759,7 @@ void TestServiceSession::tcpServiceDropsAndSessionComesBack()
     t.client.connect();
     QVERIFY(t.runUntil([&] { return t.established(); }));
     t.service.dropClients();
-    QTest::qWait(20);
+    QTRY_VERIFY_WITH_TIMEOUT(t.link.closedByPeer(), rufana::test::kRealTimeWaitMs);
     for (int tick = 550; tick < ServiceSession::kTestReceiveTick; ++tick)
         t.client.testTick();
     QCOMPARE(t.view.last("status"), QString("Verbindung unterbrochen"));

@@ -4,6 +4,7 @@
 #include "platform/QtSerialLine.h"
 #include "platform/SerialPorts.h"
 #include "support/Pty.h"
+#include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
@@ -17,7 +18,7 @@ namespace {
 QByteArray readUntil(QtSerialLine& line, qsizetype count)
 {
     QByteArray bytes;
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(test::kRealTimeWaitMs);
     while (bytes.size() < count && !deadline.hasExpired())
         bytes += line.readAvailable(30);
     return bytes;

@@ -1,6 +1,6 @@
 // QtSoundOutput against a real sound server: a private PulseAudio with null
 // sinks, whose monitors are recorded with parec and decoded by multimon-ng.
-// The test thread sleeps while the signal plays, as the station's handlers
+// The test thread blocks while the signal plays, as the station's handlers
 // do, so a decoded recording shows that playback runs on its own thread.
 
 #include "platform/QtSoundOutput.h"
@@ -15,6 +15,8 @@
 #include "support/PulseServer.h"
 #include "support/TestSupport.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,9 +30,16 @@ using namespace rufana;
 
 namespace {
 
-// Recorded beyond the end of the signal: a null sink renders its input up to
-// two seconds late.
-constexpr int kSettleMs = 2500;
+// Recorded beyond the end of the signal, so that the decoder sees silence
+// after the last tone or bit.
+constexpr int kRecordAfterSignalMs = 500;
+// A recorded sample above this level is sound; a null sink's silence is 0.
+constexpr int kSilenceLevel = 100;
+// How often the test thread looks at the growing recording.
+constexpr int kPollMs = 20;
+// The output closes an idle sink this long after it went idle (or at the
+// next play or stop).
+constexpr int kIdleSinkClosedAfterMs = 3000;
 
 QByteArray bytesOf(const std::string& s)
 {
@@ -57,6 +66,25 @@ int peak(const QString& recordedWav)
         highest = std::max(highest,
                            std::abs(int(qFromLittleEndian<qint16>(pcm.samples.constData() + i))));
     return highest;
+}
+
+// How much a recording that is still being written (16-bit mono at 22050 Hz,
+// see PulseServer) holds from its first sound on, in ms; 0 while it holds no
+// sound. It grows with real time once the signal has begun to arrive, however
+// late the sink renders it.
+int recordedSinceSoundMs(const QString& recording)
+{
+    constexpr int kRecordingRate = 22050;
+    const QByteArray bytes = test::readAll(recording);
+    const qsizetype data = bytes.indexOf("data");
+    if (data < 0)
+        return 0;
+    const qsizetype first = data + 8;
+    for (qsizetype i = first; i + 1 < bytes.size(); i += 2) {
+        if (std::abs(int(qFromLittleEndian<qint16>(bytes.constData() + i))) > kSilenceLevel)
+            return int((bytes.size() - i) / 2 * 1000 / kRecordingRate);
+    }
+    return 0;
 }
 
 } // namespace
@@ -130,7 +158,8 @@ void TestQtSoundOutput::initTestCase()
     QVERIFY2(id.identifier, id.error.c_str());
     SynthesisState fmsState;
     fmsState.Amplitude = kStationAmplitude;
-    m_fms = writeFile("fms.wav", FmsFileBytes(renderFmsTelegram(fmsState, *id.identifier), 6));
+    m_fms = writeFile("fms.wav",
+                      FmsFileBytes(renderFmsTelegram(fmsState, *id.identifier), FmsTail::Silence));
 
     SynthesisState toneState;
     toneState.Amplitude = kStationAmplitude;
@@ -157,8 +186,12 @@ QString TestQtSoundOutput::playAndRecord(QtSoundOutput& output, const QString& w
         m_server->stopRecording();
         return {};
     }
-    // Blocks like a handler's wait: no event loop runs on this thread.
-    QThread::msleep(static_cast<unsigned long>(durationMs(wav) + kSettleMs));
+    // Blocks like a handler's wait, no event loop runs on this thread, until
+    // the sink has rendered the whole signal: a null sink runs seconds late.
+    const int needed = durationMs(wav) + kRecordAfterSignalMs;
+    const QDeadlineTimer deadline(needed + test::kRealTimeWaitMs);
+    while (recordedSinceSoundMs(recording) < needed && !deadline.hasExpired())
+        QThread::msleep(kPollMs);
     m_server->stopRecording();
     return recording;
 }
@@ -203,7 +236,7 @@ void TestQtSoundOutput::playsWhileCallerBlocks()
     output.setDevice(device);
     const QString recording = playAndRecord(output, signal == "fms" ? m_fms : m_fiveTone, sink);
     QVERIFY(!recording.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), test::kRealTimeWaitMs);
 
     const test::MultimonResult decoded = test::runMultimon(recording, demod);
     QVERIFY2(decoded.ran, qPrintable(decoded.error));
@@ -262,13 +295,19 @@ void TestQtSoundOutput::destroyWhilePlaying()
 void TestQtSoundOutput::nextPlayKeepsPlaying()
 {
     // The first sink is closed some seconds after it went idle; that must
-    // not end the next signal.
+    // not end the next signal, which plays its whole length.
+    const int sirenMs = durationMs(m_siren);
+    QVERIFY2(sirenMs > kIdleSinkClosedAfterMs + 500, qPrintable(QString::number(sirenMs)));
     QtSoundOutput output;
     QVERIFY2(output.play(m_fiveTone), qPrintable(output.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), test::kRealTimeWaitMs);
+    QElapsedTimer played;
+    played.start();
     QVERIFY2(output.play(m_siren), qPrintable(output.errorString()));
-    QThread::msleep(3500);
-    QVERIFY(output.isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), sirenMs + test::kRealTimeWaitMs);
+    // A loaded machine only makes it longer; ended with the first sink, the
+    // siren would stop after about kIdleSinkClosedAfterMs.
+    QVERIFY2(played.elapsed() >= sirenMs, qPrintable(QString::number(played.elapsed())));
 }
 
 void TestQtSoundOutput::unreadableFileFails_data()

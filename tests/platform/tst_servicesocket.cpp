@@ -1,5 +1,6 @@
 #include "platform/QtServiceSocket.h"
 #include "support/FakeDecoderService.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -10,7 +11,8 @@ using rufana::test::FakeDecoderService;
 namespace {
 
 // Polls as the evaluator's timer does until `until` is in what arrived.
-QByteArray receiveUntil(ServiceSocket& socket, const QByteArray& until, int limitMs = 3000)
+QByteArray receiveUntil(ServiceSocket& socket, const QByteArray& until,
+                        int limitMs = test::kRealTimeWaitMs)
 {
     QByteArray got;
     QElapsedTimer clock;
@@ -98,11 +100,12 @@ void TestServiceSocket::closedByTheServiceKeepsWhatArrived()
     QVERIFY(service.start());
     QtServiceSocket socket;
     QVERIFY(socket.connectTo("127.0.0.1", service.port()).ok);
-    // The greeting arrives and the service ends before the station polls.
-    QTRY_COMPARE(service.connectionsAccepted(), 1);
-    QTest::qWait(30);
+    // The greeting arrives and the service ends before the station polls:
+    // the event loop alone takes both in.
+    QTRY_COMPARE_WITH_TIMEOUT(service.connectionsAccepted(), 1, test::kRealTimeWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(service.allWritten(), test::kRealTimeWaitMs);
     service.dropClients();
-    QTest::qWait(30);
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), ServiceSocket::State::Lost, test::kRealTimeWaitMs);
     QCOMPARE(socket.receive(), QByteArray("100;monitord 0.9.4 READY\r\n"));
     QCOMPARE(socket.state(), ServiceSocket::State::Lost);
     QVERIFY(socket.receive().isEmpty());

@@ -79,7 +79,10 @@ void TestSoundNoDevice::initTestCase()
 
 void TestSoundNoDevice::playFailsAtOnce()
 {
-    std::string samples(11025, '\x7f');
+    // A signal far longer than the time allowed, so that waiting for its
+    // length shows.
+    constexpr int kSignalSeconds = 120;
+    std::string samples(std::size_t(11025) * kSignalSeconds, '\x7f');
     const QString wav = m_dir.filePath("ra.wav");
     QVERIFY(test::writeAll(wav, bytesOf(signal::TransmitFileBytes(samples, 11025))));
 
@@ -88,8 +91,9 @@ void TestSoundNoDevice::playFailsAtOnce()
     timer.start();
     QVERIFY(!output.play(wav));
     // Not a speed measure: only that a missing server neither hangs nor
-    // waits for the length of the signal.
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    // waits for the length of the signal. The bound is generous for a loaded
+    // machine and still far below the signal's length.
+    QVERIFY2(timer.elapsed() < test::kRealTimeWaitMs, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!output.isPlaying());
     QCOMPARE(output.errorString(), QString("Wiedergabe: keine Soundausgabe vorhanden"));
     QVERIFY(output.devices().isEmpty());
@@ -114,7 +118,8 @@ void TestSoundNoDevice::decodesWav_data()
         << QByteArray("\x01\x02\x03\x04");
     const std::string stereo = "abcdefgh  ";
     QTest::addRow("station FMS file, 16-bit stereo")
-        << bytesOf(signal::FmsFileBytes(stereo, 0)) << 44100 << 2 << 16 << QByteArray("abcdefgh");
+        << bytesOf(signal::FmsFileBytes(stereo, signal::FmsTail::None)) << 44100 << 2 << 16
+        << QByteArray("abcdefgh");
     QTest::addRow("other chunk before data, odd size padded")
         << riff(chunk("fmt ", fmtBody(1, 1, 8000, 8), 16) +
                 chunk("LIST", QByteArray("abc\0", 4), 3) + chunk("data", "xyz", 3))

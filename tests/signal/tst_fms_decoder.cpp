@@ -46,8 +46,8 @@ QList<Decoded> decodeFile(const QString& path, QString& failure)
         if (!line.startsWith("FMS"))
             continue;
         // A corrected telegram means the signal carried a wrong bit.
-        if (line.contains("AFTER SWAPPING") || line.contains("CRC INCORRECT")
-            || line.contains("unable to correct")) {
+        if (line.contains("AFTER SWAPPING") || line.contains("CRC INCORRECT") ||
+            line.contains("unable to correct")) {
             failure = "decoder: " + line;
             return {};
         }
@@ -73,7 +73,7 @@ QList<Decoded> decodeFile(const QString& path, QString& failure)
 QString writeFile(const QTemporaryDir& dir, const QString& name, const std::string& samples)
 {
     const QString path = dir.filePath(name);
-    const std::string file = FmsFileBytes(samples, 6);
+    const std::string file = FmsFileBytes(samples, FmsTail::Silence);
     if (!rufana::test::writeAll(path, QByteArray(file.data(), qsizetype(file.size()))))
         return {};
     return path;
@@ -172,9 +172,9 @@ void TestFmsDecoder::telegramDecodesAsSent()
     QCOMPARE(d.tki, QStringList({"I", "II", "III", "IV"}).indexOf(tki));
     // The stage only shows in the raw bits: position 10, read backwards.
     const QString positions = receivedPositions(d.hex);
-    QCOMPARE(positions, QString::fromStdString(id.identifier->text.substr(0, 8))
-                            + hexDigit(id.identifier->nibbles[8])
-                            + hexDigit(id.identifier->nibbles[9]));
+    QCOMPARE(positions, QString::fromStdString(id.identifier->text.substr(0, 8)) +
+                            hexDigit(id.identifier->nibbles[8]) +
+                            hexDigit(id.identifier->nibbles[9]));
     QCOMPARE(id.identifier->nibbles[9] & 1, stage == 2 ? 1 : 0);
 }
 
@@ -184,8 +184,10 @@ void TestFmsDecoder::shortTextHeaderDecodes_data()
     QTest::addColumn<QByteArray>("text1252");
 
     QTest::addRow("four characters") << "D8660031" << QByteArray("ABCD");
-    QTest::addRow("umlauts and line break")
-        << "6F0A4711" << QByteArray("Gr\xFC\xDF" "e\rAnfahrt \xFC" "ber Nord");
+    QTest::addRow("umlauts and line break") << "6F0A4711"
+                                            << QByteArray("Gr\xFC\xDF"
+                                                          "e\rAnfahrt \xFC"
+                                                          "ber Nord");
     QTest::addRow("99 characters") << "9ABCDEF0" << QByteArray(99, 'x');
 }
 

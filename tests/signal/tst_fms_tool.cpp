@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,12 +35,8 @@ Run runEncode(const QStringList& args)
     return run;
 }
 
-// The station passes the kernel's major number where it would pass the
-// Windows major version; above 5 the file gets its 6000-byte tail.
-int kernelMajor()
-{
-    return QSysInfo::kernelVersion().section('.', 0, 0).toInt();
-}
+// The tool writes what the station writes on a system other than Windows.
+constexpr FmsTail kStationTail = FmsTail::Silence;
 
 QByteArray bytes(const std::string& s)
 {
@@ -55,7 +50,7 @@ QByteArray expectedTelegramFile(const FmsFields& fields)
         return {};
     SynthesisState state;
     state.Amplitude = kStationAmplitude;
-    return bytes(FmsFileBytes(renderFmsTelegram(state, *id.identifier), kernelMajor()));
+    return bytes(FmsFileBytes(renderFmsTelegram(state, *id.identifier), kStationTail));
 }
 
 } // namespace
@@ -88,14 +83,17 @@ void TestFmsTool::telegramFile_data()
     QTest::addColumn<int>("stage");
     QTest::addColumn<QString>("decodedStatus"); // as multimon-ng prints it
 
-    QTest::addRow("defaults L, I, stage 2")
-        << QStringList{"--status", "3"} << "3" << "L" << "I" << 2 << "Status 3=";
+    QTest::addRow("defaults L, I, stage 2") << QStringList{"--status", "3"} << "3"
+                                            << "L"
+                                            << "I" << 2 << "Status 3=";
     QTest::addRow("command c towards the vehicle")
-        << QStringList{"--status", "c", "--direction", "F", "--tki", "IV", "--stage", "1"}
-        << "c" << "F" << "IV" << 1 << "Status a=";
+        << QStringList{"--status", "c", "--direction", "F", "--tki", "IV", "--stage", "1"} << "c"
+        << "F"
+        << "IV" << 1 << "Status a=";
     QTest::addRow("status A towards the control centre")
-        << QStringList{"--status", "A", "--direction", "L", "--tki", "III"}
-        << "A" << "L" << "III" << 2 << "Status a=";
+        << QStringList{"--status", "A", "--direction", "L", "--tki", "III"} << "A"
+        << "L"
+        << "III" << 2 << "Status a=";
 }
 
 void TestFmsTool::telegramFile()
@@ -108,7 +106,8 @@ void TestFmsTool::telegramFile()
     QFETCH(QString, decodedStatus);
     QTemporaryDir dir;
     const QString path = dir.filePath("ra.wav");
-    const Run run = runEncode(QStringList{"fms", "--id", "D8660031"} + options + QStringList{"-o", path});
+    const Run run =
+        runEncode(QStringList{"fms", "--id", "D8660031"} + options + QStringList{"-o", path});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.stdErr, QString());
 
@@ -121,10 +120,9 @@ void TestFmsTool::telegramFile()
     fields.stage = fmsStageFromNumber(stage);
     const QByteArray file = rufana::test::readAll(path);
     QCOMPARE(file, expectedTelegramFile(fields));
-    // On this kernel (major above 5) the samples end in 6000 blanks, then CR LF.
-    if (kernelMajor() > 5) {
-        QCOMPARE(file.right(6002), QByteArray(6000, ' ') + "\r\n");
-    }
+    // Whatever the kernel, the samples end in 6000 bytes of silence, then CR LF:
+    // blanks would be a click on air after the telegram.
+    QCOMPARE(file.right(6002), QByteArray(6000, '\0') + "\r\n");
 
     const rufana::test::MultimonResult decoded = rufana::test::runMultimon(path, "FMSFSK");
     QVERIFY2(decoded.ran, qPrintable(decoded.error));
@@ -138,7 +136,9 @@ void TestFmsTool::shortTextFile_data()
     QTest::addColumn<QString>("utf8");
     QTest::addColumn<QByteArray>("text1252"); // what the station would hold
 
-    QTest::addRow("umlauts") << QString::fromUtf8("Grüße aus Köln") << QByteArray("Gr\xFC\xDF" "e aus K\xF6ln");
+    QTest::addRow("umlauts") << QString::fromUtf8("Grüße aus Köln")
+                             << QByteArray("Gr\xFC\xDF"
+                                           "e aus K\xF6ln");
     QTest::addRow("shell line break becomes CR")
         << QString::fromUtf8("Zeile 1\nZeile 2") << QByteArray("Zeile 1\rZeile 2");
     QTest::addRow("CR LF becomes CR")
@@ -160,8 +160,9 @@ void TestFmsTool::shortTextFile()
     QVERIFY2(coded.coding, coded.error.c_str());
     SynthesisState state;
     state.Amplitude = kStationAmplitude;
-    QCOMPARE(rufana::test::readAll(path),
-             bytes(FmsFileBytes(renderShortText(state, *coded.coding), kernelMajor())));
+    const QByteArray file = rufana::test::readAll(path);
+    QCOMPARE(file, bytes(FmsFileBytes(renderShortText(state, *coded.coding), kStationTail)));
+    QCOMPARE(file.right(6002), QByteArray(6000, '\0') + "\r\n");
 }
 
 void TestFmsTool::badInputWritesNothing_data()
@@ -171,19 +172,20 @@ void TestFmsTool::badInputWritesNothing_data()
 
     QTest::addRow("G in the vehicle")
         << QStringList{"fms", "--id", "D866003G", "--status", "3"} << "Feld Fahrzeug";
-    QTest::addRow("blank place")
-        << QStringList{"fms", "--id", "D8 60031", "--status", "3"} << "Feld Ort";
+    QTest::addRow("blank place") << QStringList{"fms", "--id", "D8 60031", "--status", "3"}
+                                 << "Feld Ort";
     QTest::addRow("command symbol towards the control centre")
         << QStringList{"fms", "--id", "D8660031", "--status", "x"} << "Feld Status";
     QTest::addRow("status digit towards the vehicle")
         << QStringList{"fms", "--id", "D8660031", "--status", "3", "--direction", "F"}
         << "Feld Befehl";
-    QTest::addRow("direction")
-        << QStringList{"fms", "--id", "D8660031", "--status", "3", "--direction", "R"}
-        << "Feld Richtung";
+    QTest::addRow("direction") << QStringList{"fms", "--id",        "D8660031", "--status",
+                                              "3",   "--direction", "R"}
+                               << "Feld Richtung";
     QTest::addRow("TKI") << QStringList{"fms", "--id", "D8660031", "--status", "3", "--tki", "V"}
                          << "Feld TKI";
-    QTest::addRow("stage") << QStringList{"fms", "--id", "D8660031", "--status", "3", "--stage", "3"}
+    QTest::addRow("stage") << QStringList{"fms", "--id",    "D8660031", "--status",
+                                          "3",   "--stage", "3"}
                            << "--stage";
     QTest::addRow("missing status") << QStringList{"fms", "--id", "D8660031"} << "--status";
     QTest::addRow("short text too short")

@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QTest>
-
 #include <algorithm>
 
 using namespace rufana::signal;
@@ -44,6 +43,8 @@ private slots:
     void monoFileLayout();
     void fmsFileTail_data();
     void fmsFileTail();
+    void fmsTailOfTheSystem_data();
+    void fmsTailOfTheSystem();
     void rampedToneLayout();
     void doubleToneFillsSirenImage();
 };
@@ -132,8 +133,9 @@ void TestSynthesis::segmentStaysInStationRange()
     QCOMPARE(state.SampleBytes.size(), std::size_t(771));
     QCOMPARE(state.Segments[3], state.SampleBytes);
     QCOMPARE(int(std::uint8_t(state.SampleBytes[0])), 126); // phase 0: an exact zero
-    const auto [lo, hi] = std::minmax_element(state.SampleBytes.begin(), state.SampleBytes.end(),
-                                              [](char a, char b) { return std::uint8_t(a) < std::uint8_t(b); });
+    const auto [lo, hi] =
+        std::minmax_element(state.SampleBytes.begin(), state.SampleBytes.end(),
+                            [](char a, char b) { return std::uint8_t(a) < std::uint8_t(b); });
     QCOMPARE(int(std::uint8_t(*lo)), 41);
     QCOMPARE(int(std::uint8_t(*hi)), 212);
 }
@@ -182,15 +184,18 @@ void TestSynthesis::periodStereo()
     QCOMPARE(int(state.Segments[2].size()), segmentBytes);
     for (std::size_t i = 0; i < state.SampleBytes.size(); i += 4)
         QCOMPARE(state.SampleBytes.substr(i, 2), state.SampleBytes.substr(i + 2, 2));
-    QCOMPARE(bytesOf(state.SampleBytes.substr(0, 4)), QByteArray("\xFF\xFF\xFF\xFF", 4)); // sin 0 = 0 -> -1
+    QCOMPARE(bytesOf(state.SampleBytes.substr(0, 4)),
+             QByteArray("\xFF\xFF\xFF\xFF", 4)); // sin 0 = 0 -> -1
 }
 
 void TestSynthesis::monoHeaderIsByteExact()
 {
     // 771 samples declare 768 data bytes (the next lower multiple of 4).
+    // clang-format off
     const QByteArray expected = QByteArray::fromHex("52494646" "24030000" "57415645" "666d7420" "10000000"
                                                     "0100" "0100" "112b0000" "112b0000" "0100" "0800"
                                                     "64617461" "00030000");
+    // clang-format on
     QCOMPARE(bytesOf(MonoHeader(771, 11025)), expected);
     const QByteArray at22050 = bytesOf(MonoHeader(8, 22050));
     QCOMPARE(at22050.mid(24, 8), QByteArray::fromHex("2256000022560000"));
@@ -199,9 +204,11 @@ void TestSynthesis::monoHeaderIsByteExact()
 
 void TestSynthesis::stereoHeaderIsByteExact()
 {
+    // clang-format off
     const QByteArray expected = QByteArray::fromHex("52494646" "b8000000" "57415645" "666d7420" "10000000"
                                                     "0100" "0200" "44ac0000" "10b10200" "0400" "1000"
                                                     "64617461" "94000000");
+    // clang-format on
     QCOMPARE(bytesOf(StereoHeader(151)), expected);
 }
 
@@ -220,26 +227,51 @@ void TestSynthesis::monoFileLayout()
 
 void TestSynthesis::fmsFileTail_data()
 {
-    QTest::addColumn<int>("windowsMajor");
-    QTest::addColumn<int>("tail");
-    QTest::addRow("XP: no tail") << 5 << 0;
-    QTest::addRow("Windows 7 (6)") << 6 << 6000;
-    QTest::addRow("Windows 10 or a Linux kernel") << 10 << 6000;
-    QTest::addRow("unknown (0)") << 0 << 0;
+    QTest::addColumn<FmsTail>("tail");
+    QTest::addColumn<int>("tailBytes");
+    QTest::addColumn<char>("tailByte");
+    QTest::addRow("none") << FmsTail::None << 0 << ' ';
+    QTest::addRow("blanks") << FmsTail::Blanks << 6000 << ' ';
+    QTest::addRow("silence") << FmsTail::Silence << 6000 << '\0';
 }
 
 void TestSynthesis::fmsFileTail()
 {
-    QFETCH(int, windowsMajor);
-    QFETCH(int, tail);
+    QFETCH(FmsTail, tail);
+    QFETCH(int, tailBytes);
+    QFETCH(char, tailByte);
     const std::string samples(9 * 148 + 2, '\x01');
-    const QByteArray file = bytesOf(FmsFileBytes(samples, windowsMajor));
-    const int total = int(samples.size()) + tail;
+    const QByteArray file = bytesOf(FmsFileBytes(samples, tail));
+    const int total = int(samples.size()) + tailBytes;
     QCOMPARE(file.size(), 44 + total + 2);
     QCOMPARE(file.left(44), bytesOf(StereoHeader(std::size_t(total))));
     QCOMPARE(file.mid(44, int(samples.size())), bytesOf(samples));
-    QCOMPARE(file.mid(44 + int(samples.size()), tail), QByteArray(tail, ' '));
+    QCOMPARE(file.mid(44 + int(samples.size()), tailBytes), QByteArray(tailBytes, tailByte));
     QCOMPARE(file.right(2), QByteArray("\r\n"));
+}
+
+void TestSynthesis::fmsTailOfTheSystem_data()
+{
+    QTest::addColumn<bool>("windows");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<FmsTail>("tail");
+    QTest::addRow("Windows XP (5)") << true << 5 << FmsTail::None;
+    QTest::addRow("Windows 7 (6)") << true << 6 << FmsTail::Blanks;
+    QTest::addRow("Windows 10") << true << 10 << FmsTail::Blanks;
+    QTest::addRow("Windows, version unknown") << true << 0 << FmsTail::None;
+    // A kernel's major number is no Windows version: every kernel gets the
+    // tail, and as silence.
+    QTest::addRow("Linux kernel 6") << false << 6 << FmsTail::Silence;
+    QTest::addRow("Linux kernel 4") << false << 4 << FmsTail::Silence;
+    QTest::addRow("kernel unknown") << false << 0 << FmsTail::Silence;
+}
+
+void TestSynthesis::fmsTailOfTheSystem()
+{
+    QFETCH(bool, windows);
+    QFETCH(int, major);
+    QFETCH(FmsTail, tail);
+    QCOMPARE(fmsTailFor(windows, major), tail);
 }
 
 void TestSynthesis::rampedToneLayout()
@@ -275,8 +307,9 @@ void TestSynthesis::doubleToneFillsSirenImage()
     QCOMPARE(state.SirenImages[1], image);
     QVERIFY(state.SirenImages[0].empty() && state.SirenImages[2].empty());
     QCOMPARE(bytesOf(image.substr(40, 4)), QByteArray::fromHex("54d70000")); // 55124
-    const auto [lo, hi] = std::minmax_element(state.SampleBytes.begin(), state.SampleBytes.end(),
-                                              [](char a, char b) { return std::uint8_t(a) < std::uint8_t(b); });
+    const auto [lo, hi] =
+        std::minmax_element(state.SampleBytes.begin(), state.SampleBytes.end(),
+                            [](char a, char b) { return std::uint8_t(a) < std::uint8_t(b); });
     QVERIFY(std::uint8_t(*lo) >= 41 && std::uint8_t(*hi) <= 212);
 }
 

@@ -77,6 +77,15 @@ int FakeDecoderService::loggedInClients() const
     return count;
 }
 
+bool FakeDecoderService::allWritten() const
+{
+    for (auto it = m_clients.cbegin(); it != m_clients.cend(); ++it) {
+        if (!it->queue.isEmpty() || it.key()->bytesToWrite() > 0)
+            return false;
+    }
+    return true;
+}
+
 void FakeDecoderService::accept()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {

@@ -62,6 +62,9 @@ public:
     const QList<QByteArray>& received() const { return m_received; }
     int connectionsAccepted() const { return m_accepted; }
     int loggedInClients() const;
+    // Everything written to the connections has left for the station: no
+    // piece is queued and no byte waits in a socket's buffer.
+    bool allWritten() const;
 
     // Message lines in the service's layout; the ten-character time stamp is
     // fixed.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -37,8 +39,9 @@ public:
     // What the box sends.
     bool send(const QByteArray& bytes);
     // What the port under test wrote: reads until `count` bytes have come or
-    // nothing more arrives within timeoutMs.
-    QByteArray receive(qsizetype count, int timeoutMs = 2000);
+    // nothing more arrives within timeoutMs (a test that expects nothing
+    // passes a short one).
+    QByteArray receive(qsizetype count, int timeoutMs = kRealTimeWaitMs);
 
 private:
     int m_master = -1;

@@ -20,12 +20,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QtEndian>
 
 using namespace rufana;
 
 namespace {
 
 using Kind = MemorySerialLine::Event::Kind;
+
+// The rig's station runs on a Linux kernel: its FMS files end in silence.
+constexpr signal::FmsTail kStationTail = signal::FmsTail::Silence;
 
 struct Rig : test::StationRig
 {
@@ -59,7 +63,7 @@ struct Rig : test::StationRig
         signal::SynthesisState synth;
         synth.Amplitude = signal::kStationAmplitude;
         return QByteArray::fromStdString(
-            signal::FmsFileBytes(signal::renderFmsTelegram(synth, *id.identifier), 6));
+            signal::FmsFileBytes(signal::renderFmsTelegram(synth, *id.identifier), kStationTail));
     }
     QByteArray raWav() const { return bytes("INIsound/ra.wav"); }
     void typeInto(const char* field, int key)
@@ -77,6 +81,7 @@ private slots:
     void keypadSendsEachKey_data();
     void keypadSendsEachKey();
     void keypadTelegramsDecode();
+    void telegramFileEndsInSilence();
     void keyingOrderAndWaits();
     void fieldFilters();
     void steppersWrap();
@@ -134,6 +139,22 @@ void TestFmsOperator::keypadTelegramsDecode()
     QVERIFY2(run.output.contains("FZG 0031") && run.output.contains("Ort 0x66") &&
                  run.output.contains("Status a"),
              qPrintable(run.output));
+}
+
+// The tail that keeps the sound path from cutting the telegram short is
+// silence on Linux, never blanks: as 16-bit samples those are a click on air
+// after every telegram. It counts in the header, so it is played.
+void TestFmsOperator::telegramFileEndsInSilence()
+{
+    Rig rig;
+    rig.begin();
+    rig.fms().lblZ_MouseDown(3);
+    rig.fms().lblZ_MouseUp(3);
+    const QByteArray file = rig.raWav();
+    QVERIFY(file.size() > 44 + 6002);
+    QCOMPARE(file.right(6002), QByteArray(6000, '\0') + "\r\n");
+    const qsizetype sampleBytes = file.size() - 44 - 2;
+    QCOMPARE(qFromLittleEndian<quint32>(file.constData() + 40), quint32(sampleBytes / 4 * 4));
 }
 
 void TestFmsOperator::keyingOrderAndWaits()
@@ -299,7 +320,7 @@ void TestFmsOperator::shortTextThroughSoundCard()
     const auto coded = signal::codeShortText("D8660031", "ABCD");
     QVERIFY(coded.coding);
     QCOMPARE(rig.raWav(), QByteArray::fromStdString(signal::FmsFileBytes(
-                              signal::renderShortText(synth, *coded.coding), 6)));
+                              signal::renderShortText(synth, *coded.coding), kStationTail)));
     QVERIFY(rig.window("frm3")->isEnabled());
 }
 

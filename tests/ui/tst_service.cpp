@@ -37,14 +37,28 @@ public:
         return m_real.connectTo(address, m_redirects.value(port, port), timeoutMs);
     }
     bool send(const QByteArray& bytes) override { return m_real.send(bytes); }
-    QByteArray receive() override { return m_real.receive(); }
+    QByteArray receive() override
+    {
+        QByteArray bytes = m_held + m_real.receive();
+        m_held.clear();
+        return bytes;
+    }
     void close() override { m_real.close(); }
     State state() const override { return m_real.state(); }
     QString errorString() const override { return m_real.errorString(); }
 
+    // What has arrived, held back for the station's next receive: a test
+    // waits for an answer before it runs the tick that reads it.
+    const QByteArray& arrived()
+    {
+        m_held += m_real.receive();
+        return m_held;
+    }
+
 private:
     const QHash<quint16, quint16>& m_redirects;
     QtServiceSocket m_real;
+    QByteArray m_held;
 };
 
 // A port on 127.0.0.1 where nothing listens.
@@ -88,6 +102,7 @@ struct Rig : test::StationRig
 {
     FakeDecoderService service;
     QHash<quint16, quint16> redirects;
+    RedirectingSocket* madeSocket = nullptr; // the one the station's seam made last
 
     Rig()
     {
@@ -101,11 +116,19 @@ struct Rig : test::StationRig
         station = std::make_unique<Station>(
             dir.path(),
             Station::Seams{clock, launcher, prompter, sound, *line, printer,
-                           [this] { return std::make_unique<RedirectingSocket>(redirects); }},
+                           [this] {
+                               auto made = std::make_unique<RedirectingSocket>(redirects);
+                               madeSocket = made.get();
+                               return made;
+                           }},
             SystemVersion{6, 1, 7601, false});
         ui::attachWindows(*station);
     }
     ServiceControl& client() { return station->service(); }
+    // The station's connection to the service.
+    RedirectingSocket& socket() { return *madeSocket; }
+    // The service's answer has arrived at the station, not yet read.
+    bool answerWaiting() { return socket().arrived().endsWith("\r\n"); }
     void writeTelnetIni(TelnetIni ini)
     {
         if (ini.port.isEmpty())
@@ -126,8 +149,10 @@ struct Rig : test::StationRig
         start();
     }
     // Runs the window's timers as the station would, a restart step every
-    // 50 ms and the receive loop every 5 ms, until `done`.
-    template <typename Done> bool runUntil(Done done, int limitMs = 5000)
+    // 50 ms and the receive loop every 5 ms, until `done`. A step waits until
+    // the service has written all it has to say: the station's own pace
+    // leaves it a second, and a loaded machine must not make it look slow.
+    template <typename Done> bool runUntil(Done done, int limitMs = test::kRealTimeWaitMs)
     {
         QElapsedTimer elapsed;
         elapsed.start();
@@ -135,7 +160,8 @@ struct Rig : test::StationRig
         while (elapsed.elapsed() < limitMs) {
             if (done())
                 return true;
-            if (client().tmrneustart().isActive() && elapsed.elapsed() - lastStep >= 50) {
+            if (client().tmrneustart().isActive() && elapsed.elapsed() - lastStep >= 50 &&
+                service.allWritten()) {
                 lastStep = elapsed.elapsed();
                 client().tmrneustart_Timer();
             }
@@ -150,8 +176,9 @@ struct Rig : test::StationRig
         return runUntil(
             [this] { return status() == kEstablished && !client().tmrneustart().isActive(); });
     }
-    // Lets the service answer and the receive loop take it.
-    void settle(int ms = 60)
+    // Runs the receive loop for a while, for checks that something does NOT
+    // happen. What must happen is waited for with runUntil or QTRY_*.
+    void idle(int ms = 60)
     {
         QElapsedTimer elapsed;
         elapsed.start();
@@ -272,8 +299,12 @@ void TestService::messagesReachTheEvaluator()
         for (const QByteArray& l : lines)
             QCOMPARE(rig.service.push(l), 1);
     }
-    QVERIFY(rig.runUntil([&] { return rig.text("edRX") == QString::fromLatin1(lines.last()); }));
-    rig.settle();
+    QVERIFY(rig.runUntil([&] {
+        return rig.text("edRX") == QString::fromLatin1(lines.last()) &&
+               anyContains(rig.lbRX(), "Einsatz");
+    }));
+    // Nothing more comes: each message is in the lists once.
+    rig.idle();
 
     const QStringList session = rig.lbA1();
     auto count = [&](const QString& part) {
@@ -415,7 +446,7 @@ void TestService::connectionTestTicks()
     QVERIFY(!rig.station->tmrA1().isActive());
     QVERIFY(rig.runUntil([&] { return rig.service.received().size() == sent + 1; }));
     QCOMPARE(rig.service.received().last(), QByteArray("202"));
-    rig.settle();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.answerWaiting(), test::kRealTimeWaitMs);
 
     rig.client().tmrOK_Timer();
     QCOMPARE(rig.client().session().testTickCount(), 0);
@@ -436,7 +467,8 @@ void TestService::lostConnectionReconnects()
     QVERIFY(rig.established());
     rig.service.dropClients();
     QVERIFY(rig.runUntil([&] { return rig.service.loggedInClients() == 0; }));
-    rig.settle();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.socket().state(), ServiceSocket::State::Lost,
+                              test::kRealTimeWaitMs);
     rig.testTicksUntil(599);
     rig.client().tmrOK_Timer();
     QCOMPARE(rig.status(), QString("Verbindung unterbrochen"));
@@ -473,7 +505,7 @@ void TestService::noAutomaticStart()
     QVERIFY(!rig.client().tmrneustart().isActive());
     QVERIFY(!rig.station->forms().isChecked("frmaw", "chkStart"));
     QVERIFY(!rig.frmaw()->isVisible());
-    rig.settle();
+    rig.idle();
     QCOMPARE(rig.service.connectionsAccepted(), 0);
     // The operator connects by hand.
     rig.control<QPushButton>("frmaw", "cmdConnect")->click();
@@ -544,7 +576,7 @@ void TestService::passwordNeverShown()
     const QString hex = "47656865696D3132";
     QVERIFY(rig.service.received().contains("220:55736572:" + hex.toLatin1() + ":0004"));
     rig.testTicksUntil(599);
-    rig.settle();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.answerWaiting(), test::kRealTimeWaitMs);
     rig.client().tmrOK_Timer();
     QStringList shown = rig.lbA1() + rig.lbRX();
     for (const char* label : {"lblInfo", "lblHinweis", "edRX"})
@@ -692,7 +724,7 @@ void TestService::evaluationOffAtStartDoesNotConnect()
     // The settings are in the window, but nothing connects.
     QCOMPARE(rig.text("edPort"), QString::number(rig.service.port()));
     QVERIFY(!rig.client().tmrneustart().isActive());
-    rig.settle();
+    rig.idle();
     QCOMPARE(rig.service.connectionsAccepted(), 0);
 
     rig.station->forms().show("frmsound");
