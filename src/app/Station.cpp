@@ -309,32 +309,57 @@ void Station::ini_lesen()
         m_tmrStart.start();
     }
     m_settings = applyIni(m_lines, m_corrections.heightCorrection);
-    if (!load.error.empty()) {
+    if (!load.error.empty())
         qWarning("%s", load.error.c_str());
-        // A file that exists but cannot be read must not be replaced by
-        // defaults when the settings are next written.
-        if (!load.created && m_paths.isFile(kIniPath)) {
-            m_iniWritable = false;
-            m_seams.prompter.ask(QStringLiteral("Die Datei INIsound/ini.dat kann nicht gelesen "
-                                                "werden.\rEs gelten die Grundeinstellungen; "
-                                                "Änderungen werden nicht gespeichert.\r\r") +
-                                     fromBytes(load.error),
-                                 QStringLiteral("Rufana Hinweis"), Prompter::Buttons::Ok);
-        }
+    if (load.keepFile) {
+        // Whatever stands there (a file without read permission, a
+        // directory) is the operator's; the defaults must not replace it.
+        m_iniWritable = false;
+        m_seams.prompter.inform(
+            QStringLiteral("Die Einstellungen konnten nicht gelesen werden:\r") +
+                QString::fromStdString(load.error) +
+                QStringLiteral("\r\rEs gelten die Grundeinstellungen. Die Datei wird nicht "
+                               "überschrieben, Änderungen werden nicht gespeichert."),
+            QStringLiteral("Rufana Hinweis"));
+    } else if (!load.repairs.empty()) {
+        m_seams.prompter.inform(QString::fromStdString(describeRepairs(load.repairs)),
+                                QStringLiteral("Rufana Hinweis"));
     }
 }
 
-void Station::ini_schreiben()
+void Station::takeRunTimeSettings()
+{
+    if (!m_windows || !m_windows->isLoaded(WindowId::frm1))
+        return;
+    m_settings.fiveToneStartCode = m_fiveTone->codeFromFields();
+    m_settings.fmsStartCode = m_fms->startCode();
+    // Where the operator left the windows, as their frames say.
+    const auto take = [this](WindowId id, WindowPlacement& placement, bool height) {
+        if (!m_windows->isLoaded(id))
+            return;
+        const WindowFrame& frame = m_windows->frame(id);
+        placement.left = frame.leftTwips();
+        placement.top = frame.topTwips();
+        if (height)
+            placement.height = frame.heightTwips();
+    };
+    take(WindowId::frm1, m_settings.frm1, false);
+    take(WindowId::frm6, m_settings.frm6, true);
+    take(WindowId::FRM7, m_settings.FRM7, true);
+    // The tone set chosen in frm2 and the receive interval set with udn1.
+    m_settings.toneSet = m_fiveTone->parameters().ToneSet;
+    if (m_tmrA1.interval() > 0)
+        m_settings.tmrA1IntervalMs = m_tmrA1.interval();
+}
+
+bool Station::ini_schreiben()
 {
     m_main->refreshModeLine();
     if (!m_iniWritable) {
         qWarning("ini.dat was not readable at start: not overwritten");
-        return;
+        return false;
     }
-    if (m_forms.isLoaded(QStringLiteral("frm1"))) {
-        m_settings.fiveToneStartCode = m_fiveTone->codeFromFields();
-        m_settings.fmsStartCode = m_fms->startCode();
-    }
+    takeRunTimeSettings();
     // The release and box timers pause while the file is written.
     QTimer* paused[] = {&m_tx->tmr1(), &m_tx->tmr4()};
     const bool active[] = {paused[0]->isActive(), paused[1]->isActive()};
@@ -347,8 +372,21 @@ void Station::ini_schreiben()
         if (active[i])
             paused[i]->start();
     }
-    if (!r)
-        throw std::runtime_error("ini.dat: " + r.error);
+    if (r) {
+        m_iniErrorShown = false;
+        return true;
+    }
+    qWarning("%s", r.error.c_str());
+    // Said once until a write succeeds again: every settings change and the
+    // end of the program write the file, and the reason is the same each time.
+    if (!m_iniErrorShown) {
+        m_iniErrorShown = true;
+        m_seams.prompter.inform(
+            QStringLiteral("Die Einstellungen konnten nicht gespeichert werden:\r") +
+                QString::fromStdString(r.error),
+            QStringLiteral("Rufana Hinweis"));
+    }
+    return false;
 }
 
 void Station::loadAndPrepareWindows()
@@ -614,13 +652,15 @@ void Station::opt_sys_Click(int systemType)
 void Station::cmd_sys_Click()
 {
     ini_schreiben();
-    m_forms.hide(QStringLiteral("frm_sys"));
-    for (const char* f : {"frm1", "frm6", "frmaw"})
-        m_forms.show(QLatin1String(f));
+    m_windows->frame(WindowId::frm_sys).hide();
+    for (WindowId id : {WindowId::frm1, WindowId::frm6, WindowId::frmaw})
+        m_windows->frame(id).show();
 }
 
 void Station::frm1_Close()
 {
+    // A settings file that cannot be written has been reported by now; the
+    // program still ends.
     ini_schreiben();
     emit quitRequested();
 }

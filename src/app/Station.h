@@ -135,9 +135,11 @@ public:
     // "Ende" from another program: the program ends without a question.
     void remoteEnd();
 
-    // Settings file: read (creating defaults) and rewrite.
+    // Settings file: read (creating defaults, putting missing and broken
+    // lines right) and rewrite. A write that fails is reported to the
+    // operator once until a write succeeds again; false then.
     void ini_lesen();
-    void ini_schreiben();
+    bool ini_schreiben();
     // Appends one line to today's day log.
     void appendDayLog(const QString& line);
     // Shows a name-list record's codes in the encoder (menus arrive with the
@@ -155,8 +157,11 @@ public slots:
     // The main window's periodic duties.
     void tmr2_Timer();
     void opt_sys_Click(int systemType);
+    // Confirms the system choice; closing frm_sys confirms it too, so the
+    // main window is never left hidden.
     void cmd_sys_Click();
-    // Closing the main window: settings written, program ends.
+    // Closing the main window, and every other way out: settings written,
+    // program ends.
     void frm1_Close();
 
 signals:
@@ -176,6 +181,9 @@ private:
     void applyEvaluatorSwitches();
     void showAcknowledgementState();
     void form_anpassen();
+    // Run-time changes the writer stores: code fields, window frames, tone
+    // set, receive interval.
+    void takeRunTimeSettings();
     QString dateTimeText() const;
 
     Seams m_seams;
@@ -203,6 +211,7 @@ private:
     signal::SynthesisState m_synth;
     PlatformIni m_platformIni;
     bool m_iniWritable = true;
+    bool m_iniErrorShown = false;
 
     std::unique_ptr<Windows> m_windows;
     std::unique_ptr<Transmitter> m_tx;

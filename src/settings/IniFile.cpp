@@ -3,6 +3,7 @@
 #include "settings/Cp1252.h"
 #include "settings/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -112,19 +113,41 @@ std::string settingLine(std::string_view value, std::string_view utf8Comment)
     return padRight(value, kValueWidth) + utf8ToCp1252(utf8Comment);
 }
 
+int clampToScreen(int twips)
+{
+    return std::clamp(twips, -kScreenLimitTwips, kScreenLimitTwips);
+}
+
 // Left before the first "/", Top in the `topWidth` characters after it. A line
-// without "/" gives its leading number as Left and 0 as Top.
+// without "/" gives its leading number as Left and 0 as Top. Both are clamped
+// to the screen limit, and Top to what `topWidth` columns can hold, so that
+// what is read is written back the same.
 WindowPlacement readPosition(const std::string& line, int topWidth)
 {
     WindowPlacement placement;
     const std::size_t slash = line.find('/');
     if (slash == std::string::npos) {
-        placement.left = LenientNumber(line);
+        placement.left = clampToScreen(LenientNumber(line));
         return placement;
     }
-    placement.left = LenientNumber(trim(line.substr(0, slash)));
-    placement.top = LenientNumber(trim(Mid(line, static_cast<int>(slash) + 2, topWidth)));
+    placement.left = clampToScreen(LenientNumber(trim(line.substr(0, slash))));
+    // topWidth columns hold topWidth digits, or a sign and one digit fewer.
+    long long columns = 1;
+    for (int digit = 0; digit < topWidth; ++digit)
+        columns *= 10;
+    const int highest = static_cast<int>(std::min<long long>(kScreenLimitTwips, columns - 1));
+    const int lowest =
+        static_cast<int>(std::max<long long>(-kScreenLimitTwips, -(columns / 10 - 1)));
+    placement.top = std::clamp(
+        LenientNumber(trim(Mid(line, static_cast<int>(slash) + 2, topWidth))), lowest, highest);
     return placement;
+}
+
+// A stored height, clamped before the system's correction is added so that
+// the writer's subtraction gives back what was read.
+int readHeight(const std::string& line, int width, int heightCorrection)
+{
+    return std::clamp(LenientNumber(Mid(line, 1, width)), 0, kScreenLimitTwips) + heightCorrection;
 }
 
 std::string writePosition(const WindowPlacement& placement)
@@ -142,6 +165,154 @@ std::string oneColumn(std::string_view text)
 int numberAt(const std::string& line, int col, int len)
 {
     return LenientNumber(Mid(line, col, len));
+}
+
+std::string twoDigits(int number)
+{
+    return (number < 10 ? "0" : "") + std::to_string(number);
+}
+
+// How the columns a reader takes must look for a line to count as read.
+enum class Shape
+{
+    Chars,       // every column present and one of `allowed`
+    CharOrBlank, // the column one of `allowed`, a blank, or beyond the line's end
+    Number,      // digits, blanks around them allowed, at least one digit
+    NumberOrBlank,
+    Printable, // every column present and not a blank or control character
+    Position,  // whole numbers before the first "/" and in `len` columns after it
+    KeyLine,   // "RTS", "DTR" or blank (written back as "RTS")
+};
+
+struct ColumnCheck
+{
+    int line;
+    int col;
+    int len;
+    Shape shape;
+    std::string_view allowed = {};
+};
+
+constexpr std::string_view kDigits = "0123456789";
+
+// Lines 02, 03 and 40-46 are texts and parse whatever they hold; every other
+// line is checked in the columns the reader takes. The sets are the values the
+// station knows; anything else would reach it as a port "COM", an empty box
+// address, a stopped evaluator or a zero timer.
+// clang-format off
+constexpr ColumnCheck kChecks[] = {
+    {1, 1, 1, Shape::Chars, "012"},          // encoder page
+    {1, 2, 1, Shape::Chars, kDigits},        // screen flag
+    {4, 1, 6, Shape::Position},
+    {5, 1, 1, Shape::Chars, "0123"},         // operating mode
+    {5, 2, 1, Shape::CharOrBlank, kDigits},  // acknowledgement display
+    {5, 4, 5, Shape::NumberOrBlank},         // sample rate, 0 or blank is 22050
+    {6, 1, 1, Shape::Chars, "01234"},        // COM digit, 0 = no port
+    {6, 2, 1, Shape::Chars, kDigits},        // box version
+    {6, 4, 3, Shape::Printable},             // box address prefix of every command
+    {7, 1, 1, Shape::Chars, "123456"},       // tone set
+    {7, 4, 3, Shape::Number},                // tmr4 interval
+    {7, 10, 3, Shape::Number},               // tmrA1 interval
+    {8, 1, 4, Shape::Number},  {9, 1, 4, Shape::Number},  {10, 1, 4, Shape::Number},
+    {11, 1, 4, Shape::Number}, {12, 1, 4, Shape::Number}, {13, 1, 4, Shape::Number},
+    {14, 1, 4, Shape::Number}, {15, 1, 4, Shape::Number}, {16, 1, 4, Shape::Number},
+    {17, 1, 4, Shape::Number}, {18, 1, 4, Shape::Number}, {19, 1, 4, Shape::Number},
+    {20, 1, 4, Shape::Number}, {21, 1, 8, Shape::Number},
+    {22, 1, 4, Shape::Number}, {23, 1, 8, Shape::Number},
+    {24, 1, 1, Shape::Chars, kDigits}, {25, 1, 1, Shape::Chars, kDigits},
+    {26, 1, 1, Shape::Chars, kDigits}, {27, 1, 1, Shape::Chars, kDigits},
+    {28, 1, 1, Shape::Chars, kDigits}, {29, 1, 1, Shape::Chars, kDigits},
+    {30, 1, 1, Shape::Chars, kDigits},
+    {31, 1, 1, Shape::Chars, kDigits},       // tone-parameter menu flag
+    {31, 2, 5, Shape::Number},               // output level
+    {32, 1, 1, Shape::Chars, kDigits},
+    {33, 1, 1, Shape::Chars, kDigits},
+    {34, 1, 1, Shape::Chars, kDigits},       // construction stage
+    {34, 2, 1, Shape::CharOrBlank, kDigits}, // modulation hint
+    {35, 1, 13, Shape::Chars, kDigits},      // evaluator switches
+    {36, 1, 8, Shape::Position},
+    {37, 1, 8, Shape::Number},
+    {38, 1, 8, Shape::Position},
+    {39, 1, 6, Shape::Number},
+    {47, 1, 4, Shape::Chars, kDigits},       // RSP pin order
+    {48, 1, 4, Shape::Chars, "01"},          // RSP polarity
+    {49, 1, 3, Shape::KeyLine},
+    {50, 1, 1, Shape::Chars, "0123"},        // system type
+};
+// clang-format on
+
+bool isWholeNumber(std::string_view text, bool signAllowed)
+{
+    const std::string t = trim(text);
+    std::size_t i = 0;
+    if (signAllowed && !t.empty() && t[0] == '-')
+        i = 1;
+    if (i == t.size())
+        return false;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+bool passes(const std::string& line, const ColumnCheck& check)
+{
+    const std::string field = Mid(line, check.col, check.len);
+    const auto complete = [&] { return field.size() == static_cast<std::size_t>(check.len); };
+    switch (check.shape) {
+    case Shape::Chars:
+        return complete() && field.find_first_not_of(check.allowed) == std::string::npos;
+    case Shape::CharOrBlank:
+        return field.empty() || field == " " || check.allowed.find(field[0]) != std::string::npos;
+    case Shape::Number:
+        return isWholeNumber(field, false);
+    case Shape::NumberOrBlank:
+        return trim(field).empty() || isWholeNumber(field, false);
+    case Shape::Printable:
+        return complete() && std::all_of(field.begin(), field.end(), [](char c) {
+                   return static_cast<unsigned char>(c) > ' ' && c != '\x7f';
+               });
+    case Shape::Position: {
+        const std::size_t slash = line.find('/');
+        return slash != std::string::npos &&
+               isWholeNumber(std::string_view(line).substr(0, slash), true) &&
+               isWholeNumber(Mid(line, static_cast<int>(slash) + 2, check.len), true);
+    }
+    case Shape::KeyLine: {
+        const std::string key = trim(field);
+        return key.empty() || key == "RTS" || key == "DTR";
+    }
+    }
+    return false;
+}
+
+// The comment "/NN" of `number` at column 18 or later: the value before it
+// was written whole.
+bool hasCommentMarker(const std::string& line, int number)
+{
+    return line.find("/" + twoDigits(number), kValueWidth) != std::string::npos;
+}
+
+// "06, 36 bis 50": runs of three or more consecutive lines as a range.
+std::string lineList(const std::vector<int>& numbers)
+{
+    std::string out;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t run = i;
+        while (run + 1 < numbers.size() && numbers[run + 1] == numbers[run] + 1)
+            ++run;
+        if (!out.empty())
+            out += ", ";
+        if (run - i >= 2) {
+            out += twoDigits(numbers[i]) + " bis " + twoDigits(numbers[run]);
+            i = run + 1;
+        } else {
+            out += twoDigits(numbers[i]);
+            ++i;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -237,9 +408,9 @@ Settings applyIni(const LineTable& table, int heightCorrection)
         s.evaluatorSwitches[position] = numberAt(line(35), position, 1);
 
     s.frm6 = readPosition(line(36), 8);
-    s.frm6.height = numberAt(line(37), 1, 8) + heightCorrection;
+    s.frm6.height = readHeight(line(37), 8, heightCorrection);
     s.FRM7 = readPosition(line(38), 8);
-    s.FRM7.height = numberAt(line(39), 1, 6) + heightCorrection;
+    s.FRM7.height = readHeight(line(39), 6, heightCorrection);
 
     static constexpr std::array<std::string_view, 8> kTabPrefixes = {
         "", "FK1 ", "FK2 ", "SK0 ", "SK1 ", "SK2 ", "SK3 ", "    "};
@@ -359,6 +530,51 @@ FileResult writeIni(const StationPaths& paths, Settings& settings, const LineTab
                                      renderIni(settings, table, changed, heightCorrection));
 }
 
+IniRepairs repairIni(LineTable& table, bool endsInsideLine)
+{
+    IniRepairs repairs;
+    for (int number = 1; number <= static_cast<int>(kSettingLines); ++number) {
+        const auto index = static_cast<std::size_t>(number);
+        const std::string& line = table.line(index);
+        bool missing = index >= table.size() || line.empty();
+        if (!missing && endsInsideLine && index + 1 == table.size())
+            missing = !hasCommentMarker(line, number);
+        bool sound = !missing;
+        for (const ColumnCheck& check : kChecks) {
+            if (sound && check.line == number)
+                sound = passes(line, check);
+        }
+        if (sound)
+            continue;
+        (missing ? repairs.missing : repairs.replaced).push_back(number);
+        table.setLine(index, settingLine(kDefaultLines[index].value, kDefaultLines[index].comment));
+    }
+    return repairs;
+}
+
+std::string describeRepairs(const IniRepairs& repairs)
+{
+    if (repairs.empty())
+        return {};
+    std::string text = "Die Datei INIsound/ini.dat ist unvollständig oder fehlerhaft.\r\r";
+    if (!repairs.missing.empty())
+        text += "Fehlende Zeilen: " + lineList(repairs.missing) + "\r";
+    if (!repairs.replaced.empty())
+        text += "Nicht lesbare Zeilen: " + lineList(repairs.replaced) + "\r";
+    text += "\rFür diese Zeilen gelten die Grundeinstellungen. Beim Beenden wird die Datei "
+            "vollständig geschrieben.";
+    return text;
+}
+
+IniLoad readIni(std::string_view bytes)
+{
+    IniLoad result;
+    result.table = LineTable::fromBytes(bytes);
+    const bool endsInsideLine = !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
+    result.repairs = repairIni(result.table, endsInsideLine);
+    return result;
+}
+
 IniLoad loadIni(const StationPaths& paths, const LocalDateTime& now)
 {
     IniLoad result;
@@ -376,10 +592,12 @@ IniLoad loadIni(const StationPaths& paths, const LocalDateTime& now)
     if (!bytes) {
         result.table = LineTable::fromBytes(defaultIniFile(now));
         result.error = bytes.error;
+        result.keepFile = !result.created && paths.exists(kIniPath);
         return result;
     }
-    result.table = LineTable::fromBytes(bytes.bytes);
-    return result;
+    IniLoad read = readIni(bytes.bytes);
+    read.created = result.created;
+    return read;
 }
 
 } // namespace rufana

@@ -6,6 +6,7 @@
 #include "settings/StationPaths.h"
 
 #include <string>
+#include <vector>
 
 namespace rufana {
 
@@ -38,8 +39,12 @@ namespace rufana {
 //   47, 48 cols 1-4 one digit each, 49 cols 1-3 key line, 50 col 1 system type
 //
 // Numbers are read with LenientNumber: missing or short lines give 0, empty
-// texts and unset flags; a sample rate of 0 becomes 22050 Hz. No other value is
-// validated.
+// texts and unset flags; a sample rate of 0 becomes 22050 Hz. applyIni itself
+// validates nothing; loadIni first puts the table right (repairIni), so a file
+// cut short or with garbage in a line starts the station on its defaults for
+// those lines instead of on zeros. Window positions are clamped to
+// kScreenLimitTwips, and the Top of line 04 to what its 6 columns hold; stored
+// heights are clamped to 0..kScreenLimitTwips before the correction is added.
 
 inline constexpr std::string_view kIniPath = "INIsound/ini.dat";
 
@@ -73,17 +78,55 @@ std::string renderIni(Settings& settings, const LineTable& table, const LocalDat
 FileResult writeIni(const StationPaths& paths, Settings& settings, const LineTable& table,
                     const LocalDateTime& changed, int heightCorrection);
 
+// The setting lines loadIni had to put right, by number (1..50, ascending).
+struct IniRepairs
+{
+    std::vector<int> missing;  // not in the file (cut short), empty, or cut inside
+    std::vector<int> replaced; // present, but the columns the reader takes do not parse
+
+    bool empty() const { return missing.empty() && replaced.empty(); }
+    bool operator==(const IniRepairs&) const = default;
+};
+
+// Checks setting lines 01 to 50 of `table` in the columns the reader takes,
+// and gives every line that is missing or does not parse the line of the
+// default file (value and comment), so that the station runs on first-start
+// defaults for it and the writer writes a complete, sound file.
+//
+// A line is missing when the table does not reach it or it is empty. When
+// the file ended inside a line (`endsInsideLine`: no line end after the last
+// byte), its last line counts as missing unless its comment marker "/NN"
+// stands at column 18 or later: the value may have been cut.
+//
+// What each line must hold (the comments at kChecks in IniFile.cpp give the
+// reasons): flags and digits in their column, numbers as digits in their
+// columns, positions as two whole numbers around the first "/", the thirteen
+// evaluator switches as digits, the key line "RTS", "DTR" or blank. Text
+// lines (02, 03, 40-46) parse whatever they hold.
+IniRepairs repairIni(LineTable& table, bool endsInsideLine = false);
+
+// The operator's notice about the repairs (German, UTF-8), for example
+// "... Fehlende Zeilen: 36 bis 50 ...". Empty when nothing was repaired.
+std::string describeRepairs(const IniRepairs& repairs);
+
 struct IniLoad
 {
     LineTable table;
     bool created = false; // the default file was written: the app starts the system choice
     std::string error;    // empty when the file was read (or created and read back)
+    // The file exists but cannot be read (a directory, no permission): the
+    // table holds the defaults, and the file must never be written over.
+    bool keepFile = false;
+    IniRepairs repairs; // lines of a file that was read, put right
 };
 
+// The bytes of a file that was read, as a repaired line table.
+IniLoad readIni(std::string_view bytes);
+
 // The file part of ini_lesen: writes the default file when "INIsound/ini.dat"
-// is missing and reads the file into a line table. When the file cannot be
-// written or read, the table holds the defaults and `error` says why, so the
-// station still starts.
+// is missing, reads the file into a line table and repairs it. When the file
+// cannot be written or read, the table holds the defaults and `error` says
+// why, so the station still starts.
 IniLoad loadIni(const StationPaths& paths, const LocalDateTime& now);
 
 } // namespace rufana

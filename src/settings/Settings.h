@@ -16,6 +16,14 @@ struct WindowPlacement
     bool operator==(const WindowPlacement&) const = default;
 };
 
+// The farthest a window can be placed or sized, in twips. Window systems
+// place windows in 16-bit signed pixel coordinates (X11; the Windows virtual
+// screen is smaller still), 32767 pixels at 15 twips per pixel (96 dpi).
+// Stored positions and heights are clamped to this when they are read, so a
+// huge number in ini.dat cannot overflow the arithmetic that places windows
+// beside each other.
+inline constexpr int kScreenLimitTwips = 32767 * 15;
+
 // Window-size corrections by system type (ini.dat line 50). The window
 // layouts were drawn on one system; title bars and borders of the others
 // differ, so every stored height gets `heightCorrection` added on reading and

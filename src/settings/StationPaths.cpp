@@ -3,6 +3,7 @@
 #include "settings/Text.h"
 
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -59,6 +60,15 @@ std::string describe(const fs::path& path)
     return "\"" + path.string() + "\"";
 }
 
+// " (" + the system's own words for an errno value + ")", or nothing when the
+// library left none (iostreams need not set errno).
+std::string systemReason(int error)
+{
+    if (error == 0)
+        return {};
+    return " (" + std::generic_category().message(error) + ")";
+}
+
 std::string temporaryName(const std::string& target)
 {
     static std::atomic<unsigned> counter{0};
@@ -72,19 +82,30 @@ FileBytes readFileBytes(const fs::path& file)
 {
     FileBytes result;
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        result.error = "Datei " + describe(file) + " fehlt.";
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::is_directory(status)) {
+        result.error = "Datei " + describe(file) +
+                       " kann nicht gelesen werden: " + "an ihrer Stelle steht ein Verzeichnis.";
         return result;
     }
+    if (!fs::is_regular_file(status)) {
+        result.error = fs::exists(status)
+                           ? "Datei " + describe(file) + " ist keine gewöhnliche Datei."
+                           : "Datei " + describe(file) + " fehlt.";
+        return result;
+    }
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        result.error = "Datei " + describe(file) + " kann nicht gelesen werden.";
+        result.error =
+            "Datei " + describe(file) + " kann nicht gelesen werden" + systemReason(errno) + ".";
         return result;
     }
     result.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) {
         result.bytes.clear();
-        result.error = "Datei " + describe(file) + " kann nicht gelesen werden.";
+        result.error =
+            "Datei " + describe(file) + " kann nicht gelesen werden" + systemReason(errno) + ".";
         return result;
     }
     result.ok = true;
@@ -109,19 +130,22 @@ FileResult writeFileAtomically(const fs::path& file, std::string_view bytes)
             break;
     }
     {
+        errno = 0;
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {
-            return FileResult::failure(
-                "Datei " + describe(file) +
-                " kann nicht geschrieben werden: keine Schreibrechte im Verzeichnis.");
+            return FileResult::failure("Datei " + describe(file) +
+                                       " kann nicht geschrieben werden: keine neue Datei im "
+                                       "Verzeichnis möglich" +
+                                       systemReason(errno) + ".");
         }
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
+            const int reason = errno;
             fs::remove(temporary, ec);
-            return FileResult::failure(
-                "Datei " + describe(file) +
-                " kann nicht geschrieben werden: Schreibfehler (Datenträger voll?).");
+            return FileResult::failure("Datei " + describe(file) +
+                                       " kann nicht geschrieben werden: Schreibfehler" +
+                                       systemReason(reason) + ".");
         }
     }
     fs::rename(temporary, file, ec);

@@ -7,7 +7,9 @@
 namespace rufana {
 
 // Outcome of a file operation: no exceptions cross the core's boundary, a
-// failure carries a message the window layer can show as it stands.
+// failure carries a message the window layer can show as it stands: German,
+// UTF-8 (it names the path as the system spells it), with the system's reason
+// where the system gives one.
 struct FileResult
 {
     bool ok = true;

@@ -2,6 +2,7 @@
 
 #include "app/Station.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +31,15 @@ FrmSys::FrmSys(Station& station)
     auto* ok = makeButton(QStringLiteral("cmd_sys"), QStringLiteral("OK"));
     layout->addWidget(ok, 0, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, &station, &Station::cmd_sys_Click);
+}
+
+void FrmSys::closeEvent(QCloseEvent* event)
+{
+    // Only a choice that is on screen is confirmed; a hidden window being
+    // closed with the rest of the program is not a confirmation.
+    if (isVisible())
+        station().cmd_sys_Click();
+    Form::closeEvent(event);
 }
 
 } // namespace rufana::ui

@@ -11,6 +11,12 @@ class FrmSys : public Form, public SystemChoiceView
     Q_OBJECT
 public:
     explicit FrmSys(Station& station);
+
+protected:
+    // Closing with the title-bar button confirms the choice as it stands, as
+    // "OK" does: the main window, hidden while the choice is pending, must
+    // come back.
+    void closeEvent(QCloseEvent* event) override;
 };
 
 } // namespace rufana::ui

@@ -1,5 +1,7 @@
 #include "ui/RufanaApplication.h"
 
+#include "app/OperationError.h"
+#include "app/Station.h"
 #include "platform/Prompter.h"
 
 #include <QDebug>
@@ -7,30 +9,64 @@
 
 namespace rufana::ui {
 
+namespace {
+
+// The handler's object as the station names it ("cmd5ton", "tmr2"), else its
+// class.
+QString describe(const QObject* receiver)
+{
+    if (!receiver)
+        return {};
+    const QString name = receiver->objectName();
+    return name.isEmpty() ? QString::fromLatin1(receiver->metaObject()->className()) : name;
+}
+
+} // namespace
+
 RufanaApplication::RufanaApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool RufanaApplication::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    guarded(m_prompter, [&] { handled = QApplication::notify(receiver, event); });
+    guarded(
+        m_prompter, [&] { handled = QApplication::notify(receiver, event); }, describe(receiver));
     return handled;
 }
 
-bool RufanaApplication::guarded(Prompter* prompter, const std::function<void()>& work)
+void RufanaApplication::endWith(Station& station)
 {
-    QString reason;
+    setQuitOnLastWindowClosed(false);
+    connect(this, &QGuiApplication::lastWindowClosed, &station, &Station::frm1_Close);
+    // exit(), not quit(): Qt 6's quit() first asks every window to close, and
+    // closing the main window is itself what asks the station to end.
+    connect(
+        &station, &Station::quitRequested, this, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
+}
+
+bool RufanaApplication::guarded(Prompter* prompter, const std::function<void()>& work,
+                                const QString& where)
+{
+    QString text = QStringLiteral("Fehler");
+    QString title = QStringLiteral("Fehler");
     try {
         work();
         return true;
+    } catch (const OperationError& e) {
+        text = QString::fromStdString(e.operation()) + QStringLiteral(":\r") +
+               QString::fromStdString(e.reason());
     } catch (const std::exception& e) {
-        reason = QString::fromLocal8Bit(e.what());
+        const QString reason = QString::fromLocal8Bit(e.what());
+        title = where.isEmpty() ? QStringLiteral("Fehler: ") + reason
+                                : QStringLiteral("Fehler bei %1: %2").arg(where, reason);
     } catch (...) {
-        reason = QStringLiteral("unbekannter Fehler");
+        title = where.isEmpty() ? QStringLiteral("Fehler: unbekannte Ursache")
+                                : QStringLiteral("Fehler bei %1: unbekannte Ursache").arg(where);
     }
-    // The reason goes to the log for the workshop; the operator sees the box.
-    qWarning().noquote() << "Fehler:" << reason;
+    // The log keeps it for the workshop after the box is gone.
+    qWarning().noquote() << title << text;
     if (prompter)
-        prompter->ask(QStringLiteral("Fehler"), QString(), Prompter::Buttons::Ok);
+        prompter->ask(text, title, Prompter::Buttons::Ok);
     return false;
 }
 

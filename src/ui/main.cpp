@@ -4,8 +4,8 @@
 #include "platform/Launcher.h"
 #include "platform/Printer.h"
 #include "platform/Prompter.h"
-#include "platform/QtServiceSocket.h"
 #include "platform/QtSerialLine.h"
+#include "platform/QtServiceSocket.h"
 #include "platform/QtSoundOutput.h"
 #include "platform/SystemInfo.h"
 #include "ui/RufanaApplication.h"
@@ -60,13 +60,10 @@ int main(int argc, char** argv)
                              [] { return std::make_unique<rufana::QtServiceSocket>(); }},
                             rufana::SystemVersion::current());
     rufana::ui::attachWindows(station, rufana::ui::screenTwipsPerPixel());
-    // exit(), not quit(): Qt 6's quit() first asks every window to close, and
-    // closing the main window is itself what asks the station to end.
-    QObject::connect(
-        &station, &rufana::Station::quitRequested, &app, [] { QCoreApplication::exit(0); },
-        Qt::QueuedConnection);
+    app.endWith(station);
 
-    if (!rufana::ui::RufanaApplication::guarded(&prompter, [&] { station.start(); }))
+    if (!rufana::ui::RufanaApplication::guarded(
+            &prompter, [&] { station.start(); }, QStringLiteral("Programmstart")))
         return 1;
     if (qEnvironmentVariableIsSet("RUFANA_STARTUP_TIMING")) {
         // Start-up measurement: time to the event loop, then quit.

@@ -45,6 +45,8 @@ QString valuePart(const std::string& file, int line)
 
 } // namespace
 
+Q_DECLARE_METATYPE(rufana::WindowPlacement)
+
 class TestIniFile : public QObject
 {
     Q_OBJECT
@@ -71,6 +73,14 @@ private slots:
     void loadCreatesDefaultOnce();
     void loadWithoutDirectoryStillGivesDefaults();
     void writeIniReplacesFileAtomically();
+    void extremeMeasuresClamped_data();
+    void extremeMeasuresClamped();
+    void damagedLinesRepaired_data();
+    void damagedLinesRepaired();
+    void fileCutAnywhereStartsSound();
+    void repairNotice_data();
+    void repairNotice();
+    void directoryInsteadOfFileIsKept();
 };
 
 void TestIniFile::defaultFileIsByteExact()
@@ -187,7 +197,7 @@ void TestIniFile::windowPositions_data()
     QTest::addRow("written layout") << 4 << "    15/    30    /04 Startposition" << 15 << 30;
     QTest::addRow("negative, left monitor") << 4 << " -1200/   -45" << -1200 << -45;
     QTest::addRow("top cut after 6 characters") << 4 << "1/12345678" << 1 << 123456;
-    QTest::addRow("8 characters for frm6") << 36 << "1/12345678" << 1 << 12345678;
+    QTest::addRow("8 characters for frm6") << 36 << "1/00012345678" << 1 << 12345;
     QTest::addRow("8 characters for FRM7") << 38 << "15     /5730     /38" << 15 << 5730;
     QTest::addRow("no slash") << 4 << "15" << 15 << 0;
     QTest::addRow("empty") << 36 << "" << 0 << 0;
@@ -513,6 +523,202 @@ void TestIniFile::writeIniReplacesFileAtomically()
     QVERIFY(!failed.ok);
     QVERIFY(failed.error.find("ini.dat") != std::string::npos);
     QCOMPARE(std::distance(fs::directory_iterator(root / "INIsound"), fs::directory_iterator()), 1);
+}
+
+void TestIniFile::extremeMeasuresClamped_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("correction");
+    QTest::addColumn<WindowPlacement>("frm1");
+    QTest::addColumn<WindowPlacement>("frm6");
+    QTest::addColumn<WindowPlacement>("frm7");
+    constexpr int limit = kScreenLimitTwips;
+    QTest::addRow("largest int left")
+        << QStringList{"04=2147483647/30", "36=2147483647/0", "38=-2147483648/0"} << 0
+        << WindowPlacement{limit, 30, 0} << WindowPlacement{limit, 0, 2850}
+        << WindowPlacement{-limit, 0, 3720};
+    // Line 04 keeps Top in 6 columns: one more digit or a wider sign would
+    // not read back the same.
+    QTest::addRow("tops beyond their columns")
+        << QStringList{"04=0/999999", "36=0/99999999", "38=0/-9999999"} << 0
+        << WindowPlacement{0, limit, 0} << WindowPlacement{0, limit, 2850}
+        << WindowPlacement{0, -limit, 3720};
+    QTest::addRow("line 04 negative Top in 6 columns")
+        << QStringList{"04=0/-99999"} << 0 << WindowPlacement{0, -99999, 0}
+        << WindowPlacement{15, 2880, 2850} << WindowPlacement{15, 5730, 3720};
+    QTest::addRow("huge heights") << QStringList{"37=99999999", "39=999999"} << -120
+                                  << WindowPlacement{15, 30, 0}
+                                  << WindowPlacement{15, 2880, limit - 120}
+                                  << WindowPlacement{15, 5730, limit - 120};
+}
+
+void TestIniFile::extremeMeasuresClamped()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, correction);
+    QFETCH(WindowPlacement, frm1);
+    QFETCH(WindowPlacement, frm6);
+    QFETCH(WindowPlacement, frm7);
+    const LineTable table = withLines(lines);
+    Settings s = applyIni(table, correction);
+    QCOMPARE(s.frm1, frm1);
+    QCOMPARE(s.frm6, frm6);
+    QCOMPARE(s.FRM7, frm7);
+    // Written and read again, the same: nothing wraps on the way.
+    const Settings reread =
+        applyIni(LineTable::fromBytes(renderIni(s, table, kChanged, correction)), correction);
+    QCOMPARE(reread.frm1, frm1);
+    QCOMPARE(reread.frm6, frm6);
+    QCOMPARE(reread.FRM7, frm7);
+}
+
+void TestIniFile::damagedLinesRepaired_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("missing");
+    QTest::addColumn<QList<int>>("replaced");
+    using L = QList<int>;
+    QTest::addRow("sound default file") << QStringList{} << L{} << L{};
+    QTest::addRow("values the station writes")
+        << QStringList{"01=20",      "04=  -600/   -45", "05=3  8000",
+                       "06=42 $R2B", "07=6   50   100",  "21=12000",
+                       "34=1",       "35=1111111111021", "36=0/0",
+                       "37=0",       "48=1010",          "49=DTR",
+                       "50=3"}
+        << L{} << L{};
+    QTest::addRow("blank key line is RTS") << QStringList{"49=   /49"} << L{} << L{};
+    QTest::addRow("short line 05 as read before") << QStringList{"05=1"} << L{} << L{};
+    QTest::addRow("empty text lines keep their comment")
+        << QStringList{"02=                 /02", "43=                 /43"} << L{} << L{};
+    QTest::addRow("empty lines are missing") << QStringList{"20=", "41="} << L{20, 41} << L{};
+    QTest::addRow("garbage in line 06, no port") << QStringList{"06=xyz"} << L{} << L{6};
+    QTest::addRow("port digit beyond 4") << QStringList{"06=90 $R1A"} << L{} << L{6};
+    QTest::addRow("box address cut") << QStringList{"06=00 $R"} << L{} << L{6};
+    QTest::addRow("tone set 0") << QStringList{"07=0   10   10"} << L{} << L{7};
+    QTest::addRow("interval not a number") << QStringList{"07=1   1x   10"} << L{} << L{7};
+    QTest::addRow("interval missing") << QStringList{"07=1   10"} << L{} << L{7};
+    QTest::addRow("frequency with letters") << QStringList{"12=14OO"} << L{} << L{12};
+    QTest::addRow("position without slash") << QStringList{"04=15"} << L{} << L{4};
+    QTest::addRow("position with letters") << QStringList{"36=15/top"} << L{} << L{36};
+    QTest::addRow("negative height") << QStringList{"39=-5000"} << L{} << L{39};
+    QTest::addRow("twelve evaluator switches") << QStringList{"35=011111100110"} << L{} << L{35};
+    QTest::addRow("switch not a digit") << QStringList{"35=01111110011x1"} << L{} << L{35};
+    QTest::addRow("page 3") << QStringList{"01=31"} << L{} << L{1};
+    QTest::addRow("polarity 2") << QStringList{"48=1211"} << L{} << L{48};
+    QTest::addRow("key line CTS") << QStringList{"49=CTS"} << L{} << L{49};
+    QTest::addRow("system type 4") << QStringList{"50=4"} << L{} << L{50};
+    QTest::addRow("missing and replaced")
+        << QStringList{"03=", "29=x", "30=", "31=", "32="} << L{3, 30, 31, 32} << L{29};
+}
+
+void TestIniFile::damagedLinesRepaired()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, missing);
+    QFETCH(QList<int>, replaced);
+    LineTable table = withLines(lines);
+    const LineTable before = table;
+    const IniRepairs repairs = repairIni(table);
+    QCOMPARE(QList<int>(repairs.missing.begin(), repairs.missing.end()), missing);
+    QCOMPARE(QList<int>(repairs.replaced.begin(), repairs.replaced.end()), replaced);
+    const LineTable defaults = defaultTable();
+    for (std::size_t line = 1; line <= 50; ++line) {
+        const bool repaired = missing.contains(int(line)) || replaced.contains(int(line));
+        QCOMPARE(table.line(line), repaired ? defaults.line(line) : before.line(line));
+    }
+    // What the writer makes of the repaired table needs no repair.
+    Settings s = applyIni(table, 0);
+    LineTable rewritten = LineTable::fromBytes(renderIni(s, table, kChanged, 0));
+    QVERIFY(repairIni(rewritten).empty());
+}
+
+void TestIniFile::fileCutAnywhereStartsSound()
+{
+    // A station's own file with a value differing from the default in every
+    // line that is not a text, cut after every byte.
+    const LineTable defaults = defaultTable();
+    Settings own = applyIni(defaults, 0);
+    own.screenFlag = 0;
+    own.frm1 = {300, 600, 0};
+    own.operatingMode = 1;
+    own.comPortDigit = "2";
+    own.toneSet = 3;
+    own.ownToneFreqHz = {1060, 1160, 1270, 1400, 1530, 1670, 1830, 2000, 2200, 2400, 2600};
+    own.ownToneDurationMs = 100;
+    own.toneCall1FreqHz = 1800;
+    own.evaluatorSwitches = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    own.frm6 = {45, 9000, 4000};
+    own.keyLine = "DTR";
+    own.systemType = 2;
+    const std::string file = renderIni(own, defaults, kChanged, 0);
+    const std::vector<std::string> ownLines = splitLines(file, LineTable::kCapacity);
+
+    // Nothing is missing once line 50 holds its value and its "/50".
+    const std::size_t complete = file.rfind(ownLines[50]) + 20;
+
+    for (std::size_t cut = 0; cut <= file.size(); ++cut) {
+        const IniLoad load = readIni(std::string_view(file).substr(0, cut));
+        // Every setting line holds the station's own value or the default
+        // one; a line cut inside its comment keeps its value.
+        const auto value = [](const std::string& line) { return Mid(line, 1, 17); };
+        for (std::size_t line = 1; line <= 50; ++line) {
+            const std::string held = value(load.table.line(line));
+            if (held != value(ownLines[line]) && held != value(defaults.line(line)))
+                QFAIL(qPrintable(QString("cut at %1: line %2 is \"%3\"")
+                                     .arg(cut)
+                                     .arg(line)
+                                     .arg(QString::fromStdString(held))));
+        }
+        const Settings s = applyIni(load.table, 0);
+        QCOMPARE(s.evaluatorSwitches[13], 1);
+        QVERIFY(s.TxPort == "COM0" || s.TxPort == "COM2");
+        QCOMPARE(load.repairs.empty(), cut >= complete);
+    }
+}
+
+void TestIniFile::repairNotice_data()
+{
+    QTest::addColumn<QList<int>>("missing");
+    QTest::addColumn<QList<int>>("replaced");
+    QTest::addColumn<QString>("lines");
+    using L = QList<int>;
+    QTest::addRow("nothing") << L{} << L{} << "";
+    QTest::addRow("one missing") << L{50} << L{} << "Fehlende Zeilen: 50\r";
+    QTest::addRow("two in a row") << L{3, 4} << L{} << "Fehlende Zeilen: 03, 04\r";
+    QTest::addRow("runs") << L{1, 2, 3, 7, 36, 37, 38, 39, 50} << L{}
+                          << "Fehlende Zeilen: 01 bis 03, 07, 36 bis 39, 50\r";
+    QTest::addRow("replaced") << L{} << L{6} << "Nicht lesbare Zeilen: 06\r";
+    QTest::addRow("both") << L{36, 37, 38} << L{6, 35}
+                          << "Fehlende Zeilen: 36 bis 38\rNicht lesbare Zeilen: 06, 35\r";
+}
+
+void TestIniFile::repairNotice()
+{
+    QFETCH(QList<int>, missing);
+    QFETCH(QList<int>, replaced);
+    QFETCH(QString, lines);
+    const IniRepairs repairs{{missing.begin(), missing.end()}, {replaced.begin(), replaced.end()}};
+    const QString notice = QString::fromStdString(describeRepairs(repairs));
+    if (lines.isEmpty()) {
+        QVERIFY(notice.isEmpty());
+        return;
+    }
+    QCOMPARE(notice, "Die Datei INIsound/ini.dat ist unvollständig oder fehlerhaft.\r\r" + lines +
+                         "\rFür diese Zeilen gelten die Grundeinstellungen. Beim Beenden wird die "
+                         "Datei vollständig geschrieben.");
+}
+
+void TestIniFile::directoryInsteadOfFileIsKept()
+{
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    fs::create_directories(root / "INIsound/ini.dat");
+    const IniLoad load = loadIni(StationPaths(root), kCreated);
+    QVERIFY(!load.created);
+    QVERIFY(load.keepFile);
+    QVERIFY2(load.error.find("Verzeichnis") != std::string::npos, load.error.c_str());
+    QVERIFY(applyIni(load.table, 0) == defaultSettings(0));
+    QVERIFY(fs::is_directory(root / "INIsound/ini.dat"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
