@@ -1,27 +1,25 @@
 #include "app/MainWindowControl.h"
 
 #include "app/ModeLine.h"
-#include "app/SoundSettings.h"
-#include "app/Station.h"
-#include "app/Transmitter.h"
+#include "app/Text1252.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
-#include "settings/Cp1252.h"
+#include "settings/DataFiles.h"
+#include "settings/LineTable.h"
+#include "settings/Settings.h"
+#include "settings/StationPaths.h"
 
-#include <QRect>
+#include <QDir>
 #include <QTimer>
 
 namespace rufana {
 
 namespace {
 
-const QString kFrm1 = QStringLiteral("frm1");
-const QString kFrm3 = QStringLiteral("frm3");
-
-QString fromBytes(const std::string& cp1252)
-{
-    return QString::fromStdString(cp1252ToUtf8(cp1252));
-}
+// Text colours of lblCMDLQ: blue while the acknowledgement is on, orange
+// while it is off.
+constexpr int kAcknowledgementOnRgb = 0x0000FF;
+constexpr int kAcknowledgementOffRgb = 0xFF8000;
 
 menu::NamePopup namePopup(const DataFiles& data, NameListKind kind)
 {
@@ -29,7 +27,7 @@ menu::NamePopup namePopup(const DataFiles& data, NameListKind kind)
     menu::NamePopup popup;
     popup.title = QString::fromUtf8(info.menuTitle.data(), qsizetype(info.menuTitle.size()));
     for (const NameRecord& record : data.nameList(kind).records)
-        popup.entries.append({info.menuBase + record.lineNumber, fromBytes(record.name())});
+        popup.entries.append({info.menuBase + record.lineNumber, fromCp1252(record.name())});
     return popup;
 }
 
@@ -40,16 +38,22 @@ std::string flagAt(const std::string& line, std::size_t col)
     return line.size() >= col ? line.substr(col - 1, 1) : std::string();
 }
 
+char pageDigit(EncoderPage page)
+{
+    return static_cast<char>('0' + static_cast<int>(page));
+}
+
 } // namespace
 
-MainWindowControl::MainWindowControl(Station& station) : m_station(station)
+MainWindowControl::MainWindowControl(Deps deps, Views views)
+    : m_deps(std::move(deps)), m_views(std::move(views))
 {
     using namespace menu;
     // Ids 21 and 342 are headings in the station's menus and do nothing;
     // 342 also lies in the range of the ambulance list, whose record 32 wins
     // (applyNameListCommand runs first).
     m_commands = {
-        {kShutdown, [this] { m_station.frm1_Close(); }},
+        {kShutdown, [this] { m_deps.shutdown(); }},
         {kAbout, [this] { showAbout(); }},
         {kAdjustFiles, [this] { laterFeature(kAdjustFiles); }},
         {kNothing21, [] {}},
@@ -57,15 +61,12 @@ MainWindowControl::MainWindowControl(Station& station) : m_station(station)
         {kEvaluatorDisplay, [this] { showEvaluatorDisplay(); }},
         {kWakeTones, [this] { toggleWakeTones(); }},
         // Ends at once: nothing is asked and nothing written.
-        {kEndAtOnce, [this] { emit m_station.quitRequested(); }},
-        {kFmsPage,
-         [this] { toggleFmsPage(m_station.forms().leftTwips(kFrm1), m_station.forms().topTwips(kFrm1)); }},
+        {kEndAtOnce, [this] { m_deps.endAtOnce(); }},
+        {kFmsPage, [this] { toggleFmsPage(m_views.frm1->leftTwips(), m_views.frm1->topTwips()); }},
         {kWorkshopPage,
-         [this] {
-             toggleWorkshopPage(m_station.forms().leftTwips(kFrm1), m_station.forms().topTwips(kFrm1));
-         }},
+         [this] { toggleWorkshopPage(m_views.frm1->leftTwips(), m_views.frm1->topTwips()); }},
         {kToneParameters, [this] { openToneParameters(); }},
-        {kSoundSettings, [this] { m_station.soundSettings().frmsound_Open(); }},
+        {kSoundSettings, [this] { m_deps.openSoundSettings(); }},
         {kServiceClient, [this] { openServiceClient(); }},
         {kCheck223, [this] { setItemChecked(kCheck223, true); }},
         {kDtmf, [this] { laterFeature(kDtmf); }},
@@ -88,41 +89,12 @@ void MainWindowControl::laterFeature(int id)
         it->second();
 }
 
-QTimer* MainWindowControl::timer(const QString& name) const
-{
-    if (name == QLatin1String("tmr4"))
-        return &m_station.transmitter().tmr4();
-    if (name == QLatin1String("tmr2"))
-        return &m_station.tmr2();
-    if (auto* t = m_station.findChild<QTimer*>(name))
-        return t;
-    for (const char* form : {"frm1", "frm6", "frmaw", "frminfo", "frm400", "FRM7"}) {
-        if (!m_station.forms().isLoaded(QLatin1String(form)))
-            continue;
-        if (auto* t = m_station.forms().form(QLatin1String(form))->findChild<QTimer*>(name))
-            return t;
-    }
-    return nullptr;
-}
-
-void MainWindowControl::startTimer(const QString& name)
-{
-    if (QTimer* t = timer(name))
-        t->start();
-}
-
-void MainWindowControl::stopTimer(const QString& name)
-{
-    if (QTimer* t = timer(name))
-        t->stop();
-}
-
 // ---- menu -------------------------------------------------------------
 
 void MainWindowControl::buildMenu()
 {
-    const DataFiles& data = m_station.dataFiles();
-    const LineTable& lines = m_station.lineTable();
+    const DataFiles& data = m_deps.data;
+    const LineTable& lines = m_deps.lines;
     menu::MenuInputs in;
     in.feuer = namePopup(data, NameListKind::Feuer);
     in.rdh = namePopup(data, NameListKind::Rdh);
@@ -130,10 +102,11 @@ void MainWindowControl::buildMenu()
     in.person = namePopup(data, NameListKind::Person);
     in.toneParametersOffered = flagAt(lines.line(31), 1) != "0";
     in.evaluatorDisplayOffered = flagAt(lines.line(35), 11) != "0";
-    in.dtmfPresent = m_station.paths().isFile("\\dtmf\\dtmf_ra.exe");
+    in.dtmfPresent = m_deps.paths.isFile("\\dtmf\\dtmf_ra.exe");
     in.checked = m_checked;
     m_menu = menu::build(in);
-    emit menuChanged();
+    if (m_views.isLoaded(WindowId::frm1))
+        m_views.main->showMenu(m_menu);
 }
 
 void MainWindowControl::setItemChecked(int id, bool on)
@@ -154,7 +127,8 @@ void MainWindowControl::setItemChecked(int id, bool on)
     };
     for (MenuTitle& title : m_menu)
         mark(title.items);
-    emit menuItemChecked(id, on);
+    if (m_views.isLoaded(WindowId::frm1))
+        m_views.main->setMenuItemChecked(id, on);
 }
 
 void MainWindowControl::frm1_MenuEvent(int id)
@@ -172,8 +146,8 @@ bool MainWindowControl::applyNameListCommand(int id)
         const int k = id - info.menuBase;
         if (k < 1 || k > menu::kMaxRecordNumber)
             continue;
-        if (const NameRecord* record = m_station.dataFiles().nameList(info.kind).recordAt(k)) {
-            m_station.applyNameRecord(*record);
+        if (const NameRecord* record = m_deps.data.nameList(info.kind).recordAt(k)) {
+            m_deps.applyNameRecord(*record);
             return true;
         }
     }
@@ -184,43 +158,48 @@ void MainWindowControl::showAbout()
 {
     // The information timer belongs to the end phase; the about window
     // opened from the menu must not be hidden by it.
-    stopTimer(QStringLiteral("tmrinfo"));
-    Forms& f = m_station.forms();
-    const QString info = QStringLiteral("frminfo");
-    f.moveTwips(info, f.leftTwips(kFrm1) + 600, f.topTwips(kFrm1) + 600);
-    f.show(info);
-    f.raise(info);
+    if (m_deps.stopInfoTimer)
+        m_deps.stopInfoTimer();
+    m_views.frminfo->moveTwips(m_views.frm1->leftTwips() + kAboutOffsetTwips,
+                               m_views.frm1->topTwips() + kAboutOffsetTwips);
+    m_views.frminfo->show();
+    m_views.frminfo->raise();
+}
+
+void MainWindowControl::frminfo_angaben()
+{
+    m_views.about->setInfoText(QStringLiteral("Signalgeber und Auswerter für den BOS-Funk\n\n"
+                                              "Version: %1\nSystem: %2\nStationsverzeichnis: %3")
+                                   .arg(m_deps.versionText, m_deps.systemText,
+                                        QDir::toNativeSeparators(m_deps.stationDir)));
 }
 
 void MainWindowControl::openManual()
 {
     // Relative to the working directory, which is the station directory.
     constexpr const char* kManualPath = "hilfe\\rufana.pdf";
-    if (m_station.paths().isFile(kManualPath)) {
-        m_station.launcher().openDocument(QString::fromStdString(m_station.paths().resolve(kManualPath).string()));
+    if (m_deps.paths.isFile(kManualPath)) {
+        m_deps.launcher.openDocument(
+            QString::fromStdString(m_deps.paths.resolve(kManualPath).string()));
         return;
     }
-    m_station.prompter().inform(QStringLiteral("Die Datei [hilfe\\rufana.pdf] ist nicht vorhanden!"),
-                                QStringLiteral("INFO"));
+    m_deps.prompter.inform(QStringLiteral("Die Datei [hilfe\\rufana.pdf] ist nicht vorhanden!"),
+                           QStringLiteral("INFO"));
 }
 
 void MainWindowControl::showEvaluatorDisplay()
 {
-    m_station.setEvaluatorWindowFlag(true);
-    m_station.evaluatorWindowSwitch();
-    startTimer(QStringLiteral("tmr4"));
-    for (const char* form : {"frm6", "FRM7"}) {
-        if (m_station.forms().hasControl(QLatin1String(form), QStringLiteral("cmdAnsehenDrucken")))
-            m_station.forms().set(QLatin1String(form), QStringLiteral("cmdAnsehenDrucken"), "enabled",
-                                  true);
-    }
+    m_deps.showEvaluatorWindow();
+    m_deps.tmr4.start();
+    if (m_views.isLoaded(WindowId::frm6))
+        m_views.evaluator->setLogViewerKeyEnabled(true);
 }
 
 void MainWindowControl::toggleWakeTones()
 {
     const bool on = !isChecked(menu::kWakeTones);
     setItemChecked(menu::kWakeTones, on);
-    m_station.prompter().inform(
+    m_deps.prompter.inform(
         QStringLiteral("Die Wecktöne der Auswerter für: \r\r- Tonruf 1\r- Tonruf 2\r- Sprechwunsch "
                        "\r- Fremdanmeldung\r\rsind jetzt ") +
             (on ? QStringLiteral("eingeschaltet!") : QStringLiteral("ausgeschaltet!")),
@@ -229,24 +208,20 @@ void MainWindowControl::toggleWakeTones()
 
 void MainWindowControl::openToneParameters()
 {
-    // Siren and FMS calls have fixed tone parameters.
-    for (const char* option : {"opt3", "opt4", "opt5"}) {
-        if (m_station.forms().hasControl(kFrm1, QLatin1String(option)) &&
-            m_station.forms().isChecked(kFrm1, QLatin1String(option))) {
-            m_station.prompter().inform(
-                QStringLiteral("Einstellungen bei Sirenenton und FMS nicht möglich!"),
-                QStringLiteral("Rufana Hinweis"));
-            return;
-        }
+    if (m_deps.sirenCallSelected()) {
+        m_deps.prompter.inform(
+            QStringLiteral("Einstellungen bei Sirenenton und FMS nicht möglich!"),
+            QStringLiteral("Rufana Hinweis"));
+        return;
     }
-    m_station.showToneParameters();
+    m_deps.showToneParameters();
 }
 
 void MainWindowControl::openServiceClient()
 {
-    if (!m_station.evaluationActive()) {
-        m_station.prompter().inform(QStringLiteral("Auswertung über die Soundkarte ist deaktiviert"),
-                                    QStringLiteral("INFO"));
+    if (!m_deps.evaluationActive()) {
+        m_deps.prompter.inform(QStringLiteral("Auswertung über die Soundkarte ist deaktiviert"),
+                               QStringLiteral("INFO"));
         return;
     }
     laterFeature(menu::kServiceClient);
@@ -254,44 +229,56 @@ void MainWindowControl::openServiceClient()
 
 // ---- encoder pages ------------------------------------------------------
 
-QString MainWindowControl::pageTitle(int page)
+QString MainWindowControl::pageTitle(EncoderPage page)
 {
     switch (page) {
-    case 1:
+    case EncoderPage::Fms:
         return QStringLiteral("5-Ton- und FMS-Geber BOS");
-    case 2:
+    case EncoderPage::Workshop:
         return QStringLiteral("Werkstatt-Tongeber Soundkarte");
-    default:
-        return QStringLiteral("5-Tongeber BOS");
+    case EncoderPage::FiveTone:
+        break;
     }
+    return QStringLiteral("5-Tongeber BOS");
 }
 
 void MainWindowControl::applyEncoderPage()
 {
     // At start the main window has not been moved to its stored place yet;
     // the keypad is placed relative to that place.
-    const WindowPlacement& frm1 = m_station.settings().frm1;
-    const std::string page = flagAt(m_station.lineTable().line(1), 1);
-    if (page == std::string(1, kPageFms) && m_fmsOffset == 0)
+    const WindowPlacement& frm1 = m_deps.settings.frm1;
+    const std::string page = flagAt(m_deps.lines.line(1), 1);
+    if (page == std::string(1, pageDigit(EncoderPage::Fms)) && m_fmsOffset == 0)
         toggleFmsPage(frm1.left, frm1.top);
-    else if (page == std::string(1, kPageWorkshop) && m_workshopOffset == 0)
+    else if (page == std::string(1, pageDigit(EncoderPage::Workshop)) && m_workshopOffset == 0)
         toggleWorkshopPage(frm1.left, frm1.top);
+    else
+        m_views.main->showPage(m_page);
 }
 
-void MainWindowControl::setEncoderPage(char page)
+void MainWindowControl::setEncoderPage(EncoderPage page)
 {
+    m_page = page;
     // The writer takes the page from the line table.
-    m_station.lines().setEncoderPage(page);
-    m_station.settings().encoderPage = std::string(1, page);
-    emit encoderPageChanged(page - '0');
+    m_deps.lines.setEncoderPage(pageDigit(page));
+    m_deps.settings.encoderPage = std::string(1, pageDigit(page));
+    m_views.main->showPage(page);
+    m_views.frm1->setCaption(pageTitle(page));
 }
 
 void MainWindowControl::placeKeypad(int left, int top)
 {
-    if (!m_station.forms().isLoaded(kFrm3))
+    if (!m_views.isLoaded(WindowId::frm3))
         return;
-    m_station.forms().moveTwips(kFrm3, left, top);
-    m_station.forms().show(kFrm3);
+    m_views.frm3->moveTwips(left, top);
+    m_views.frm3->show();
+}
+
+void MainWindowControl::hideKeypad()
+{
+    // Back on the five-tone page the keypad has no place beside the window.
+    if (m_views.isLoaded(WindowId::frm3))
+        m_views.frm3->hide();
 }
 
 void MainWindowControl::toggleFmsPage(int frm1Left, int frm1Top)
@@ -301,18 +288,17 @@ void MainWindowControl::toggleFmsPage(int frm1Left, int frm1Top)
         setItemChecked(menu::kFmsPage, false);
         m_workshopOffset = 0;
         m_fmsOffset = 0;
-        // Back on the five-tone page the keypad has no place beside it.
-        if (m_station.forms().isLoaded(kFrm3))
-            m_station.forms().hide(kFrm3);
-        setEncoderPage(kPageFiveTone);
+        hideKeypad();
+        setEncoderPage(EncoderPage::FiveTone);
         return;
     }
     setItemChecked(menu::kWorkshopPage, false);
     setItemChecked(menu::kFmsPage, true);
     m_workshopOffset = 0;
     m_fmsOffset = kFmsOffsetTwips;
+    // The page first: the window takes its width before the keypad joins it.
+    setEncoderPage(EncoderPage::Fms);
     placeKeypad(frm1Left + kFmsOffsetTwips, frm1Top);
-    setEncoderPage(kPageFms);
 }
 
 void MainWindowControl::toggleWorkshopPage(int frm1Left, int frm1Top)
@@ -322,82 +308,91 @@ void MainWindowControl::toggleWorkshopPage(int frm1Left, int frm1Top)
         m_workshopOffset = 0;
         setItemChecked(menu::kWorkshopPage, false);
         setItemChecked(menu::kFmsPage, false);
-        if (m_station.forms().isLoaded(kFrm3))
-            m_station.forms().hide(kFrm3);
-        if (m_station.forms().hasControl(kFrm1, QStringLiteral("chk4")))
-            m_station.forms().setChecked(kFrm1, QStringLiteral("chk4"), false);
-        setEncoderPage(kPageFiveTone);
+        hideKeypad();
+        m_views.main->clearDigitPadSwitch();
+        setEncoderPage(EncoderPage::FiveTone);
         return;
     }
     m_workshopOffset = kWorkshopOffsetTwips;
+    setEncoderPage(EncoderPage::Workshop);
     placeKeypad(frm1Left + kWorkshopOffsetTwips, frm1Top);
     setItemChecked(menu::kFmsPage, true);
     setItemChecked(menu::kWorkshopPage, true);
-    setEncoderPage(kPageWorkshop);
 }
 
 // ---- operating-mode line ----------------------------------------------
 
-void MainWindowControl::refreshModeLine()
+void MainWindowControl::setIndicator(ModeIndicator which, int rgb)
 {
-    Forms& f = m_station.forms();
-    const QString frm6 = QStringLiteral("frm6");
-    if (!f.isLoaded(frm6))
-        return;
-    const Settings& s = m_station.settings();
-    // The evaluator-display switch of ini.dat line 35 (position 11).
-    if (s.evaluatorSwitches[11] == 1)
-        f.show(frm6);
-    const ModeLine line = ModeLine::compute(s.operatingMode, m_station.evaluationActive(),
-                                            m_station.baudRate() == 19200,
-                                            m_station.transmitter().TxPort);
-    f.setCaption(frm6, line.caption);
-    if (line.hideEvaluatorWindow)
-        f.hide(frm6);
-    if (line.soundAW)
-        setIndicatorColour(f, QStringLiteral("lblsoundAW"), *line.soundAW);
-    if (line.awUGA)
-        setIndicatorColour(f, QStringLiteral("lblAWUGA"), *line.awUGA);
+    if (m_views.isLoaded(WindowId::frmsound))
+        m_views.soundSettings->setIndicator(which, rgb);
+    if (m_views.isLoaded(WindowId::frm6))
+        m_views.evaluator->setIndicator(which, rgb);
 }
 
-// ---- small handlers -----------------------------------------------------
+void MainWindowControl::refreshModeLine()
+{
+    if (!m_views.isLoaded(WindowId::frm6))
+        return;
+    const Settings& s = m_deps.settings;
+    // The evaluator-display switch of ini.dat line 35 (position 11).
+    if (s.evaluatorSwitches[11] == 1)
+        m_views.frm6->show();
+    const ModeLine line = ModeLine::compute(s.operatingMode, m_deps.evaluationActive(),
+                                            m_deps.baudRate() == 19200, m_deps.txPort());
+    m_views.frm6->setCaption(line.caption);
+    if (line.hideEvaluatorWindow)
+        m_views.frm6->hide();
+    if (line.soundAW)
+        setIndicator(ModeIndicator::SoundCard, *line.soundAW);
+    if (line.awUGA)
+        setIndicator(ModeIndicator::Box, *line.awUGA);
+}
+
+// ---- acknowledgement switch ---------------------------------------------
+
+QString MainWindowControl::acknowledgementText(bool on) const
+{
+    // The acknowledgement goes towards the direction the FMS row sends in.
+    const QString who = m_deps.towardsVehicle() ? QStringLiteral("LQ") : QStringLiteral("FQ");
+    return who + (on ? QStringLiteral(" ist AN") : QStringLiteral(" ist AUS"));
+}
+
+void MainWindowControl::showAcknowledgementState()
+{
+    const Settings& s = m_deps.settings;
+    // State 3: line 05 has no acknowledgement display.
+    if (s.acknowledgementState == 3) {
+        m_views.main->setAcknowledgementVisible(false);
+        return;
+    }
+    m_views.main->setAcknowledgementText(acknowledgementText(s.acknowledgementOn()));
+    // In operating mode 0 (sound card only, no keying) the switch is not
+    // offered; its text is still kept up to date.
+    m_views.main->setAcknowledgementVisible(s.operatingMode != 0);
+}
 
 void MainWindowControl::lblCMDLQ_Click()
 {
-    Settings& s = m_station.settings();
+    Settings& s = m_deps.settings;
     const bool on = !s.acknowledgementOn();
     s.acknowledgementDigit = on ? "1" : "0";
-    m_station.ini_schreiben();
-
-    Forms& f = m_station.forms();
-    // The acknowledgement goes towards the direction the keypad sends in.
-    bool towardsVehicle = false;
-    if (f.hasControl(kFrm3, QStringLiteral("ed12")))
-        towardsVehicle = f.text(kFrm3, QStringLiteral("ed12")) == QLatin1String("F");
-    else
-        towardsVehicle = s.fmsStartCode.size() >= 10 && s.fmsStartCode[9] == 'F';
-    const QString who = towardsVehicle ? QStringLiteral("LQ") : QStringLiteral("FQ");
-    const QString label = QStringLiteral("lblCMDLQ");
-    f.setText(kFrm1, label, who + (on ? QStringLiteral(" ist AN") : QStringLiteral(" ist AUS")));
-    // Text colour: blue when on, orange when off.
-    const int rgb = on ? 0x0000FF : 0xFF8000;
-    // "foreColor" keeps the value for readers; the style sheet paints it.
-    f.control(kFrm1, label)->setProperty("foreColor", rgb);
-    f.set(kFrm1, label, "styleSheet",
-          QStringLiteral("color: #%1;").arg(rgb, 6, 16, QLatin1Char('0')));
-    startTimer(QStringLiteral("tmrA1"));
-    startTimer(QStringLiteral("tmr4"));
+    m_deps.writeSettings();
+    m_views.main->setAcknowledgementText(acknowledgementText(on));
+    m_views.main->setAcknowledgementColour(on ? kAcknowledgementOnRgb : kAcknowledgementOffRgb);
+    m_deps.tmrA1.start();
+    m_deps.tmr4.start();
 }
+
+// ---- companion windows --------------------------------------------------
 
 void MainWindowControl::frm1_Moved()
 {
-    Forms& f = m_station.forms();
-    const QString frm2 = QStringLiteral("frm2");
-    if (!f.isLoaded(kFrm1) || !f.isLoaded(frm2))
+    if (!m_views.isLoaded(WindowId::frm1) || !m_views.isLoaded(WindowId::frm2))
         return;
     // Under the main window's outer frame, title bar included.
-    const QRect frame = f.formProperty(kFrm1, "frameGeometry").toRect();
-    f.moveTwips(frm2, f.toTwips(frame.left()), f.toTwips(frame.top() + frame.height()));
+    m_views.frm2->moveTwips(m_views.frm1->leftTwips(),
+                            m_views.frm1->topTwips() + m_views.main->outerHeightTwips());
 }
 
 } // namespace rufana

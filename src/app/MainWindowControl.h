@@ -1,8 +1,13 @@
 #pragma once
 
 #include "app/MenuDefinition.h"
+#include "app/ViewRef.h"
+#include "app/views/AboutView.h"
+#include "app/views/EvaluatorView.h"
+#include "app/views/MainView.h"
+#include "app/views/SoundSettingsView.h"
+#include "app/views/WindowFrame.h"
 
-#include <QObject>
 #include <QString>
 #include <functional>
 #include <map>
@@ -12,35 +17,87 @@ class QTimer;
 
 namespace rufana {
 
-class Station;
+class LineTable;
+class Launcher;
+class Prompter;
+class StationPaths;
+struct DataFiles;
+struct NameRecord;
+struct Settings;
 
 // The main window's behaviour: the menu model and its dispatcher, the
-// encoder page toggles, the operating-mode line (caption of frm6 with its
-// indicators), the acknowledgement display switch and the placement of the
-// companion windows. It touches the windows only through Station::forms()
-// and the station's state; the window layer shows the menu (ui/MenuBar) and
-// hands the chosen ids to frm1_MenuEvent.
-class MainWindowControl : public QObject
+// encoder pages, the operating-mode line (caption of frm6 with its
+// indicators), the switch of the automatic acknowledgement and the placement
+// of the companion windows. It reaches the windows only through the views it
+// is given; the window layer shows the menu (ui/MenuBar) and hands the chosen
+// ids to frm1_MenuEvent.
+class MainWindowControl
 {
-    Q_OBJECT
 public:
     using Handler = std::function<void()>;
 
-    // Encoder pages, column 1 of ini.dat line 01.
-    static constexpr char kPageFiveTone = '0';
-    static constexpr char kPageFms = '1';
-    static constexpr char kPageWorkshop = '2';
     // Where the keypad window frm3 stands right of the main window's left
-    // edge, in twips: beside the five-tone controls, or beside the wider
-    // workshop controls.
+    // edge, in twips: beside the FMS row, or beside the wider workshop page.
     static constexpr int kFmsOffsetTwips = 8160;
     static constexpr int kWorkshopOffsetTwips = 9645;
+    // The about window opens this far right of and below the main window.
+    static constexpr int kAboutOffsetTwips = 600;
 
-    explicit MainWindowControl(Station& station);
+    struct Views
+    {
+        ViewRef<MainView> main;
+        ViewRef<EvaluatorView> evaluator;         // frm6: the indicators, the log key
+        ViewRef<SoundSettingsView> soundSettings; // the indicators on frmsound
+        ViewRef<AboutView> about;
+        ViewRef<WindowFrame> frm1;
+        ViewRef<WindowFrame> frm2;
+        ViewRef<WindowFrame> frm3;
+        ViewRef<WindowFrame> frm6;
+        ViewRef<WindowFrame> frminfo;
+        // Whether a window exists yet: the handlers leave alone what the
+        // start-up has not made.
+        std::function<bool(WindowId)> isLoaded;
+    };
+
+    struct Deps
+    {
+        Settings& settings;
+        // Line 01 column 1 holds the page; lines 31 and 35 grey menu items.
+        LineTable& lines;
+        const DataFiles& data;
+        const StationPaths& paths;
+        Prompter& prompter;
+        Launcher& launcher;
+        QTimer& tmr4;  // box polling
+        QTimer& tmrA1; // decoder-service polling
+        std::function<bool()> evaluationActive;
+        std::function<int()> baudRate;
+        std::function<QString()> txPort;
+        // The FMS direction field says "F" (acknowledgements go to vehicles).
+        std::function<bool()> towardsVehicle;
+        std::function<void()> writeSettings;
+        // The end phase's information timer tmrinfo, when there is one.
+        Handler stopInfoTimer;
+        Handler shutdown;  // 15: settings written, program ends
+        Handler endAtOnce; // 44: ends without writing anything
+        std::function<void(const NameRecord&)> applyNameRecord;
+        // One of the siren call types (opt3, opt4, opt5) is chosen: their
+        // tone parameters are fixed.
+        std::function<bool()> sirenCallSelected;
+        Handler showToneParameters;
+        Handler openSoundSettings;
+        // Sets the evaluator-window flag and runs the evaluator-window switch.
+        Handler showEvaluatorWindow;
+        // What the about window tells.
+        QString versionText;
+        QString systemText;
+        QString stationDir;
+    };
+
+    MainWindowControl(Deps deps, Views views);
 
     // Builds the menu from the definition, the four name lists and the
-    // settings that grey items; the window layer shows it (menuChanged).
-    // Check marks survive a rebuild.
+    // settings that grey items, and shows it. Check marks survive a rebuild.
     void buildMenu();
     const MenuModel& menu() const { return m_menu; }
     bool isChecked(int id) const { return m_checked.count(id) > 0; }
@@ -49,15 +106,24 @@ public:
 
     // Applies the encoder page stored in ini.dat line 01 column 1 (start-up).
     void applyEncoderPage();
+    EncoderPage page() const { return m_page; }
     int fmsOffset() const { return m_fmsOffset; }
     int workshopOffset() const { return m_workshopOffset; }
     // "5-Tongeber BOS", "5-Ton- und FMS-Geber BOS", "Werkstatt-Tongeber
-    // Soundkarte" for pages 0, 1, 2.
-    static QString pageTitle(int page);
+    // Soundkarte": the main window's caption once a page is chosen.
+    static QString pageTitle(EncoderPage page);
 
     // Caption of frm6 and the indicators lblsoundAW and lblAWUGA from the
     // operating mode, the evaluator switch, the line rate and the port.
     void refreshModeLine();
+    // One indicator on every window that shows it (frm6, frmsound).
+    void setIndicator(ModeIndicator which, int rgb);
+
+    // lblCMDLQ at start: hidden when line 05 has no acknowledgement display
+    // or the station runs on the sound card only, else its state.
+    void showAcknowledgementState();
+    // lblinfo of the about window (frminfo_angaben).
+    void frminfo_angaben();
 
     // Commands whose windows come with other parts of the station (17
     // name-list editor, 222 decoder-service client, 225 DTMF encoder, 300
@@ -66,46 +132,34 @@ public:
     // 222 runs its handler only while the evaluation is active.
     void setFeatureHandler(int id, Handler handler);
 
-    // A timer of the station by objectName ("tmr4", "tmr2", "tmrA1",
-    // "tmrinfo"), or nullptr while the part that owns it is not there. Owners
-    // make their timers children of the station or of their window.
-    QTimer* timer(const QString& name) const;
-
-public slots:
     void frm1_MenuEvent(int id);
     void lblCMDLQ_Click();
     void frm1_Moved();
-
-signals:
-    // The menu was rebuilt: the window layer shows menu() anew.
-    void menuChanged();
-    // One item's check mark changed (no rebuild needed).
-    void menuItemChecked(int id, bool checked);
-    // The encoder page changed ('0', '1', '2' as numbers 0..2).
-    void encoderPageChanged(int page);
 
 private:
     bool applyNameListCommand(int id);
     void laterFeature(int id);
     void setItemChecked(int id, bool on);
-    void setEncoderPage(char page);
+    void setEncoderPage(EncoderPage page);
     void toggleFmsPage(int frm1Left, int frm1Top);
     void toggleWorkshopPage(int frm1Left, int frm1Top);
     void placeKeypad(int left, int top);
+    void hideKeypad();
     void showAbout();
     void openManual();
     void showEvaluatorDisplay();
     void toggleWakeTones();
     void openToneParameters();
     void openServiceClient();
-    void startTimer(const QString& name);
-    void stopTimer(const QString& name);
+    QString acknowledgementText(bool on) const;
 
-    Station& m_station;
+    Deps m_deps;
+    Views m_views;
     MenuModel m_menu;
     std::map<int, Handler> m_commands;
     std::map<int, Handler> m_features;
     std::set<int> m_checked;
+    EncoderPage m_page = EncoderPage::FiveTone;
     int m_fmsOffset = 0;
     int m_workshopOffset = 0;
 };

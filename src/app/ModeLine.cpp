@@ -1,7 +1,5 @@
 #include "app/ModeLine.h"
 
-#include "app/Forms.h"
-
 #include <algorithm>
 
 namespace rufana {
@@ -18,7 +16,8 @@ ModeLine ModeLine::compute(int mode, bool evaluatorOn, bool fastLine, const QStr
             m.caption = QStringLiteral(" Auswerter und Geber über Soundkarte. Keine Sendertastung");
             m.soundAW = kGreen;
         } else {
-            m.caption = QStringLiteral(" Kein Auswerter, Geber über Soundkarte. Keine Sendertastung");
+            m.caption =
+                QStringLiteral(" Kein Auswerter, Geber über Soundkarte. Keine Sendertastung");
             m.hideEvaluatorWindow = true;
             m.soundAW = kGrey;
             m.awUGA = kGrey;
@@ -36,8 +35,8 @@ ModeLine ModeLine::compute(int mode, bool evaluatorOn, bool fastLine, const QStr
         break;
     case 2:
         if (evaluatorOn) {
-            m.caption = QStringLiteral(" Auswerter: Soundkarte u. ") + box + QStringLiteral(", ") + p +
-                        QStringLiteral(", ") + b + QStringLiteral(" Baud, Geber an ") + p;
+            m.caption = QStringLiteral(" Auswerter: Soundkarte u. ") + box + QStringLiteral(", ") +
+                        p + QStringLiteral(", ") + b + QStringLiteral(" Baud, Geber an ") + p;
             m.soundAW = kGreen;
         } else {
             m.caption = QStringLiteral(" Auswerter an ") + box + QStringLiteral(", ") + p +
@@ -49,8 +48,8 @@ ModeLine ModeLine::compute(int mode, bool evaluatorOn, bool fastLine, const QStr
         if (evaluatorOn) {
             // Two blanks and no comma before the port: the line as operators
             // know it.
-            m.caption = QStringLiteral(" Auswerter: Soundkarte u. ") + box + QStringLiteral("  ") + p +
-                        QStringLiteral(", ") + b + QStringLiteral(" Baud, Geber an ") + box;
+            m.caption = QStringLiteral(" Auswerter: Soundkarte u. ") + box + QStringLiteral("  ") +
+                        p + QStringLiteral(", ") + b + QStringLiteral(" Baud, Geber an ") + box;
             m.awUGA = kGreen;
             if (fastLine)
                 m.soundAW = kGreen;
@@ -65,14 +64,6 @@ ModeLine ModeLine::compute(int mode, bool evaluatorOn, bool fastLine, const QStr
         break;
     }
     return m;
-}
-
-void setIndicatorColour(Forms& forms, const QString& control, int rgb)
-{
-    for (const char* form : {"frmsound", "frm6"}) {
-        if (forms.hasControl(QLatin1String(form), control))
-            forms.setBackColor(QLatin1String(form), control, rgb);
-    }
 }
 
 } // namespace rufana

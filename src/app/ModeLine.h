@@ -5,17 +5,16 @@
 
 namespace rufana {
 
-class Forms;
-
 // The operating-mode line: the caption of the evaluator window frm6, one
 // sentence saying which evaluator and which encoder output are active and
 // over which port, and the two indicators lblsoundAW (evaluation through the
 // sound card) and lblAWUGA (evaluation through the serial box).
 struct ModeLine
 {
-    // Indicator colours as Forms::setBackColor takes them.
-    static constexpr int kGreen = 0x00FF80; // the station's 0x80FF00 (BGR): red 0, green 255, blue 128
-    static constexpr int kGrey = -1;        // the palette's button colour (Forms::kButtonFace)
+    // Indicator colours as 0xRRGGBB.
+    static constexpr int kGreen =
+        0x00FF80;                    // the station's 0x80FF00 (BGR): red 0, green 255, blue 128
+    static constexpr int kGrey = -1; // the palette's button colour
 
     QString caption;
     // Sound card only, or keyed sound card, without the evaluator: the
@@ -32,9 +31,5 @@ struct ModeLine
     // digit; fastLine: 19200 baud (MI-2000) instead of 4800 (UGA).
     static ModeLine compute(int mode, bool evaluatorOn, bool fastLine, const QString& port);
 };
-
-// Sets an indicator on every loaded window that carries it (the sound/COM
-// window and the evaluator window show the same two indicators).
-void setIndicatorColour(Forms& forms, const QString& control, int rgb);
 
 } // namespace rufana

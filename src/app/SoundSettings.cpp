@@ -1,12 +1,10 @@
 #include "app/SoundSettings.h"
 
-#include "app/MainWindowControl.h"
-#include "app/ServiceControl.h"
-#include "app/Station.h"
-#include "app/Transmitter.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "settings/PlatformIni.h"
+#include "settings/Settings.h"
+#include "settings/StationPaths.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -16,8 +14,12 @@ namespace rufana {
 
 namespace {
 
-const QString kFrmsound = QStringLiteral("frmsound");
 const QString kNoPort = QStringLiteral("COM0");
+
+// Where frmsound opens relative to the main window, in twips: over its
+// upper left corner, below the menu bar (the height correction added).
+constexpr int kOpenLeftTwips = 60;
+constexpr int kOpenTopTwips = 615;
 
 // "COM" and one digit, any case: the station's own port names.
 std::optional<int> comDigit(const QString& text)
@@ -32,8 +34,8 @@ std::optional<int> comDigit(const QString& text)
 
 } // namespace
 
-SoundSettings::SoundSettings(Station& station)
-    : m_station(station), m_portLister(&SerialPorts::available)
+SoundSettings::SoundSettings(Deps deps, Views views)
+    : m_deps(std::move(deps)), m_views(std::move(views)), m_portLister(&SerialPorts::available)
 {
 }
 
@@ -76,143 +78,152 @@ QStringList SoundSettings::portChoices() const
 
 QString SoundSettings::portText() const
 {
-    const QString port = m_station.transmitter().TxPort;
+    const QString port = m_deps.port.port();
     const std::optional<int> digit = comDigit(port);
     if (!digit || *digit == 0)
         return kNoPort;
-    const QString device = QString::fromStdString(m_station.platformIni().comDevice(*digit));
+    const QString device = QString::fromStdString(m_deps.platformIni.comDevice(*digit));
     return device.isEmpty() ? port : device;
 }
 
 QList<SoundOutput::Device> SoundSettings::soundDevices() const
 {
-    return m_station.sound().devices();
+    return m_deps.sound.devices();
 }
 
 QString SoundSettings::soundDevice() const
 {
-    return QString::fromStdString(m_station.platformIni().soundDevice());
+    return QString::fromStdString(m_deps.platformIni.soundDevice());
+}
+
+void SoundSettings::showChoices()
+{
+    const QString port = m_deps.port.port();
+    const QString device = portText();
+    m_views.view->showPorts(portChoices(), device,
+                            device == port ? QString() : port + QStringLiteral(" = ") + device);
+    m_views.view->showSoundDevices(soundDevices(), soundDevice());
 }
 
 void SoundSettings::applyToWindow()
 {
-    // A version digit other than "1" to "4" presets neither rate option, yet
-    // the port runs at 4800 baud then: show that.
-    Forms& f = m_station.forms();
-    if (!f.isChecked(kFrmsound, QStringLiteral("opt4800")) &&
-        !f.isChecked(kFrmsound, QStringLiteral("opt19200")))
-        f.setChecked(kFrmsound, m_station.baudRate() == 19200 ? QStringLiteral("opt19200")
-                                                              : QStringLiteral("opt4800"),
-                     true);
-    emit choicesChanged();
+    const Settings& s = m_deps.settings;
+    SoundSettingsView& view = *m_views.view;
+    view.showMode(std::clamp(s.operatingMode, 0, 3));
+    // A version digit other than "1" to "4" names no line rate, yet the port
+    // runs at 4800 baud then: the window shows that.
+    view.showLineRate(m_deps.baudRate() == 19200);
+    view.setScreenSwitch(s.screenFlag == 1);
+    view.setEvaluatorSwitch(m_deps.evaluationActive());
+    view.showFrames(false, false, false);
+    showChoices();
 }
 
 void SoundSettings::showFrames(int mode)
 {
-    Forms& f = m_station.forms();
     // The port matters once the transmitter is keyed or the box is used,
     // the line rate only with the box; the sound output always (calls,
     // alarm sounds).
-    f.set(kFrmsound, QStringLiteral("frxCOM"), "visible", mode >= 1);
-    f.set(kFrmsound, QStringLiteral("frxBAUD"), "visible", mode >= 2);
-    f.set(kFrmsound, QStringLiteral("frxSound"), "visible", true);
+    m_views.view->showFrames(mode >= 1, mode >= 2, true);
+}
+
+void SoundSettings::setWindowsEnabled(bool on)
+{
+    // The windows whose handlers could change the port or mode meanwhile.
+    const std::pair<WindowId, const ViewRef<WindowFrame>*> windows[] = {
+        {WindowId::frm6, &m_views.frm6},
+        {WindowId::frm3, &m_views.frm3},
+        {WindowId::frm1, &m_views.frm1},
+    };
+    for (const auto& [id, frame] : windows) {
+        if (m_views.isLoaded(id))
+            (*frame)->setEnabled(on);
+    }
 }
 
 void SoundSettings::frmsound_Open()
 {
-    Forms& f = m_station.forms();
-    MainWindowControl& main = m_station.mainWindow();
     // No box polling and no remote requests while the port and mode may change.
-    if (QTimer* t = main.timer(QStringLiteral("tmr4")))
-        t->stop();
-    f.moveTwips(kFrmsound, f.leftTwips(QStringLiteral("frm1")) + 60,
-                f.topTwips(QStringLiteral("frm1")) + 615 + m_station.corrections().heightCorrection);
-    for (const char* form : {"frm6", "frm3", "frm1"}) {
-        if (f.isLoaded(QLatin1String(form)))
-            f.setFormProperty(QLatin1String(form), "enabled", false);
-    }
-    if (QTimer* t = main.timer(QStringLiteral("tmr2")))
-        t->stop();
+    m_deps.tmr4.stop();
+    m_views.frmsound->moveTwips(m_views.frm1->leftTwips() + kOpenLeftTwips,
+                                m_views.frm1->topTwips() + kOpenTopTwips +
+                                    m_deps.corrections.heightCorrection);
+    setWindowsEnabled(false);
+    m_deps.tmr2.stop();
     m_portChanged = false;
-    showFrames(m_station.settings().operatingMode);
+    showFrames(m_deps.settings.operatingMode);
     // Adapters may have been plugged in since the list was filled.
-    emit choicesChanged();
-    f.show(kFrmsound);
-    f.raise(kFrmsound);
-    main.refreshModeLine();
+    showChoices();
+    m_views.frmsound->show();
+    m_views.frmsound->raise();
+    m_deps.refreshModeLine();
 }
 
 void SoundSettings::frmsound_Close()
 {
-    Forms& f = m_station.forms();
-    for (const char* form : {"frm6", "frm3", "frm1"}) {
-        if (f.isLoaded(QLatin1String(form)))
-            f.setFormProperty(QLatin1String(form), "enabled", true);
-    }
-    const FileResult saved = m_station.platformIni().save(m_station.paths());
+    setWindowsEnabled(true);
+    const FileResult saved = m_deps.platformIni.save(m_deps.paths);
     if (!saved)
-        m_station.prompter().inform(
+        m_deps.prompter.inform(
             QStringLiteral("Die Einstellungen für Anschluss und Soundausgabe konnten nicht "
                            "gespeichert werden:\r") +
                 QString::fromStdString(saved.error),
             QStringLiteral("Rufana Hinweis"));
-    m_station.ini_schreiben();
+    m_deps.writeSettings();
 
-    Transmitter& tx = m_station.transmitter();
     if (m_portChanged)
-        tx.OpenTxPort(); // starts the box polling when a port is open
-    else if (tx.portOpen())
-        tx.tmr4().start();
+        m_deps.port.open(); // starts the box polling when a port is open
+    else if (m_deps.port.isOpen())
+        m_deps.tmr4.start();
     m_portChanged = false;
-    if (QTimer* t = m_station.mainWindow().timer(QStringLiteral("tmr2")))
-        t->start();
-    m_station.mainWindow().refreshModeLine();
-    f.hide(kFrmsound);
+    m_deps.tmr2.start();
+    m_deps.refreshModeLine();
+    m_views.frmsound->hide();
 }
 
 void SoundSettings::optMode_Click(int mode)
 {
-    m_station.settings().operatingMode = std::clamp(mode, 0, 3);
-    if (m_station.forms().isLoaded(kFrmsound))
-        showFrames(m_station.settings().operatingMode);
-    m_station.mainWindow().refreshModeLine();
+    m_deps.settings.operatingMode = std::clamp(mode, 0, 3);
+    if (m_views.isLoaded(WindowId::frmsound))
+        showFrames(m_deps.settings.operatingMode);
+    m_deps.refreshModeLine();
 }
 
 void SoundSettings::setPortDigit(int digit)
 {
-    Settings& s = m_station.settings();
+    Settings& s = m_deps.settings;
     const std::string port = "COM" + std::to_string(digit);
     s.comPortDigit = std::to_string(digit);
     s.configuredPort = port;
     s.TxPort = port;
-    m_station.transmitter().TxPort = QString::fromStdString(port);
+    m_deps.port.setPort(QString::fromStdString(port));
 }
 
 void SoundSettings::cb_COM_Click(const QString& text)
 {
     const QString choice = text.trimmed();
-    PlatformIni& ini = m_station.platformIni();
+    PlatformIni& ini = m_deps.platformIni;
     const std::optional<int> digit = digitForChoice(choice, ini, systemDevices());
     if (!digit) {
-        m_station.prompter().inform(
+        m_deps.prompter.inform(
             QStringLiteral("Für ") + choice +
                 QStringLiteral(" ist keine COM-Nummer mehr frei. Bitte einen vorhandenen "
                                "Anschluss wählen."),
             QStringLiteral("Rufana Hinweis"));
-        emit choicesChanged();
+        showChoices();
         return;
     }
     const bool isDevice = !choice.isEmpty() && !comDigit(choice);
     const std::string device = choice.toStdString();
     const QString port = QStringLiteral("COM%1").arg(*digit);
-    if (port == m_station.transmitter().TxPort && (!isDevice || ini.comDevice(*digit) == device))
+    if (port == m_deps.port.port() && (!isDevice || ini.comDevice(*digit) == device))
         return;
     if (isDevice)
         ini.setComDevice(*digit, device);
     setPortDigit(*digit);
     m_portChanged = true;
-    emit choicesChanged();
-    m_station.mainWindow().refreshModeLine();
+    showChoices();
+    m_deps.refreshModeLine();
 }
 
 void SoundSettings::optBaud_Click(bool fastLine)
@@ -220,7 +231,7 @@ void SoundSettings::optBaud_Click(bool fastLine)
     // The line rate is kept as the box version digit of ini.dat line 06:
     // "2" is the MI-2000 at 19200 baud; "1", "3" and "4" are UGA versions at
     // 4800 baud, of which a stored one is kept.
-    std::string& version = m_station.settings().ugaVersionDigit;
+    std::string& version = m_deps.settings.ugaVersionDigit;
     const std::string before = version;
     if (fastLine)
         version = "2";
@@ -228,48 +239,46 @@ void SoundSettings::optBaud_Click(bool fastLine)
         version = "1";
     if (version != before)
         m_portChanged = true;
-    m_station.mainWindow().refreshModeLine();
+    m_deps.refreshModeLine();
 }
 
-void SoundSettings::chkMonitor_MouseUp()
+void SoundSettings::chkMonitor_MouseUp(bool checked)
 {
-    m_station.settings().screenFlag =
-        m_station.forms().isChecked(kFrmsound, QStringLiteral("chkMonitor")) ? 1 : 0;
-    m_station.ini_schreiben(); // refreshes the mode line
-    m_station.transmitter().OpenTxPort();
+    m_deps.settings.screenFlag = checked ? 1 : 0;
+    m_deps.writeSettings();
+    m_deps.port.open();
     m_portChanged = false;
 }
 
 void SoundSettings::switchEvaluatorOn()
 {
-    m_station.setEvaluationActive(true);
+    m_deps.setEvaluationActive(true);
     // Starts the local decoder service; a missing file does nothing.
-    m_station.launcher().run(m_station.pathOf("\\monitord\\MONITORD-start.bat"),
-                             Launcher::Show::Hidden);
+    m_deps.launcher.run(
+        QString::fromStdString(m_deps.paths.resolve("\\monitord\\MONITORD-start.bat").string()),
+        Launcher::Show::Hidden);
 }
 
-void SoundSettings::chkAWEIN_Click()
+void SoundSettings::chkAWEIN_Click(bool checked)
 {
-    const bool on = m_station.forms().isChecked(kFrmsound, QStringLiteral("chkAWEIN"));
-    QTimer* tmrA1 = m_station.mainWindow().timer(QStringLiteral("tmrA1"));
-    if (on) {
+    if (checked) {
         switchEvaluatorOn();
-        if (tmrA1)
-            tmrA1->start();
+        m_deps.tmrA1.start();
     } else {
-        m_station.setEvaluationActive(false);
-        if (tmrA1)
-            tmrA1->stop();
-        m_station.launcher().run(m_station.pathOf("\\monitord\\_stop.bat"), Launcher::Show::Hidden);
+        m_deps.setEvaluationActive(false);
+        m_deps.tmrA1.stop();
+        m_deps.launcher.run(
+            QString::fromStdString(m_deps.paths.resolve("\\monitord\\_stop.bat").string()),
+            Launcher::Show::Hidden);
     }
-    m_station.service().evaluationSwitched(on);
-    m_station.ini_schreiben(); // refreshes the mode line
+    m_deps.evaluationSwitched(checked);
+    m_deps.writeSettings();
 }
 
 void SoundSettings::cbSound_Click(const QString& deviceId)
 {
-    m_station.platformIni().setSoundDevice(deviceId.toStdString());
-    m_station.sound().setDevice(deviceId);
+    m_deps.platformIni.setSoundDevice(deviceId.toStdString());
+    m_deps.sound.setDevice(deviceId);
 }
 
 } // namespace rufana

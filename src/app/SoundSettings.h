@@ -1,17 +1,25 @@
 #pragma once
 
+#include "app/ViewRef.h"
+#include "app/views/SoundSettingsView.h"
+#include "app/views/WindowFrame.h"
 #include "platform/SerialPorts.h"
 #include "platform/SoundOutput.h"
 
-#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
+class QTimer;
+
 namespace rufana {
 
+class Launcher;
 class PlatformIni;
-class Station;
+class Prompter;
+class StationPaths;
+struct Settings;
+struct WindowCorrections;
 
 // Handlers of the sound and COM settings window frmsound: operating mode,
 // port choice, line rate, screen and evaluator switches and the sound output
@@ -26,15 +34,56 @@ class Station;
 // listed). A chosen device that no digit reaches yet is stored under the
 // lowest digit whose device is not among the system's devices, so the
 // digits of present ports never move.
-class SoundSettings : public QObject
+class SoundSettings
 {
-    Q_OBJECT
 public:
     using PortLister = std::function<QList<SerialPortEntry>()>;
 
-    explicit SoundSettings(Station& station);
+    // The transmitter's port as this window changes it.
+    struct TxPortHooks
+    {
+        std::function<QString()> port;               // "COM" + digit
+        std::function<void(const QString&)> setPort; // the transmitter's TxPort
+        std::function<void()> open;                  // OpenTxPort: opens, starts box polling
+        std::function<bool()> isOpen;
+    };
 
-    // Fills the window's lists from the station's state (start-up step 12).
+    struct Deps
+    {
+        Settings& settings;
+        PlatformIni& platformIni;
+        const StationPaths& paths;
+        const WindowCorrections& corrections;
+        Prompter& prompter;
+        Launcher& launcher;
+        SoundOutput& sound;
+        QTimer& tmr2;  // the main window's periodic duties
+        QTimer& tmr4;  // box polling
+        QTimer& tmrA1; // decoder-service polling
+        TxPortHooks port;
+        std::function<int()> baudRate;
+        std::function<void()> refreshModeLine;
+        std::function<void()> writeSettings; // refreshes the mode line too
+        std::function<bool()> evaluationActive;
+        std::function<void(bool)> setEvaluationActive;
+        // The decoder-service client follows the evaluator switch.
+        std::function<void(bool)> evaluationSwitched;
+    };
+
+    struct Views
+    {
+        ViewRef<SoundSettingsView> view;
+        ViewRef<WindowFrame> frmsound;
+        ViewRef<WindowFrame> frm1;
+        ViewRef<WindowFrame> frm3;
+        ViewRef<WindowFrame> frm6;
+        std::function<bool(WindowId)> isLoaded;
+    };
+
+    SoundSettings(Deps deps, Views views);
+
+    // Shows the station's state in the window: mode, line rate, switches,
+    // lists; the frames stay hidden until the window is opened (start-up).
     void applyToWindow();
 
     // What the window lists. Ports: "COM0" first, then the system's devices,
@@ -60,7 +109,6 @@ public:
     // file when it is there (also used by the evaluator's set-up).
     void switchEvaluatorOn();
 
-public slots:
     // Menu item 221.
     void frmsound_Open();
     void frmsound_Close();
@@ -69,20 +117,19 @@ public slots:
     void cb_COM_Click(const QString& text);
     // opt19200 (true) or opt4800 (false).
     void optBaud_Click(bool fastLine);
-    void chkMonitor_MouseUp();
-    void chkAWEIN_Click();
+    void chkMonitor_MouseUp(bool checked);
+    void chkAWEIN_Click(bool checked);
     void cbSound_Click(const QString& deviceId);
-
-signals:
-    // The lists or the current entries changed: the window refills them.
-    void choicesChanged();
 
 private:
     QStringList systemDevices() const;
     void showFrames(int mode);
+    void showChoices();
     void setPortDigit(int digit);
+    void setWindowsEnabled(bool on);
 
-    Station& m_station;
+    Deps m_deps;
+    Views m_views;
     PortLister m_portLister;
     // The port or line rate changed while the window was open: the port is
     // opened anew when it closes.

@@ -18,7 +18,6 @@
 #include "signal/ToneTable.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 namespace rufana {
 
@@ -60,9 +59,108 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
     // A child, so the handlers that look timers up by name find it.
     m_tmrA1.setParent(this);
-    m_main = std::make_unique<MainWindowControl>(*this);
+    buildMainWindowControls();
+}
+
+void Station::buildMainWindowControls()
+{
+    auto frame = [this](WindowId id) {
+        return ViewRef<WindowFrame>([this, id]() -> WindowFrame& { return m_windows->frame(id); });
+    };
+    auto isLoaded = [this](WindowId id) { return m_windows && m_windows->isLoaded(id); };
+    auto soundSettingsView = ViewRef<SoundSettingsView>(
+        [this]() -> SoundSettingsView& { return m_windows->soundSettingsView(); });
+
+    m_main = std::make_unique<MainWindowControl>(
+        MainWindowControl::Deps{
+            .settings = m_settings,
+            .lines = m_lines,
+            .data = m_data,
+            .paths = m_paths,
+            .prompter = m_seams.prompter,
+            .launcher = m_seams.launcher,
+            .tmr4 = m_tx->tmr4(),
+            .tmrA1 = m_tmrA1,
+            .evaluationActive = [this] { return m_evaluationActive; },
+            .baudRate = [this] { return baudRate(); },
+            .txPort = [this] { return m_tx->TxPort; },
+            .towardsVehicle = [this] { return m_fms->towardsVehicle(); },
+            .writeSettings = [this] { ini_schreiben(); },
+            // The end phase's timer arrives with the shutdown; until then a
+            // timer of that name among the station's children is the one.
+            .stopInfoTimer =
+                [this] {
+                    if (auto* t = findChild<QTimer*>(QStringLiteral("tmrinfo")))
+                        t->stop();
+                },
+            .shutdown = [this] { frm1_Close(); },
+            .endAtOnce = [this] { emit quitRequested(); },
+            .applyNameRecord = [this](const NameRecord& r) { applyNameRecord(r); },
+            .sirenCallSelected =
+                [this] {
+                    const char type = m_fiveTone->CallType();
+                    return type == 'P' || type == 'S' || type == 'Z';
+                },
+            .showToneParameters = [this] { showToneParameters(); },
+            .openSoundSettings = [this] { m_soundSettings->frmsound_Open(); },
+            .showEvaluatorWindow =
+                [this] {
+                    m_evaluatorWindowFlag = true;
+                    evaluatorWindowSwitch();
+                },
+            .versionText = kVersionText,
+            .systemText = windowsVersionText(),
+            .stationDir = QString::fromStdString(m_paths.stationDir().string()),
+        },
+        MainWindowControl::Views{
+            .main = ViewRef<MainView>([this]() -> MainView& { return m_windows->mainView(); }),
+            .evaluator = ViewRef<EvaluatorView>(
+                [this]() -> EvaluatorView& { return m_windows->evaluatorView(); }),
+            .soundSettings = soundSettingsView,
+            .about = ViewRef<AboutView>([this]() -> AboutView& { return m_windows->aboutView(); }),
+            .frm1 = frame(WindowId::frm1),
+            .frm2 = frame(WindowId::frm2),
+            .frm3 = frame(WindowId::frm3),
+            .frm6 = frame(WindowId::frm6),
+            .frminfo = frame(WindowId::frminfo),
+            .isLoaded = isLoaded,
+        });
     m_main->setFeatureHandler(menu::kServiceClient, [this] { m_service->showWindow(); });
-    m_soundSettings = std::make_unique<SoundSettings>(*this);
+
+    m_soundSettings = std::make_unique<SoundSettings>(
+        SoundSettings::Deps{
+            .settings = m_settings,
+            .platformIni = m_platformIni,
+            .paths = m_paths,
+            .corrections = m_corrections,
+            .prompter = m_seams.prompter,
+            .launcher = m_seams.launcher,
+            .sound = m_seams.sound,
+            .tmr2 = m_tmr2,
+            .tmr4 = m_tx->tmr4(),
+            .tmrA1 = m_tmrA1,
+            .port =
+                {
+                    .port = [this] { return m_tx->TxPort; },
+                    .setPort = [this](const QString& port) { m_tx->TxPort = port; },
+                    .open = [this] { m_tx->OpenTxPort(); },
+                    .isOpen = [this] { return m_tx->portOpen(); },
+                },
+            .baudRate = [this] { return baudRate(); },
+            .refreshModeLine = [this] { m_main->refreshModeLine(); },
+            .writeSettings = [this] { ini_schreiben(); },
+            .evaluationActive = [this] { return m_evaluationActive; },
+            .setEvaluationActive = [this](bool on) { m_evaluationActive = on; },
+            .evaluationSwitched = [this](bool on) { m_service->evaluationSwitched(on); },
+        },
+        SoundSettings::Views{
+            .view = soundSettingsView,
+            .frmsound = frame(WindowId::frmsound),
+            .frm1 = frame(WindowId::frm1),
+            .frm3 = frame(WindowId::frm3),
+            .frm6 = frame(WindowId::frm6),
+            .isLoaded = isLoaded,
+        });
 }
 
 void Station::buildEvaluator()
@@ -136,13 +234,7 @@ void Station::buildEvaluator()
             .evaluationActive = evaluating,
             // The sound/COM window shows the same indicator as frm6.
             .showIndicator =
-                [this, evaluatorView](int rgb) {
-                    evaluatorView->setIndicator(ModeIndicator::SoundCard, rgb);
-                    if (m_forms.hasControl(QStringLiteral("frmsound"),
-                                           QStringLiteral("lblsoundAW")))
-                        m_forms.setBackColor(QStringLiteral("frmsound"),
-                                             QStringLiteral("lblsoundAW"), rgb);
-                },
+                [this](int rgb) { m_main->setIndicator(ModeIndicator::SoundCard, rgb); },
             .handleServiceLine =
                 [this](const std::string& line) { m_evaluator->handleServiceLine(line); },
             .outputStationLine =
@@ -447,12 +539,7 @@ void Station::loadAndPrepareWindows()
     m_main->applyEncoderPage();
     m_fiveTone->initialise();
     m_fms->initialise();
-    m_forms.setText(QStringLiteral("frminfo"), QStringLiteral("lblinfo"),
-                    QStringLiteral("Signalgeber und Auswerter für den BOS-Funk\n\n"
-                                   "Version: %1\nSystem: %2\nStationsverzeichnis: %3")
-                        .arg(kVersionText, windowsVersionText(),
-                             QDir::toNativeSeparators(
-                                 QString::fromStdString(m_paths.stationDir().string()))));
+    m_main->frminfo_angaben();
 
     // 9.
     m_forms.setCaption(QStringLiteral("frm1"), kProgramTitle);
@@ -470,20 +557,6 @@ void Station::loadAndPrepareWindows()
     m_service->prepare();
 
     // 12: sound/COM window from lines 05, 06 and 01.
-    static const char* const kModeOptions[] = {"optsound0", "optSound", "optTXSound", "optTXUGA"};
-    const int mode = std::clamp(m_settings.operatingMode, 0, 3);
-    m_forms.setChecked(QStringLiteral("frmsound"), QLatin1String(kModeOptions[mode]), true);
-    const bool fast = m_settings.ugaVersionDigit == "2";
-    const bool slow = m_settings.ugaVersionDigit == "1" || m_settings.ugaVersionDigit == "3" ||
-                      m_settings.ugaVersionDigit == "4";
-    if (fast || slow)
-        m_forms.setChecked(QStringLiteral("frmsound"),
-                           fast ? QStringLiteral("opt19200") : QStringLiteral("opt4800"), true);
-    m_forms.setChecked(QStringLiteral("frmsound"), QStringLiteral("chkMonitor"),
-                       m_settings.screenFlag == 1);
-    m_forms.setChecked(QStringLiteral("frmsound"), QStringLiteral("chkAWEIN"), m_evaluationActive);
-    for (const char* frame : {"frxCOM", "frxBAUD", "frxSound"})
-        m_forms.set(QStringLiteral("frmsound"), QLatin1String(frame), "visible", false);
     m_soundSettings->applyToWindow();
 
     // 13: today's log so far.
@@ -507,15 +580,13 @@ void Station::loadAndPrepareWindows()
     placeEvaluatorWindows();
 
     // 18.
-    showAcknowledgementState();
+    m_main->showAcknowledgementState();
     m_main->refreshModeLine();
     // The first tab is selected; lbRX already holds today's log and the
     // start line, so it is not read again.
     m_evaluator->lblAnz_MouseDown(0);
     m_forms.load(QStringLiteral("frmBer"));
     m_tx->tmrBerechne().start();
-    if (m_settings.operatingMode == 0)
-        m_forms.set(QStringLiteral("frm1"), QStringLiteral("lblCMDLQ"), "visible", false);
     form_anpassen();
 
     m_forms.moveTwips(QStringLiteral("frm1"), m_settings.frm1.left, m_settings.frm1.top);
@@ -573,20 +644,6 @@ void Station::writeStartEntry()
 void Station::placeEvaluatorWindows()
 {
     m_evaluator->placeWindows();
-}
-
-void Station::showAcknowledgementState()
-{
-    const QString f1 = QStringLiteral("frm1");
-    if (m_settings.acknowledgementState == 3) {
-        m_forms.set(f1, QStringLiteral("lblCMDLQ"), "visible", false);
-        return;
-    }
-    const bool on = m_settings.acknowledgementOn();
-    const QString who = m_fms->towardsVehicle() ? QStringLiteral("LQ") : QStringLiteral("FQ");
-    m_forms.setText(f1, QStringLiteral("lblCMDLQ"),
-                    who + (on ? QStringLiteral(" ist AN") : QStringLiteral(" ist AUS")));
-    m_forms.set(f1, QStringLiteral("lblCMDLQ"), "visible", true);
 }
 
 void Station::form_anpassen()

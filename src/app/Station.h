@@ -172,6 +172,7 @@ private:
     // The evaluator, its viewer and filter, and the decoder-service client,
     // with the views and hooks they use.
     void buildEvaluator();
+    void buildMainWindowControls();
     void showInstallProgress();
     void loadAndPrepareWindows();
     void applySettingsToWindows();
@@ -179,7 +180,6 @@ private:
     void writeStartEntry();
     void placeEvaluatorWindows();
     void applyEvaluatorSwitches();
-    void showAcknowledgementState();
     void form_anpassen();
     // Run-time changes the writer stores: code fields, window frames, tone
     // set, receive interval.

@@ -51,15 +51,22 @@ Frm1::Frm1(Station& station) : QMainWindow(nullptr), m_station(station)
     compact.setPointSizeF(std::min(compact.pointSizeF(), 8.0));
     setFont(compact);
     central->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 4px; }"));
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(4, 2, 4, 2);
+    // The encoders on the left, the workshop frame fr6 beside them.
+    auto* pages = new QHBoxLayout(central);
+    pages->setContentsMargins(2, 2, 2, 2);
+    pages->setSpacing(4);
+    auto* layout = new QVBoxLayout;
     layout->setSpacing(2);
     auto* top = new QHBoxLayout;
     top->addWidget(buildFiveTonePanel(central), 1);
     top->addWidget(buildSendColumn(central));
     layout->addLayout(top);
-    layout->addWidget(buildFmsPanel(central));
-    MenuBar::attach(menuBar(), station.mainWindow());
+    m_fmsPanel = buildFmsPanel(central);
+    layout->addWidget(m_fmsPanel);
+    pages->addLayout(layout, 1);
+    pages->addWidget(buildWorkshopFrame(central));
+    m_digitPadSwitch = m_fmsPanel->findChild<QCheckBox*>(QStringLiteral("chk4"));
+    m_menuBar = MenuBar::attach(menuBar(), station.mainWindow());
 }
 
 QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
@@ -172,9 +179,7 @@ QWidget* Frm1::buildSendColumn(QWidget* parent)
     chk1->setToolTip(QStringLiteral("Fünfton-Ruf wiederholen"));
     connect(chk1, &QCheckBox::clicked, &encoder, &FiveToneEncoder::chk1_Click);
     layout->addWidget(chk1);
-    auto* lblCMDLQ = named<QLabel>(column, QStringLiteral("lblCMDLQ"));
-    lblCMDLQ->setVisible(false);
-    layout->addWidget(lblCMDLQ);
+    layout->addWidget(buildAcknowledgementSwitch(column));
     layout->addStretch();
     return column;
 }

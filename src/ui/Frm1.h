@@ -7,6 +7,10 @@
 
 #include <QMainWindow>
 
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+
 namespace rufana {
 class Station;
 }
@@ -29,7 +33,28 @@ public:
     explicit Frm1(Station& station);
 
     // ---- MainView (Frm1Main.cpp) ----
+    void showPage(EncoderPage page) override;
+    void clearDigitPadSwitch() override;
+    void setAcknowledgementText(const QString& text) override;
+    void setAcknowledgementColour(int rgb) override;
+    void setAcknowledgementVisible(bool visible) override;
+    void showMenu(const MenuModel& menu) override;
+    void setMenuItemChecked(int id, bool checked) override;
+    int outerHeightTwips() const override;
 
+private:
+    // lblCMDLQ: a label the operator clicks to switch the acknowledgement.
+    QLabel* buildAcknowledgementSwitch(QWidget* parent);
+    // fr6: the workshop page's frame.
+    QGroupBox* buildWorkshopFrame(QWidget* parent);
+
+    QWidget* m_fmsPanel = nullptr;
+    QGroupBox* m_workshopFrame = nullptr;
+    QLabel* m_acknowledgementSwitch = nullptr;
+    QCheckBox* m_digitPadSwitch = nullptr;
+    class MenuBar* m_menuBar = nullptr;
+
+public:
     // ---- end MainView ----
 
 

@@ -6,7 +6,8 @@
 
 namespace rufana::ui {
 
-Frminfo::Frminfo(Station& station) : Form(station, QStringLiteral("frminfo"), QStringLiteral("Info"))
+Frminfo::Frminfo(Station& station)
+    : Form(station, QStringLiteral("frminfo"), QStringLiteral("Info"))
 {
     auto* layout = new QVBoxLayout(this);
     auto* title = makeLabel(QStringLiteral("lblTitel"), QStringLiteral("Rufana"));
@@ -15,14 +16,19 @@ Frminfo::Frminfo(Station& station) : Form(station, QStringLiteral("frminfo"), QS
     f.setBold(true);
     title->setFont(f);
     layout->addWidget(title);
-    auto* info = makeLabel(QStringLiteral("lblinfo"));
-    info->setWordWrap(true);
-    info->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(info);
+    m_info = makeLabel(QStringLiteral("lblinfo"));
+    m_info->setWordWrap(true);
+    m_info->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_info);
     layout->addStretch();
     auto* ok = makeButton(QStringLiteral("cmdinfoOK"), QStringLiteral("OK"));
     connect(ok, &QPushButton::clicked, this, &QWidget::hide);
     layout->addWidget(ok, 0, Qt::AlignRight);
+}
+
+void Frminfo::setInfoText(const QString& text)
+{
+    m_info->setText(text);
 }
 
 } // namespace rufana::ui

@@ -2,7 +2,7 @@
 
 #include "app/SoundSettings.h"
 #include "app/Station.h"
-#include "app/Transmitter.h"
+#include "ui/IndicatorColour.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -34,109 +34,140 @@ Frmsound::Frmsound(Station& station)
         {"optTXUGA", "UGA sendet und empfängt (UGA RX/TX)"},
     };
     for (int i = 0; i < 4; ++i) {
-        QRadioButton* o = makeOption(QLatin1String(modes[i].first), QString::fromUtf8(modes[i].second));
+        QRadioButton* o =
+            makeOption(QLatin1String(modes[i].first), QString::fromUtf8(modes[i].second));
         modeLayout->addWidget(o);
-        connect(o, &QRadioButton::clicked, &handlers, [&handlers, i] { handlers.optMode_Click(i); });
+        connect(o, &QRadioButton::clicked, this, [&handlers, i] { handlers.optMode_Click(i); });
+        m_modes[static_cast<std::size_t>(i)] = o;
     }
     layout->addWidget(mode);
 
-    auto* com = makeFrame(QStringLiteral("frxCOM"), QStringLiteral("Anschluss (Sendertastung / UGA)"));
-    auto* comLayout = new QVBoxLayout(com);
-    m_port = named<QComboBox>(com, QStringLiteral("cb_COM"));
+    m_portFrame =
+        makeFrame(QStringLiteral("frxCOM"), QStringLiteral("Anschluss (Sendertastung / UGA)"));
+    auto* comLayout = new QVBoxLayout(m_portFrame);
+    m_port = named<QComboBox>(m_portFrame, QStringLiteral("cb_COM"));
     m_port->setEditable(true);
     // A typed device is taken as typed, not added to the list.
     m_port->setInsertPolicy(QComboBox::NoInsert);
     m_port->setToolTip(QStringLiteral("COM0 = ohne Anschluss; ein Gerätepfad (/dev/...) kann "
                                       "eingetippt werden"));
-    connect(m_port, &QComboBox::textActivated, &handlers, &SoundSettings::cb_COM_Click);
+    connect(m_port, &QComboBox::textActivated, this,
+            [&handlers](const QString& text) { handlers.cb_COM_Click(text); });
     connect(m_port->lineEdit(), &QLineEdit::editingFinished, this, &Frmsound::commitPortText);
     comLayout->addWidget(m_port);
-    comLayout->addWidget(named<QLabel>(com, QStringLiteral("lblCOMDevice")));
-    layout->addWidget(com);
+    m_portDevice = named<QLabel>(m_portFrame, QStringLiteral("lblCOMDevice"));
+    comLayout->addWidget(m_portDevice);
+    layout->addWidget(m_portFrame);
 
-    auto* baud = makeFrame(QStringLiteral("frxBAUD"), QStringLiteral("Baudrate"));
-    auto* baudLayout = new QHBoxLayout(baud);
-    QRadioButton* slow = makeOption(QStringLiteral("opt4800"), QStringLiteral("4800 (UGA)"));
-    QRadioButton* fast = makeOption(QStringLiteral("opt19200"), QStringLiteral("19200 (MI-2000)"));
-    baudLayout->addWidget(slow);
-    baudLayout->addWidget(fast);
-    connect(slow, &QRadioButton::clicked, &handlers, [&handlers] { handlers.optBaud_Click(false); });
-    connect(fast, &QRadioButton::clicked, &handlers, [&handlers] { handlers.optBaud_Click(true); });
-    layout->addWidget(baud);
+    m_rateFrame = makeFrame(QStringLiteral("frxBAUD"), QStringLiteral("Baudrate"));
+    auto* baudLayout = new QHBoxLayout(m_rateFrame);
+    m_slow = makeOption(QStringLiteral("opt4800"), QStringLiteral("4800 (UGA)"));
+    m_fast = makeOption(QStringLiteral("opt19200"), QStringLiteral("19200 (MI-2000)"));
+    baudLayout->addWidget(m_slow);
+    baudLayout->addWidget(m_fast);
+    connect(m_slow, &QRadioButton::clicked, this, [&handlers] { handlers.optBaud_Click(false); });
+    connect(m_fast, &QRadioButton::clicked, this, [&handlers] { handlers.optBaud_Click(true); });
+    layout->addWidget(m_rateFrame);
 
-    auto* sound = makeFrame(QStringLiteral("frxSound"), QStringLiteral("Soundausgabe"));
-    auto* soundLayout = new QVBoxLayout(sound);
-    m_sound = named<QComboBox>(sound, QStringLiteral("cbSound"));
+    m_soundFrame = makeFrame(QStringLiteral("frxSound"), QStringLiteral("Soundausgabe"));
+    auto* soundLayout = new QVBoxLayout(m_soundFrame);
+    m_sound = named<QComboBox>(m_soundFrame, QStringLiteral("cbSound"));
     connect(m_sound, &QComboBox::activated, this, [this, &handlers](int index) {
         handlers.cbSound_Click(m_sound->itemData(index).toString());
     });
     soundLayout->addWidget(m_sound);
-    layout->addWidget(sound);
+    layout->addWidget(m_soundFrame);
 
-    auto* monitor = makeCheck(QStringLiteral("chkMonitor"), QStringLiteral("Bildschirm EIN"));
-    connect(monitor, &QCheckBox::clicked, &handlers, &SoundSettings::chkMonitor_MouseUp);
-    layout->addWidget(monitor);
+    m_monitor = makeCheck(QStringLiteral("chkMonitor"), QStringLiteral("Bildschirm EIN"));
+    connect(m_monitor, &QCheckBox::clicked, this,
+            [&handlers](bool checked) { handlers.chkMonitor_MouseUp(checked); });
+    layout->addWidget(m_monitor);
 
     auto* evaluator = new QHBoxLayout;
-    auto* awein = makeCheck(QStringLiteral("chkAWEIN"), QStringLiteral("Auswerter EIN"));
-    connect(awein, &QCheckBox::clicked, &handlers, &SoundSettings::chkAWEIN_Click);
-    evaluator->addWidget(awein);
+    m_evaluator = makeCheck(QStringLiteral("chkAWEIN"), QStringLiteral("Auswerter EIN"));
+    connect(m_evaluator, &QCheckBox::clicked, this,
+            [&handlers](bool checked) { handlers.chkAWEIN_Click(checked); });
+    evaluator->addWidget(m_evaluator);
     evaluator->addStretch();
-    for (const auto& [name, text] : {std::pair{"lblsoundAW", "Soundkarte"}, std::pair{"lblAWUGA", "UGA"}}) {
-        QLabel* l = makeLabel(QLatin1String(name), QLatin1String(text));
+    auto makeIndicator = [&](const QString& name, const QString& text) {
+        QLabel* l = makeLabel(name, text);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         l->setMargin(2);
         evaluator->addWidget(l);
-    }
+        return l;
+    };
+    m_soundIndicator = makeIndicator(QStringLiteral("lblsoundAW"), QStringLiteral("Soundkarte"));
+    m_boxIndicator = makeIndicator(QStringLiteral("lblAWUGA"), QStringLiteral("UGA"));
     layout->addLayout(evaluator);
 
     auto* ok = makeButton(QStringLiteral("cmdOK"), QStringLiteral("OK"));
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
     layout->addWidget(ok, 0, Qt::AlignRight);
-
-    connect(&handlers, &SoundSettings::choicesChanged, this, &Frmsound::refillChoices);
 }
 
-void Frmsound::refillChoices()
+void Frmsound::showMode(int mode)
 {
-    SoundSettings& handlers = station().soundSettings();
-    {
-        const QSignalBlocker block(m_port);
-        m_port->clear();
-        m_port->addItems(handlers.portChoices());
-        m_port->setCurrentText(handlers.portText());
-    }
-    const QString port = station().transmitter().TxPort;
-    const QString device = handlers.portText();
-    findChild<QLabel*>(QStringLiteral("lblCOMDevice"))
-        ->setText(device == port ? QString() : port + QStringLiteral(" = ") + device);
+    m_modes[static_cast<std::size_t>(std::clamp(mode, 0, 3))]->setChecked(true);
+}
 
+void Frmsound::showLineRate(bool fastLine)
+{
+    (fastLine ? m_fast : m_slow)->setChecked(true);
+}
+
+void Frmsound::setScreenSwitch(bool on)
+{
+    m_monitor->setChecked(on);
+}
+
+void Frmsound::setEvaluatorSwitch(bool on)
+{
+    m_evaluator->setChecked(on);
+}
+
+void Frmsound::showFrames(bool port, bool lineRate, bool sound)
+{
+    m_portFrame->setVisible(port);
+    m_rateFrame->setVisible(lineRate);
+    m_soundFrame->setVisible(sound);
+}
+
+void Frmsound::showPorts(const QStringList& choices, const QString& current,
+                         const QString& deviceNote)
+{
+    const QSignalBlocker block(m_port);
+    m_port->clear();
+    m_port->addItems(choices);
+    m_port->setCurrentText(current);
+    m_portDevice->setText(deviceNote);
+}
+
+void Frmsound::showSoundDevices(const QList<SoundOutput::Device>& devices, const QString& currentId)
+{
     const QSignalBlocker block(m_sound);
     m_sound->clear();
     m_sound->addItem(QStringLiteral("Standardausgabe des Systems"), QString());
-    for (const SoundOutput::Device& d : handlers.soundDevices())
+    for (const SoundOutput::Device& d : devices)
         m_sound->addItem(d.description.isEmpty() ? d.id : d.description, d.id);
-    const int current = m_sound->findData(handlers.soundDevice());
+    const int current = m_sound->findData(currentId);
     if (current >= 0) {
         m_sound->setCurrentIndex(current);
     } else {
         // A stored device that is not connected now stays chosen.
-        m_sound->addItem(handlers.soundDevice() + QStringLiteral(" (nicht vorhanden)"),
-                         handlers.soundDevice());
+        m_sound->addItem(currentId + QStringLiteral(" (nicht vorhanden)"), currentId);
         m_sound->setCurrentIndex(m_sound->count() - 1);
     }
+}
+
+void Frmsound::setIndicator(ModeIndicator which, int rgb)
+{
+    setBackColour(which == ModeIndicator::SoundCard ? m_soundIndicator : m_boxIndicator, rgb);
 }
 
 void Frmsound::commitPortText()
 {
     station().soundSettings().cb_COM_Click(m_port->currentText());
-}
-
-void Frmsound::showEvent(QShowEvent* event)
-{
-    refillChoices();
-    Form::showEvent(event);
 }
 
 void Frmsound::closeEvent(QCloseEvent* event)

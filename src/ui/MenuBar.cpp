@@ -30,9 +30,8 @@ MenuBar::MenuBar(QMenuBar* bar, MainWindowControl& control)
     : QObject(bar), m_bar(bar), m_control(control)
 {
     setObjectName(QStringLiteral("menuBuilder"));
-    connect(&control, &MainWindowControl::menuChanged, this, &MenuBar::rebuild);
-    connect(&control, &MainWindowControl::menuItemChecked, this, &MenuBar::setChecked);
-    rebuild();
+    // A menu built before the window existed.
+    show(control.menu());
 }
 
 QAction* MenuBar::action(int id) const
@@ -40,7 +39,7 @@ QAction* MenuBar::action(int id) const
     return m_actions.value(id);
 }
 
-void MenuBar::rebuild()
+void MenuBar::show(const MenuModel& model)
 {
     m_bar->clear();
     for (const QPointer<QMenu>& menu : m_menus) {
@@ -49,7 +48,7 @@ void MenuBar::rebuild()
     }
     m_menus.clear();
     m_actions.clear();
-    for (const MenuTitle& title : m_control.menu()) {
+    for (const MenuTitle& title : model) {
         auto* menu = new QMenu(menuText(title.title), m_bar);
         fill(menu, title.items);
         m_bar->addMenu(menu);

@@ -18,8 +18,8 @@ class MainWindowControl;
 namespace rufana::ui {
 
 // Shows MainWindowControl's menu model in a window's menu bar and hands the
-// chosen command ids to frm1_MenuEvent. It rebuilds the bar whenever the
-// model is rebuilt and follows check marks as they change.
+// chosen command ids to frm1_MenuEvent. The main window passes on what the
+// controller shows (a rebuilt model, a changed check mark).
 //
 // Old menus are deleted on a rebuild (QMenuBar::clear() only removes them),
 // and later rather than at once: a command may rebuild the menu from inside
@@ -35,10 +35,12 @@ public:
     // The action of a command id, for tests and tooltips; nullptr if none.
     QAction* action(int id) const;
 
+    // Replaces every menu by the model's.
+    void show(const MenuModel& model);
+    void setChecked(int id, bool checked);
+
 private:
     MenuBar(QMenuBar* bar, MainWindowControl& control);
-    void rebuild();
-    void setChecked(int id, bool checked);
     void fill(QMenu* menu, const QList<MenuItem>& items);
     void choose(int id);
 

@@ -9,6 +9,9 @@ class AboutView
 {
 public:
     virtual ~AboutView() = default;
+
+    // lblinfo: what the station is, its version, system and directory.
+    virtual void setInfoText(const QString& text) = 0;
 };
 
 } // namespace rufana
