@@ -11,7 +11,12 @@ namespace rufana {
 // One entry of a menu as the window layer shows it.
 struct MenuItem
 {
-    enum class Kind { Command, Separator, Popup };
+    enum class Kind
+    {
+        Command,
+        Separator,
+        Popup
+    };
     Kind kind = Kind::Command;
     int id = 0; // command id handed to frm1_MenuEvent; 0 for separators and popups
     QString text;
@@ -100,10 +105,10 @@ struct MenuInputs
     NamePopup rdh;
     NamePopup tor;
     NamePopup person;
-    bool toneParametersOffered = true;  // ini.dat line 31 col 1 is not "0"
+    bool toneParametersOffered = true;   // ini.dat line 31 col 1 is not "0"
     bool evaluatorDisplayOffered = true; // ini.dat line 35 position 11 is not "0"
-    bool dtmfPresent = true;            // "\dtmf\dtmf_ra.exe" exists
-    std::set<int> checked;              // ids shown checked
+    bool dtmfPresent = true;             // "\dtmf\dtmf_ra.exe" exists
+    std::set<int> checked;               // ids shown checked
 };
 
 // Parses menu-array strings. Malformed ids ("#x#") give id 0, which the

@@ -322,7 +322,7 @@ QString Station::pathOf(const std::string& programPath) const
 LocalDateTime Station::now() const
 {
     const QDateTime t = m_seams.clock.now();
-    return {t.date().year(), t.date().month(), t.date().day(),
+    return {t.date().year(), t.date().month(),  t.date().day(),
             t.time().hour(), t.time().minute(), t.time().second()};
 }
 

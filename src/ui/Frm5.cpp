@@ -8,7 +8,8 @@ namespace rufana::ui {
 Frm5::Frm5(Station& station) : Form(station, QStringLiteral("frm5"), QStringLiteral("Schaltbild"))
 {
     auto* layout = new QVBoxLayout(this);
-    auto* diagram = makeLabel(QStringLiteral("lblSchaltbild"),
+    auto* diagram = makeLabel(
+        QStringLiteral("lblSchaltbild"),
         QStringLiteral("<pre>"
                        "  Soundkarte  Ausgang ----[ 10k ]----+---- NF-Eingang Funkgerät\n"
                        "                                     |\n"
