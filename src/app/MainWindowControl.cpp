@@ -350,7 +350,8 @@ void MainWindowControl::refreshModeLine()
         f.show(frm6);
     const ModeLine line = ModeLine::compute(s.operatingMode, m_station.evaluationActive(),
                                             m_station.baudRate() == 19200,
-                                            m_station.transmitter().TxPort);
+                                            m_station.transmitter().TxPort,
+                                            m_station.transmitter().fault());
     f.setCaption(frm6, line.caption);
     if (line.hideEvaluatorWindow)
         f.hide(frm6);

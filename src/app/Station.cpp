@@ -5,8 +5,10 @@
 #include "app/FmsControl.h"
 #include "app/MainWindowControl.h"
 #include "app/MenuDefinition.h"
+#include "app/RemoteRequests.h"
 #include "app/ServiceControl.h"
 #include "app/SoundSettings.h"
+#include "app/TransmitGuard.h"
 #include "app/Transmitter.h"
 #include "evaluation/AlarmLog.h"
 #include "platform/Clock.h"
@@ -52,12 +54,45 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_tmr2.setObjectName(QStringLiteral("tmr2"));
     m_tmr2.setInterval(500);
     connect(&m_tmr2, &QTimer::timeout, this, &Station::tmr2_Timer);
-    m_tx = std::make_unique<Transmitter>(*this);
+    m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
+    m_tx = std::make_unique<Transmitter>(Transmitter::Deps{
+        m_settings, m_paths, m_seams.clock, m_seams.prompter, m_seams.sound, m_seams.serial,
+        m_synth, m_platformIni, m_system,
+        ViewRef<TransmitKeysView>(
+            [this]() -> TransmitKeysView& { return m_windows->transmitKeysView(); }),
+        ViewRef<WindowFrame>([this]() -> WindowFrame& { return m_windows->frame(WindowId::frm1); }),
+        ViewRef<WindowFrame>(
+            [this]() -> WindowFrame& { return m_windows->frame(WindowId::frmBer); }),
+        m_tmrA1,
+        [this]() -> const signal::ToneParameters& { return m_fiveTone->parameters(); },
+        [this](bool busy) { m_fiveTone->showSirenBusy(busy); }, [this] { return baudRate(); },
+        [this] { applyOutputLevel(); }, [this] { repaintNow(); },
+        [this] { m_main->refreshModeLine(); }});
     m_fiveTone = std::make_unique<FiveToneEncoder>(*this);
     m_fms = std::make_unique<FmsControl>(*this);
     m_fiveTone->fmsPressAndRelease = [this] { m_fms->pressAndRelease(); };
+    m_remote = std::make_unique<RemoteRequests>(
+        m_paths, m_seams.prompter,
+        RemoteRequests::Actions{
+            [this](const std::string& line) { handleRemoteBoxLine(line); },
+            [this] { remoteEnd(); },
+            [this](int n) {
+                // The press and its release: the tone call goes out and is
+                // released like one from the key.
+                m_fiveTone->cmdToneCall_MouseDown(n);
+                m_fiveTone->cmdToneCall_MouseUp(n);
+            },
+            [this](const signal::RemoteRequest& r) { m_fms->remoteRequest(r); },
+            [this](const signal::RemoteRequest& r) {
+                m_fiveTone->setFiveToneCode(r.code);
+                if (r.plainFirst)
+                    m_fiveTone->opt_Click(1);
+                m_fiveTone->opt_Click(r.option);
+                m_fiveTone->lblTXEIN_MouseDown();
+                m_fiveTone->lblTXEIN_MouseUp();
+            },
+            [this] { return m_tx->isBusy(); }});
     buildEvaluator();
-    m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
     // A child, so the handlers that look timers up by name find it.
     m_tmrA1.setParent(this);
     m_main = std::make_unique<MainWindowControl>(*this);
@@ -199,11 +234,6 @@ void Station::handleRemoteBoxLine(const std::string& line)
     m_lbRX.setData(m_lbRX.index(row), fromBytes(line));
 }
 
-void Station::remoteFmsRequest(const std::string& line)
-{
-    m_fms->remoteRequest(line);
-}
-
 void Station::remoteEnd()
 {
     // Nobody is at the station to answer a question.
@@ -212,7 +242,7 @@ void Station::remoteEnd()
 
 void Station::tmr2_Timer()
 {
-    m_tx->checkRemoteRequest();
+    m_remote->checkRemoteRequest();
     m_evaluator->tmr2_Timer();
 }
 
@@ -360,17 +390,13 @@ bool Station::ini_schreiben()
         return false;
     }
     takeRunTimeSettings();
-    // The release and box timers pause while the file is written.
-    QTimer* paused[] = {&m_tx->tmr1(), &m_tx->tmr4()};
-    const bool active[] = {paused[0]->isActive(), paused[1]->isActive()};
-    for (QTimer* t : paused)
-        t->stop();
-    m_seams.clock.wait(110);
-    const FileResult r =
-        writeIni(m_paths, m_settings, m_lines, now(), m_corrections.heightCorrection);
-    for (int i = 0; i < 2; ++i) {
-        if (active[i])
-            paused[i]->start();
+    FileResult r;
+    {
+        // The release and box timers pause while the file is written.
+        const PollingPause pause({&m_tx->tmr1(), &m_tx->tmr4()},
+                                 PollingPause::Restart::ThoseThatRan);
+        m_seams.clock.wait(110);
+        r = writeIni(m_paths, m_settings, m_lines, now(), m_corrections.heightCorrection);
     }
     if (r) {
         m_iniErrorShown = false;

@@ -60,6 +60,7 @@ Frm1::Frm1(Station& station) : QMainWindow(nullptr), m_station(station)
     layout->addLayout(top);
     layout->addWidget(buildFmsPanel(central));
     MenuBar::attach(menuBar(), station.mainWindow());
+    bindTransmitKeys();
 }
 
 QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
