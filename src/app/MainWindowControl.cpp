@@ -348,10 +348,9 @@ void MainWindowControl::refreshModeLine()
     // The evaluator-display switch of ini.dat line 35 (position 11).
     if (s.evaluatorSwitches[11] == 1)
         f.show(frm6);
-    const ModeLine line = ModeLine::compute(s.operatingMode, m_station.evaluationActive(),
-                                            m_station.baudRate() == 19200,
-                                            m_station.transmitter().TxPort,
-                                            m_station.transmitter().fault());
+    const ModeLine line = ModeLine::compute(
+        s.operatingMode, m_station.evaluationActive(), m_station.baudRate() == 19200,
+        m_station.transmitter().TxPort, m_station.transmitter().fault());
     f.setCaption(frm6, line.caption);
     if (line.hideEvaluatorWindow)
         f.hide(frm6);

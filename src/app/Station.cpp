@@ -56,42 +56,54 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     connect(&m_tmr2, &QTimer::timeout, this, &Station::tmr2_Timer);
     m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
     m_tx = std::make_unique<Transmitter>(Transmitter::Deps{
-        m_settings, m_paths, m_seams.clock, m_seams.prompter, m_seams.sound, m_seams.serial,
-        m_synth, m_platformIni, m_system,
-        ViewRef<TransmitKeysView>(
+        .settings = m_settings,
+        .paths = m_paths,
+        .clock = m_seams.clock,
+        .prompter = m_seams.prompter,
+        .sound = m_seams.sound,
+        .serial = m_seams.serial,
+        .synth = m_synth,
+        .platformIni = m_platformIni,
+        .system = m_system,
+        .keys = ViewRef<TransmitKeysView>(
             [this]() -> TransmitKeysView& { return m_windows->transmitKeysView(); }),
-        ViewRef<WindowFrame>([this]() -> WindowFrame& { return m_windows->frame(WindowId::frm1); }),
-        ViewRef<WindowFrame>(
+        .mainWindow = ViewRef<WindowFrame>(
+            [this]() -> WindowFrame& { return m_windows->frame(WindowId::frm1); }),
+        .sirenWindow = ViewRef<WindowFrame>(
             [this]() -> WindowFrame& { return m_windows->frame(WindowId::frmBer); }),
-        m_tmrA1,
-        [this]() -> const signal::ToneParameters& { return m_fiveTone->parameters(); },
-        [this](bool busy) { m_fiveTone->showSirenBusy(busy); }, [this] { return baudRate(); },
-        [this] { applyOutputLevel(); }, [this] { repaintNow(); },
-        [this] { m_main->refreshModeLine(); }});
+        .tmrA1 = m_tmrA1,
+        .toneParameters = [this]() -> const signal::ToneParameters& {
+            return m_fiveTone->parameters();
+        },
+        .showSirenBusy = [this](bool busy) { m_fiveTone->showSirenBusy(busy); },
+        .baudRate = [this] { return baudRate(); },
+        .applyOutputLevel = [this] { applyOutputLevel(); },
+        .repaintNow = [this] { repaintNow(); },
+        .faultChanged = [this] { m_main->refreshModeLine(); },
+    });
     m_fiveTone = std::make_unique<FiveToneEncoder>(*this);
     m_fms = std::make_unique<FmsControl>(*this);
     m_fiveTone->fmsPressAndRelease = [this] { m_fms->pressAndRelease(); };
-    m_remote = std::make_unique<RemoteRequests>(
-        m_paths, m_seams.prompter,
-        RemoteRequests::Actions{
-            [this](const std::string& line) { handleRemoteBoxLine(line); },
-            [this] { remoteEnd(); },
-            [this](int n) {
-                // The press and its release: the tone call goes out and is
-                // released like one from the key.
-                m_fiveTone->cmdToneCall_MouseDown(n);
-                m_fiveTone->cmdToneCall_MouseUp(n);
-            },
-            [this](const signal::RemoteRequest& r) { m_fms->remoteRequest(r); },
-            [this](const signal::RemoteRequest& r) {
-                m_fiveTone->setFiveToneCode(r.code);
-                if (r.plainFirst)
-                    m_fiveTone->opt_Click(1);
-                m_fiveTone->opt_Click(r.option);
-                m_fiveTone->lblTXEIN_MouseDown();
-                m_fiveTone->lblTXEIN_MouseUp();
-            },
-            [this] { return m_tx->isBusy(); }});
+    RemoteRequests::Actions remote;
+    remote.showInEvaluator = [this](const std::string& line) { handleRemoteBoxLine(line); };
+    remote.end = [this] { remoteEnd(); };
+    remote.toneCall = [this](int n) {
+        // The press and its release: the tone call goes out and is released
+        // like one from the key.
+        m_fiveTone->cmdToneCall_MouseDown(n);
+        m_fiveTone->cmdToneCall_MouseUp(n);
+    };
+    remote.fms = [this](const signal::RemoteRequest& r) { m_fms->remoteRequest(r); };
+    remote.fiveTone = [this](const signal::RemoteRequest& r) {
+        m_fiveTone->setFiveToneCode(r.code);
+        if (r.plainFirst)
+            m_fiveTone->opt_Click(1);
+        m_fiveTone->opt_Click(r.option);
+        m_fiveTone->lblTXEIN_MouseDown();
+        m_fiveTone->lblTXEIN_MouseUp();
+    };
+    remote.transmitterBusy = [this] { return m_tx->isBusy(); };
+    m_remote = std::make_unique<RemoteRequests>(m_paths, m_seams.prompter, std::move(remote));
     buildEvaluator();
     // A child, so the handlers that look timers up by name find it.
     m_tmrA1.setParent(this);

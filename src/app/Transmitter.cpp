@@ -193,10 +193,12 @@ void Transmitter::send(TransmissionKind kind, const std::function<Transmission()
                 m_tmr4.stop();
             // Refused, failed or thrown: released at once. A call that went
             // out is handed to the release timer.
-            TransmitGuard release([this] {
+            TransmitGuard release([this, kind] {
                 m_tmr1.stop();
                 m_releaseCount = 0;
                 m_alertFlag = false;
+                if (kind == TransmissionKind::FiveTone)
+                    m_command.clear();
                 EndOfTransmission();
             });
             if (TxMode() != 0)

@@ -374,7 +374,8 @@ void TestTransmission::unwritableFileReleasesAndRemoteControlGoesOn()
     // As the event loop runs a timer: an exception would end up as "Fehler".
     QVERIFY(ui::RufanaApplication::guarded(&rig.prompter, [&] { rig.station->tmr2_Timer(); }));
     QCOMPARE(rig.prompter.shown().size(), 1);
-    QVERIFY2(rig.prompter.shown()[0].text.contains("ra.wav"), qPrintable(rig.prompter.shown()[0].text));
+    QVERIFY2(rig.prompter.shown()[0].text.contains("ra.wav"),
+             qPrintable(rig.prompter.shown()[0].text));
     QCOMPARE(rig.lineHistory(Kind::Dtr), (QList<QByteArray>{"1", "0"}));
     QVERIFY(!rig.tx().tmr1().isActive());
     QVERIFY(rig.tx().tmr4().isActive());
@@ -461,7 +462,8 @@ void TestTransmission::malformedRequestsAreNotRepaired_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::addRow("FMS one character short") << QByteArray("$R1mB83456787");
-    QTest::addRow("five-tone with ten thousand nines") << QByteArray("$R1tR") + QByteArray(10000, '9');
+    QTest::addRow("five-tone with ten thousand nines")
+        << QByteArray("$R1tR") + QByteArray(10000, '9');
     QTest::addRow("five-tone type not in the table") << QByteArray("$R1tX12345");
     QTest::addRow("short form type not in the table") << QByteArray("12345X");
 }
