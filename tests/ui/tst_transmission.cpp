@@ -100,10 +100,13 @@ void TestTransmission::fiveToneCallKeysPlaysAndReleases_data()
     QTest::addColumn<QByteArray>("line49");
     QTest::addColumn<bool>("keyed");
     QTest::addColumn<bool>("dtrKeys");
-    QTest::addRow("mode 1, RTS setting keys DTR") << QByteArray("13 11025") << QByteArray("RTS") << true << true;
-    QTest::addRow("mode 1, DTR setting keys RTS") << QByteArray("13 11025") << QByteArray("DTR") << true << false;
+    QTest::addRow("mode 1, RTS setting keys DTR")
+        << QByteArray("13 11025") << QByteArray("RTS") << true << true;
+    QTest::addRow("mode 1, DTR setting keys RTS")
+        << QByteArray("13 11025") << QByteArray("DTR") << true << false;
     QTest::addRow("mode 2 keys") << QByteArray("23 11025") << QByteArray("RTS") << true << true;
-    QTest::addRow("mode 0 sound only") << QByteArray("03 11025") << QByteArray("RTS") << false << true;
+    QTest::addRow("mode 0 sound only")
+        << QByteArray("03 11025") << QByteArray("RTS") << false << true;
 }
 
 void TestTransmission::fiveToneCallKeysPlaysAndReleases()
@@ -128,7 +131,8 @@ void TestTransmission::fiveToneCallKeysPlaysAndReleases()
     QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kSpringGreen);
     rig.release();
     QVERIFY(!rig.tx().tmr1().isActive());
-    QCOMPARE(rig.lineHistory(keyLine), (keyed ? QList<QByteArray>{"1", "0"} : QList<QByteArray>{"0"}));
+    QCOMPARE(rig.lineHistory(keyLine),
+             (keyed ? QList<QByteArray>{"1", "0"} : QList<QByteArray>{"0"}));
     QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kButtonFace);
     QVERIFY(rig.window("frm1")->isEnabled());
     // Box command only in mode 3.
@@ -270,13 +274,20 @@ void TestTransmission::remoteRequests_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("option");
     QTest::addColumn<bool>("sends");
-    QTest::addRow("t form") << QByteArray("$R1t012345\r\n") << "12345" << "opt1" << true;
-    QTest::addRow("t form, alert") << QByteArray("$R1tK54321") << "54321" << "opt2" << true;
-    QTest::addRow("t form, siren F") << QByteArray("$R1tS11111") << "11111" << "opt4" << true;
-    QTest::addRow("short form") << QByteArray("23456P") << "23456" << "opt3" << true;
-    QTest::addRow("short form, S is alert") << QByteArray("34567S  x") << "34567" << "opt2" << true;
-    QTest::addRow("nothing matches") << QByteArray("hallo") << "60000" << "opt1" << false;
-    QTest::addRow("short form needs a blank at 7") << QByteArray("23456P7") << "60000" << "opt1" << false;
+    QTest::addRow("t form") << QByteArray("$R1t012345\r\n") << "12345"
+                            << "opt1" << true;
+    QTest::addRow("t form, alert") << QByteArray("$R1tK54321") << "54321"
+                                   << "opt2" << true;
+    QTest::addRow("t form, siren F") << QByteArray("$R1tS11111") << "11111"
+                                     << "opt4" << true;
+    QTest::addRow("short form") << QByteArray("23456P") << "23456"
+                                << "opt3" << true;
+    QTest::addRow("short form, S is alert") << QByteArray("34567S  x") << "34567"
+                                            << "opt2" << true;
+    QTest::addRow("nothing matches") << QByteArray("hallo") << "60000"
+                                     << "opt1" << false;
+    QTest::addRow("short form needs a blank at 7") << QByteArray("23456P7") << "60000"
+                                                   << "opt1" << false;
 }
 
 void TestTransmission::remoteRequests()
