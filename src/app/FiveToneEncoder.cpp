@@ -178,31 +178,22 @@ void FiveToneEncoder::lblTXEIN_MouseUp()
     Forms& f = m_station.forms();
     if (!f.get(kF1, QStringLiteral("lblTXEIN"), "pressed").toBool())
         return;
-    Transmitter& tx = m_station.transmitter();
-    f.setFormProperty(kF1, "enabled", false);
-    if (tx.TxMode() != 0)
-        tx.KeyOn();
     cmd5ton_Click();
-    f.setFormProperty(kF1, "enabled", true);
 }
 
 void FiveToneEncoder::cmd5ton_Click()
 {
-    for (int option = 1; option <= 5; ++option) {
-        if (optionSelected(option)) {
-            m_callType = kCallTypes[option - 1];
-            break;
+    // The transmitter keys first, then the call is made from the fields.
+    m_station.transmitter().send(TransmissionKind::FiveTone, [this] {
+        for (int option = 1; option <= 5; ++option) {
+            if (optionSelected(option)) {
+                m_callType = kCallTypes[option - 1];
+                break;
+            }
         }
-    }
-    Transmitter& tx = m_station.transmitter();
-    tx.TxCommand = signal::FiveToneTxCommand(m_station.settings().ugaAddress, m_callType,
-                                             codeFromFields());
-    Forms& f = m_station.forms();
-    f.set(kF1, QStringLiteral("lblTXEIN"), "pressed", true);
-    f.setBackColor(kF1, QStringLiteral("lblTXEIN"), Forms::kSpringGreen);
-    tx.Dispatch();
-    tx.writeTransmitRecord();
-    tx.TxCommand.clear();
+        return Transmission::fiveTone(signal::FiveToneTxCommand(m_station.settings().ugaAddress,
+                                                                m_callType, codeFromFields()));
+    });
 }
 
 QString FiveToneEncoder::lblF3Text() const
@@ -375,16 +366,8 @@ void FiveToneEncoder::cmdToneCall_MouseDown(int n)
 
 void FiveToneEncoder::cmdToneCall_MouseUp(int n)
 {
-    Transmitter& tx = m_station.transmitter();
-    tx.tmr4().stop();
-    if (tx.TxMode() != 0)
-        tx.KeyOn();
-    tx.TxCommand = signal::ToneCallTxCommand(m_station.settings().ugaAddress,
-                                             n == 2 ? signal::ToneCall::II : signal::ToneCall::I);
-    if (n == 1)
-        m_station.setMainWindowBusy(true);
-    tx.writeTransmitRecord();
-    tx.Dispatch();
+    m_station.transmitter().send(Transmission::toneCall(signal::ToneCallTxCommand(
+        m_station.settings().ugaAddress, n == 2 ? signal::ToneCall::II : signal::ToneCall::I)));
 }
 
 void FiveToneEncoder::cmdToneCall_MouseMove(int n)

@@ -311,18 +311,8 @@ void FmsControl::SendFmsAnswer(const std::string& receivedText)
 
 void FmsControl::SendFmsTelegram(bool answer, const std::string& answerAddress)
 {
-    Transmitter& tx = m_station.transmitter();
-    Forms& f = m_station.forms();
-    tx.tmr4().stop();
-    m_station.tmrA1().stop();
-    bool keyed = false;
-    const bool busy = f.get(kF1, QStringLiteral("lblTXEIN"), "pressed").toBool();
-    if (!busy) {
-        if (!answer && tx.TxMode() >= 1 && tx.TxMode() <= 3) {
-            tx.KeyOn();
-            keyed = true;
-            m_station.clock().wait(110);
-        }
+    const TransmissionKind kind = answer ? TransmissionKind::FmsAnswer : TransmissionKind::Fms;
+    m_station.transmitter().send(kind, [&]() -> Transmission {
         showSendKey(true);
         signal::FmsFields fields = keypadFields();
         if (answer) {
@@ -331,29 +321,20 @@ void FmsControl::SendFmsTelegram(bool answer, const std::string& answerAddress)
             fields.codeList = signal::FmsCodeList::Command;
         }
         const auto made = signal::makeFmsIdentifier(fields);
-        if (!made.identifier) {
-            // Nothing is sent from a field the telegram cannot carry.
-            if (keyed)
-                tx.KeyOff();
-            m_station.prompter().ask(QString::fromStdString(made.error),
-                                     QStringLiteral("Rufana Hinweis"), Prompter::Buttons::Ok);
-        } else {
-            const signal::FmsIdentifier& id = *made.identifier;
-            if (!answer)
-                f.setText(kF3, QStringLiteral("lblST9"),
-                          id.codeList == signal::FmsCodeList::Status
-                              ? QString::number(id.nibbles[8])
-                              : QString::fromStdString(m_fields[11]));
-            tx.TxCommand = signal::fmsTxCommand(m_station.settings().ugaAddress, id);
-            m_station.synth().SampleBytes = signal::renderFmsTelegram(m_station.synth(), id);
-            tx.WriteFmsFile();
-        }
-    }
-    m_station.synth().SampleBytes.clear();
-    m_station.clock().wait(110);
-    tx.FmsRestore();
-    tx.tmr4().start();
-    m_station.tmrA1().start();
+        // Nothing is sent from a field the telegram cannot carry.
+        if (!made.identifier)
+            return Transmission::refused(kind, made.error);
+        const signal::FmsIdentifier& id = *made.identifier;
+        if (!answer)
+            m_station.forms().setText(kF3, QStringLiteral("lblST9"),
+                                      id.codeList == signal::FmsCodeList::Status
+                                          ? QString::number(id.nibbles[8])
+                                          : QString::fromStdString(m_fields[11]));
+        std::string command = signal::fmsTxCommand(m_station.settings().ugaAddress, id);
+        std::string samples = signal::renderFmsTelegram(m_station.synth(), id);
+        return answer ? Transmission::fmsAnswer(std::move(command), std::move(samples))
+                      : Transmission::fms(std::move(command), std::move(samples));
+    });
 }
 
 void FmsControl::relabelKeypad()
@@ -482,8 +463,8 @@ void FmsControl::cmdKTsenden_MouseUp()
         } else {
             const std::string line = Mid(m_station.settings().ugaAddress, 1, 3) + "K" + address +
                                      trim(*converted.text) + "\r";
-            m_station.serial().write(QByteArray::fromStdString(line));
-            m_station.clock().wait(1099);
+            if (tx.writeToBox(line))
+                m_station.clock().wait(1099);
             showSendKey(false);
         }
     } else {
@@ -495,54 +476,26 @@ void FmsControl::cmdKTsenden_MouseUp()
 
 void FmsControl::SendShortText(const std::string& text1252, const std::string& address)
 {
-    Transmitter& tx = m_station.transmitter();
-    bool keyed = false;
-    if (tx.TxMode() != 0) {
-        tx.KeyOn();
-        keyed = true;
-        m_station.clock().wait(275);
-    }
-    const auto coded = signal::codeShortText(address, text1252);
-    signal::FmsFields fields = keypadFields();
-    fields.address = address;
-    const auto made = signal::makeFmsIdentifier(fields);
-    if (!coded.coding || !made.identifier) {
-        if (keyed)
-            tx.KeyOff();
-        m_station.prompter().ask(
-            QString::fromStdString(!coded.coding ? coded.error : made.error),
-            QStringLiteral("Rufana Hinweis"), Prompter::Buttons::Ok);
-    } else {
-        tx.TxCommand = signal::fmsTxCommand(m_station.settings().ugaAddress, *made.identifier);
-        m_station.synth().SampleBytes = signal::renderShortText(m_station.synth(), *coded.coding);
-        tx.WriteFmsFile();
-    }
-    m_station.synth().SampleBytes.clear();
-    m_station.clock().wait(110);
-    tx.FmsRestore();
+    m_station.transmitter().send(TransmissionKind::ShortText, [&]() -> Transmission {
+        const auto coded = signal::codeShortText(address, text1252);
+        signal::FmsFields fields = keypadFields();
+        fields.address = address;
+        const auto made = signal::makeFmsIdentifier(fields);
+        if (!coded.coding || !made.identifier)
+            return Transmission::refused(TransmissionKind::ShortText,
+                                         !coded.coding ? coded.error : made.error);
+        return Transmission::shortText(
+            signal::fmsTxCommand(m_station.settings().ugaAddress, *made.identifier),
+            signal::renderShortText(m_station.synth(), *coded.coding));
+    });
 }
 
-void FmsControl::remoteRequest(const std::string& line)
+void FmsControl::remoteRequest(const signal::RemoteRequest& request)
 {
     for (int index = 3; index <= 11; ++index)
-        setField(index, Mid(line, index + 2, 1));
-    struct Nibble
-    {
-        char digit;
-        const char* direction;
-        const char* tki;
-    };
-    // "C" stands for F/IV (not "F"), as requesting programs send it.
-    static const Nibble kNibbles[] = {{'1', "L", "I"},   {'5', "L", "II"}, {'9', "L", "III"},
-                                      {'D', "L", "IV"},  {'3', "F", "I"},  {'7', "F", "II"},
-                                      {'B', "F", "III"}, {'C', "F", "IV"}};
-    const char nibble = line.size() >= 14 ? line[13] : '\0';
-    for (const Nibble& n : kNibbles) {
-        if (n.digit == nibble) {
-            setField(12, n.direction);
-            setField(13, n.tki);
-        }
-    }
+        setField(index, Mid(request.fmsFields, index - 2, 1));
+    setField(12, request.direction);
+    setField(13, request.tki);
     m_station.forms().set(kF1, QStringLiteral("cmdKT"), "enabled", !towardsVehicle());
     relabelKeypad();
     refreshMirror();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "signal/FmsIdentifier.h"
+#include "signal/RemoteRequest.h"
 
 #include <QObject>
 #include <QString>
@@ -71,8 +72,9 @@ public:
     // received text (characters 18 to 25), status "x" (direction field "F")
     // or "u"; no keying of its own.
     void SendFmsAnswer(const std::string& receivedText);
-    // Remote request in the "m" form: fields 5-13, control nibble at 14.
-    void remoteRequest(const std::string& line);
+    // Remote request in the "m" form: the fields, direction and TKI it
+    // gives, then a press and release of lblFMS.
+    void remoteRequest(const signal::RemoteRequest& request);
     // One press and release of lblFMS (repetition, keypad, picker).
     void pressAndRelease();
 

@@ -73,6 +73,8 @@ public:
         std::function<bool()> evaluationActive;
         std::function<int()> baudRate;
         std::function<QString()> txPort;
+        // What keeps the encoder off the air ("Kein Anschluß", ...), or empty.
+        std::function<QString()> txFault;
         // The FMS direction field says "F" (acknowledgements go to vehicles).
         std::function<bool()> towardsVehicle;
         std::function<void()> writeSettings;

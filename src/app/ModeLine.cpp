@@ -4,7 +4,8 @@
 
 namespace rufana {
 
-ModeLine ModeLine::compute(int mode, bool evaluatorOn, bool fastLine, const QString& port)
+ModeLine ModeLine::compute(int mode, bool evaluatorOn, bool fastLine, const QString& port,
+                           const QString& fault)
 {
     const QString& p = port;
     const QString b = fastLine ? QStringLiteral("19200") : QStringLiteral("4800");
@@ -63,6 +64,8 @@ ModeLine ModeLine::compute(int mode, bool evaluatorOn, bool fastLine, const QStr
         }
         break;
     }
+    if (!fault.isEmpty())
+        m.caption = QStringLiteral(" ") + fault + QLatin1Char(':') + m.caption;
     return m;
 }
 

@@ -28,8 +28,11 @@ struct ModeLine
     bool operator==(const ModeLine&) const = default;
 
     // mode: TxMode 0..3 (others are taken as the nearest); port: "COM" +
-    // digit; fastLine: 19200 baud (MI-2000) instead of 4800 (UGA).
-    static ModeLine compute(int mode, bool evaluatorOn, bool fastLine, const QString& port);
+    // digit; fastLine: 19200 baud (MI-2000) instead of 4800 (UGA). fault:
+    // what keeps the encoder off the air ("Kein Anschluß", "Keine
+    // Tonausgabe"), put in front of the line while it lasts.
+    static ModeLine compute(int mode, bool evaluatorOn, bool fastLine, const QString& port,
+                            const QString& fault = {});
 };
 
 } // namespace rufana

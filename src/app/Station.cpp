@@ -5,8 +5,10 @@
 #include "app/FmsControl.h"
 #include "app/MainWindowControl.h"
 #include "app/MenuDefinition.h"
+#include "app/RemoteRequests.h"
 #include "app/ServiceControl.h"
 #include "app/SoundSettings.h"
+#include "app/TransmitGuard.h"
 #include "app/Transmitter.h"
 #include "evaluation/AlarmLog.h"
 #include "platform/Clock.h"
@@ -51,12 +53,57 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_tmr2.setObjectName(QStringLiteral("tmr2"));
     m_tmr2.setInterval(500);
     connect(&m_tmr2, &QTimer::timeout, this, &Station::tmr2_Timer);
-    m_tx = std::make_unique<Transmitter>(*this);
+    m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
+    m_tx = std::make_unique<Transmitter>(Transmitter::Deps{
+        .settings = m_settings,
+        .paths = m_paths,
+        .clock = m_seams.clock,
+        .prompter = m_seams.prompter,
+        .sound = m_seams.sound,
+        .serial = m_seams.serial,
+        .synth = m_synth,
+        .platformIni = m_platformIni,
+        .system = m_system,
+        .keys = ViewRef<TransmitKeysView>(
+            [this]() -> TransmitKeysView& { return m_windows->transmitKeysView(); }),
+        .mainWindow = ViewRef<WindowFrame>(
+            [this]() -> WindowFrame& { return m_windows->frame(WindowId::frm1); }),
+        .sirenWindow = ViewRef<WindowFrame>(
+            [this]() -> WindowFrame& { return m_windows->frame(WindowId::frmBer); }),
+        .tmrA1 = m_tmrA1,
+        .toneParameters = [this]() -> const signal::ToneParameters& {
+            return m_fiveTone->parameters();
+        },
+        .showSirenBusy = [this](bool busy) { m_fiveTone->showSirenBusy(busy); },
+        .baudRate = [this] { return baudRate(); },
+        .applyOutputLevel = [this] { applyOutputLevel(); },
+        .repaintNow = [this] { repaintNow(); },
+        .faultChanged = [this] { m_main->refreshModeLine(); },
+    });
     m_fiveTone = std::make_unique<FiveToneEncoder>(*this);
     m_fms = std::make_unique<FmsControl>(*this);
     m_fiveTone->fmsPressAndRelease = [this] { m_fms->pressAndRelease(); };
+    RemoteRequests::Actions remote;
+    remote.showInEvaluator = [this](const std::string& line) { handleRemoteBoxLine(line); };
+    remote.end = [this] { remoteEnd(); };
+    remote.toneCall = [this](int n) {
+        // The press and its release: the tone call goes out and is released
+        // like one from the key.
+        m_fiveTone->cmdToneCall_MouseDown(n);
+        m_fiveTone->cmdToneCall_MouseUp(n);
+    };
+    remote.fms = [this](const signal::RemoteRequest& r) { m_fms->remoteRequest(r); };
+    remote.fiveTone = [this](const signal::RemoteRequest& r) {
+        m_fiveTone->setFiveToneCode(r.code);
+        if (r.plainFirst)
+            m_fiveTone->opt_Click(1);
+        m_fiveTone->opt_Click(r.option);
+        m_fiveTone->lblTXEIN_MouseDown();
+        m_fiveTone->lblTXEIN_MouseUp();
+    };
+    remote.transmitterBusy = [this] { return m_tx->isBusy(); };
+    m_remote = std::make_unique<RemoteRequests>(m_paths, m_seams.prompter, std::move(remote));
     buildEvaluator();
-    m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
     // A child, so the handlers that look timers up by name find it.
     m_tmrA1.setParent(this);
     buildMainWindowControls();
@@ -84,6 +131,7 @@ void Station::buildMainWindowControls()
             .evaluationActive = [this] { return m_evaluationActive; },
             .baudRate = [this] { return baudRate(); },
             .txPort = [this] { return m_tx->TxPort; },
+            .txFault = [this] { return m_tx->fault(); },
             .towardsVehicle = [this] { return m_fms->towardsVehicle(); },
             .writeSettings = [this] { ini_schreiben(); },
             // The end phase's timer arrives with the shutdown; until then a
@@ -291,11 +339,6 @@ void Station::handleRemoteBoxLine(const std::string& line)
     m_lbRX.setData(m_lbRX.index(row), fromBytes(line));
 }
 
-void Station::remoteFmsRequest(const std::string& line)
-{
-    m_fms->remoteRequest(line);
-}
-
 void Station::remoteEnd()
 {
     // Nobody is at the station to answer a question.
@@ -304,7 +347,7 @@ void Station::remoteEnd()
 
 void Station::tmr2_Timer()
 {
-    m_tx->checkRemoteRequest();
+    m_remote->checkRemoteRequest();
     m_evaluator->tmr2_Timer();
 }
 
@@ -452,17 +495,13 @@ bool Station::ini_schreiben()
         return false;
     }
     takeRunTimeSettings();
-    // The release and box timers pause while the file is written.
-    QTimer* paused[] = {&m_tx->tmr1(), &m_tx->tmr4()};
-    const bool active[] = {paused[0]->isActive(), paused[1]->isActive()};
-    for (QTimer* t : paused)
-        t->stop();
-    m_seams.clock.wait(110);
-    const FileResult r =
-        writeIni(m_paths, m_settings, m_lines, now(), m_corrections.heightCorrection);
-    for (int i = 0; i < 2; ++i) {
-        if (active[i])
-            paused[i]->start();
+    FileResult r;
+    {
+        // The release and box timers pause while the file is written.
+        const PollingPause pause({&m_tx->tmr1(), &m_tx->tmr4()},
+                                 PollingPause::Restart::ThoseThatRan);
+        m_seams.clock.wait(110);
+        r = writeIni(m_paths, m_settings, m_lines, now(), m_corrections.heightCorrection);
     }
     if (r) {
         m_iniErrorShown = false;

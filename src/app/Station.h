@@ -27,6 +27,7 @@ class Launcher;
 class MainWindowControl;
 class Printer;
 class Prompter;
+class RemoteRequests;
 class SerialLine;
 class ServiceControl;
 class SoundOutput;
@@ -130,8 +131,6 @@ public:
     // A remote request line longer than 6 characters, shown in the evaluator
     // as if the box had sent it.
     void handleRemoteBoxLine(const std::string& line);
-    // A remote request for an FMS telegram (the "m" form).
-    void remoteFmsRequest(const std::string& line);
     // "Ende" from another program: the program ends without a question.
     void remoteEnd();
 
@@ -215,6 +214,7 @@ private:
 
     std::unique_ptr<Windows> m_windows;
     std::unique_ptr<Transmitter> m_tx;
+    std::unique_ptr<RemoteRequests> m_remote;
     std::unique_ptr<FiveToneEncoder> m_fiveTone;
     std::unique_ptr<FmsControl> m_fms;
     std::unique_ptr<Evaluator> m_evaluator;

@@ -1,21 +1,23 @@
 #include "app/Transmitter.h"
 
-#include "app/FiveToneEncoder.h"
-#include "app/Station.h"
+#include "app/Text1252.h"
+#include "app/TransmitGuard.h"
 #include "evaluation/TransmitRecord.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SerialLine.h"
 #include "platform/SoundOutput.h"
-#include "settings/Cp1252.h"
+#include "platform/SystemInfo.h"
 #include "settings/PlatformIni.h"
+#include "settings/Settings.h"
+#include "settings/StationPaths.h"
 #include "settings/Text.h"
-#include "signal/FiveTone.h"
 #include "signal/ToneCalls.h"
 #include "signal/WavFile.h"
 
 #include <QDebug>
 #include <cmath>
+#include <optional>
 
 namespace rufana {
 
@@ -23,17 +25,60 @@ namespace {
 
 constexpr char kTransmitFile[] = "\\inisound\\ra.wav";
 constexpr char kAlertFile[] = "\\inisound\\W.wav";
-// The station's waits are multiples of one tick of the old PC timer.
+const QString kNoticeTitle = QStringLiteral("Rufana Hinweis");
+
+// The station's waits are whole ticks of the old PC timer (1000 / 18.2 ms);
+// receivers and boxes in the field were set up against exactly these.
 constexpr double kTickMs = 1000.0 / 18.2;
+// Between a five-tone sequence and its repetition or the alert tone: the
+// receivers take the next sequence as a repetition only after this pause.
+constexpr int kRepeatGapMs = 852;
+// Between the call and the siren double tone, so that the siren receivers
+// hear the call end before the double tone starts.
+constexpr int kSirenGapMs = 945;
+// The FMS send key keys the transmitter this long before the telegram, so
+// the transmitter is fully up when the preamble starts.
+constexpr int kFmsKeyUpMs = 110;
+// A short text starts with its own telegram and the text blocks behind it;
+// the transmitter is given longer to come up.
+constexpr int kShortTextKeyUpMs = 275;
+// After a command line to the box: the box takes the line before the next
+// one (or the keying) reaches it.
+constexpr int kBoxCommandMs = 110;
+// After an FMS telegram, before its send key returns: the key shows the
+// telegram until it has left the sound card.
+constexpr int kFmsRestoreMs = 110;
+// The siren builder gives the box this long before it hands the command
+// over, and the disk this long after each siren file.
+constexpr int kSirenBoxHandOverMs = 275;
+constexpr int kSirenFileSettleMs = 549;
+// Release intervals: ten ticks cover the signal. The alert tone lasts about
+// 5.5 s, a siren 5 s.
+constexpr int kAlertReleaseIntervalMs = 545;
+constexpr int kSirenReleaseIntervalMs = 500;
+constexpr int kReleaseTicks = 10;
+// Where frmBer stands over the main window, and its width (twips).
+constexpr int kSirenWindowLeftTwips = 960;
+constexpr int kSirenWindowTopTwips = 2160;
+constexpr int kSirenWindowWidthTwips = 6960;
+
+const QString kNoPort = QStringLiteral("COM0");
 
 std::size_t sirenIndex(signal::Siren s)
 {
     return static_cast<std::size_t>(s);
 }
 
+// A transmission that cannot go on: the release runs as the stack unwinds,
+// then the message (empty when the operator was told already).
+struct TransmitFailure
+{
+    QString message;
+};
+
 } // namespace
 
-Transmitter::Transmitter(Station& station) : m_station(station)
+Transmitter::Transmitter(Deps deps) : m_deps(std::move(deps))
 {
     m_tmr1.setObjectName(QStringLiteral("tmr1"));
     m_tmrs.setObjectName(QStringLiteral("tmrs"));
@@ -47,27 +92,49 @@ Transmitter::Transmitter(Station& station) : m_station(station)
 
 int Transmitter::TxMode() const
 {
-    return m_station.settings().operatingMode;
+    return m_deps.settings.operatingMode;
 }
 
 bool Transmitter::portOpen() const
 {
-    return m_station.serial().isOpen();
+    return m_deps.serial.isOpen();
+}
+
+QString Transmitter::fault() const
+{
+    if (m_serialFault)
+        return QStringLiteral("Kein Anschluß");
+    if (m_soundFault)
+        return QStringLiteral("Keine Tonausgabe");
+    return {};
+}
+
+bool Transmitter::isBusy() const
+{
+    return m_tmr1.isActive() || m_tmrs.isActive() || m_deps.keys->isSendKeyPressed();
 }
 
 void Transmitter::OpenTxPort()
 {
-    SerialLine& serial = m_station.serial();
+    SerialLine& serial = m_deps.serial;
     serial.close();
-    if (TxPort.isEmpty() || TxPort == QLatin1String("COM0"))
-        return;
-    const QString device = QString::fromStdString(
-        m_station.platformIni().deviceForPort(TxPort.toStdString()));
-    if (device.isEmpty() || !serial.open(device, m_station.baudRate())) {
-        qWarning().noquote() << "Kein Anschluß:" << TxPort << device << serial.errorString();
-        m_station.prompter().ask(QStringLiteral("Kein Anschluß"), QString(), Prompter::Buttons::Ok);
+    if (TxPort.isEmpty() || TxPort == kNoPort) {
+        setSerialFault(false, {});
         return;
     }
+    const QString device =
+        QString::fromStdString(m_deps.platformIni.deviceForPort(TxPort.toStdString()));
+    if (device.isEmpty() || !serial.open(device, m_deps.baudRate())) {
+        qWarning().noquote() << "Kein Anschluß:" << TxPort << device << serial.errorString();
+        // The box's own message, without a title; the mode line keeps saying
+        // it, and a failing write does not repeat it.
+        m_serialFault = true;
+        m_deps.prompter.ask(QStringLiteral("Kein Anschluß"), QString(), Prompter::Buttons::Ok);
+        if (m_deps.faultChanged)
+            m_deps.faultChanged();
+        return;
+    }
+    setSerialFault(false, {});
     m_tmr4.start();
     // Unkeyed from the start. A port without modem lines (a pseudo-terminal,
     // some adapters) still carries the box's lines, so a refusal here is only
@@ -76,49 +143,130 @@ void Transmitter::OpenTxPort()
         qWarning().noquote() << "RTS/DTR nicht schaltbar an" << device << serial.errorString();
 }
 
+void Transmitter::setKeyingLine(bool on)
+{
+    if (keyingLineFor(m_deps.settings.keyLine) == KeyingLine::Rts)
+        m_deps.serial.setRts(on);
+    else
+        m_deps.serial.setDtr(on);
+}
+
 void Transmitter::KeyOn()
 {
     m_tmr4.stop();
-    // The setting names the line that is NOT keyed: "RTS" (the default) keys
-    // DTR, "DTR" keys RTS. Stations were wired that way; keep it.
-    if (m_station.settings().keyLine == "DTR")
-        m_station.serial().setRts(true);
-    else
-        m_station.serial().setDtr(true);
-    m_station.applyOutputLevel();
+    setKeyingLine(true);
+    m_deps.applyOutputLevel();
 }
 
 void Transmitter::KeyOff()
 {
-    if (m_station.settings().keyLine == "DTR")
-        m_station.serial().setRts(false);
-    else
-        m_station.serial().setDtr(false);
+    setKeyingLine(false);
     m_tmr4.start();
 }
 
-void Transmitter::showSendKeyPressed()
+// ---- the transmit path ---------------------------------------------------
+
+void Transmitter::reportingFailures(const std::function<void()>& work)
 {
-    m_station.forms().setBackColor(QStringLiteral("frm1"), QStringLiteral("lblTXEIN"),
-                                   Forms::kSpringGreen);
-    m_station.forms().set(QStringLiteral("frm1"), QStringLiteral("lblTXEIN"), "pressed", true);
+    QString message;
+    try {
+        work();
+    } catch (const TransmitFailure& failure) {
+        message = failure.message;
+    }
+    // Told after the release, in a message that holds nothing up: remote
+    // requests, polling and the evaluator go on while it is shown.
+    if (!message.isEmpty())
+        m_deps.prompter.inform(message, kNoticeTitle);
 }
 
-void Transmitter::Dispatch()
+void Transmitter::send(TransmissionKind kind, const std::function<Transmission()>& prepare)
 {
-    const char kind = TxCommand.size() >= 4 ? TxCommand[3] : '\0';
-    switch (kind) {
-    case 't':
-        dispatchFiveTone();
-        break;
-    case 'e':
-        dispatchToneCall();
-        break;
-    case 'Q':
-        if (TxPort.size() >= 4 && TxPort[3] == QLatin1Char('0')) {
-            m_station.sound().stop();
-            m_tmr4.start();
+    reportingFailures([&] {
+        switch (kind) {
+        case TransmissionKind::FiveTone:
+        case TransmissionKind::ToneCall: {
+            WindowFrame& main = *m_deps.mainWindow;
+            if (kind == TransmissionKind::FiveTone)
+                main.setEnabled(false);
+            else
+                m_tmr4.stop();
+            // Refused, failed or thrown: released at once. A call that went
+            // out is handed to the release timer.
+            TransmitGuard release([this, kind] {
+                m_tmr1.stop();
+                m_releaseCount = 0;
+                m_alertFlag = false;
+                if (kind == TransmissionKind::FiveTone)
+                    m_command.clear();
+                EndOfTransmission();
+            });
+            if (TxMode() != 0)
+                KeyOn();
+            const Transmission t = prepare();
+            m_command = t.command();
+            if (t.isRefused())
+                throw TransmitFailure{QString::fromStdString(t.refusal())};
+            if (kind == TransmissionKind::ToneCall && t.detail() == '1')
+                main.setBusy(true);
+            Dispatch(t);
+            writeTransmitRecord(t.command());
+            release.handOver();
+            if (kind == TransmissionKind::FiveTone) {
+                m_command.clear();
+                main.setEnabled(true);
+            }
+            break;
         }
+        case TransmissionKind::Fms:
+        case TransmissionKind::FmsAnswer:
+        case TransmissionKind::ShortText: {
+            std::optional<PollingPause> polls;
+            if (kind != TransmissionKind::ShortText)
+                polls.emplace(std::initializer_list<QTimer*>{&m_tmr4, &m_deps.tmrA1},
+                              PollingPause::Restart::All);
+            // Keyed here and not yet released by the FMS writer.
+            bool keyed = false;
+            TransmitGuard release([this, &keyed] {
+                if (keyed)
+                    KeyOff();
+                m_deps.synth.SampleBytes.clear();
+                m_deps.clock.wait(kFmsRestoreMs);
+                FmsRestore();
+            });
+            // Another call holds the transmitter: the telegram waits for the
+            // operator to send it again.
+            if (kind != TransmissionKind::ShortText && m_deps.keys->isSendKeyPressed())
+                return;
+            if (kind == TransmissionKind::Fms && TxMode() >= 1 && TxMode() <= 3) {
+                KeyOn();
+                keyed = true;
+                m_deps.clock.wait(kFmsKeyUpMs);
+            } else if (kind == TransmissionKind::ShortText && TxMode() != 0) {
+                KeyOn();
+                keyed = true;
+                m_deps.clock.wait(kShortTextKeyUpMs);
+            }
+            const Transmission t = prepare();
+            m_command = t.command();
+            if (t.isRefused())
+                throw TransmitFailure{QString::fromStdString(t.refusal())};
+            WriteFmsFile(t);
+            keyed = false;
+            break;
+        }
+        }
+    });
+}
+
+void Transmitter::Dispatch(const Transmission& t)
+{
+    switch (t.kind()) {
+    case TransmissionKind::FiveTone:
+        dispatchFiveTone(t);
+        break;
+    case TransmissionKind::ToneCall:
+        dispatchToneCall(t);
         break;
     default:
         break;
@@ -126,31 +274,27 @@ void Transmitter::Dispatch()
     m_tmr4.start();
 }
 
-void Transmitter::dispatchFiveTone()
+void Transmitter::dispatchFiveTone(const Transmission& t)
 {
-    BoxSent = false;
-    FiveToneEncoder& encoder = m_station.fiveTone();
-    const signal::ToneParameters& parameters = encoder.parameters();
-    ReleaseCount = 0;
-    showSendKeyPressed();
+    m_boxSent = false;
+    const signal::ToneParameters& parameters = m_deps.toneParameters();
+    m_deps.keys->setSendKeyPressed(true);
     startRelease(m_tmr1, parameters.ToneDurationMs * 6 / 10, true);
 
-    signal::SynthesisState& synth = m_station.synth();
-    const auto rendered = signal::RenderFiveToneCall(synth, parameters, Mid(TxCommand, 6, 5));
+    const std::string code = Mid(t.command(), 6, 5);
+    const auto rendered = signal::RenderFiveToneCall(m_deps.synth, parameters, code);
     if (!rendered.ok) {
-        // A code the fields let through but no receiver could decode: say so
-        // and release at once instead of sending garbage.
-        m_station.prompter().ask(QString::fromStdString(rendered.error), QStringLiteral("Rufana Hinweis"),
-                                 Prompter::Buttons::Ok);
-        m_tmr1.stop();
-        EndOfTransmission();
-        return;
+        // A code the fields let through but no receiver could decode:
+        // released at once instead of sending garbage.
+        throw TransmitFailure{QStringLiteral("Der Fünfton-Code \"%1\" wird nicht gesendet: er "
+                                             "muss aus fünf Ziffern 0-9 bestehen.")
+                                  .arg(fromCp1252(code))};
     }
-    WriteTransmitFile();
+    WriteTransmitFile(m_deps.synth.SampleBytes);
 
-    const char callType = TxCommand.size() >= 5 ? TxCommand[4] : '0';
+    const char callType = t.detail();
     if (callType != '0' && TxMode() < 3) {
-        m_station.clock().wait(852);
+        m_deps.clock.wait(kRepeatGapMs);
         PlayFile(kTransmitFile);
     }
     switch (callType) {
@@ -171,74 +315,71 @@ void Transmitter::dispatchFiveTone()
     }
 }
 
-void Transmitter::dispatchToneCall()
+void Transmitter::dispatchToneCall(const Transmission& t)
 {
-    BoxSent = false;
-    const Settings& s = m_station.settings();
-    const bool second = TxCommand.size() >= 5 && TxCommand[4] == '2';
+    m_boxSent = false;
+    const Settings& s = m_deps.settings;
+    const bool second = t.detail() == '2';
     const double freq = second ? s.toneCall2FreqHz : s.toneCall1FreqHz;
     const int durationMs = second ? s.toneCall2DurationMs : s.toneCall1DurationMs;
-    signal::RenderToneCall(m_station.synth(), freq, durationMs,
-                           m_station.fiveTone().parameters().FrequencyFactor);
-    WriteTransmitFile();
-    startRelease(m_tmr1, durationMs / 10, true);
+    signal::RenderToneCall(m_deps.synth, freq, durationMs, m_deps.toneParameters().FrequencyFactor);
+    WriteTransmitFile(m_deps.synth.SampleBytes);
+    startRelease(m_tmr1, durationMs / kReleaseTicks, true);
 }
 
 void Transmitter::sendAlertTone()
 {
-    signal::SynthesisState& synth = m_station.synth();
-    const double factor = m_station.fiveTone().parameters().FrequencyFactor;
-    if (!m_station.paths().isFile(kAlertFile)) {
-        AlertFlag = true;
+    const double factor = m_deps.toneParameters().FrequencyFactor;
+    if (!m_deps.paths.isFile(kAlertFile)) {
+        m_alertFlag = true;
         m_tmr4.stop();
         m_tmr1.stop();
-        m_station.clock().wait(852);
-        ReleaseCount = 0;
-        const std::string image = signal::RenderAlertTone(synth, factor);
+        m_deps.clock.wait(kRepeatGapMs);
+        m_releaseCount = 0;
+        const std::string image = signal::RenderAlertTone(m_deps.synth, factor);
         m_lastImageLength = image.size();
         writeStationFile(kAlertFile, signal::MonoFileBytes(image));
         PlayFile(kAlertFile);
-        WriteTransmitFile();
+        WriteTransmitFile(m_deps.synth.SampleBytes);
     } else {
         PlayFile(kTransmitFile);
-        m_station.clock().wait(852);
+        m_deps.clock.wait(kRepeatGapMs);
         PlayFile(kAlertFile);
     }
-    showSendKeyPressed();
-    m_tmr1.setInterval(545);
+    m_deps.keys->setSendKeyPressed(true);
+    m_tmr1.setInterval(kAlertReleaseIntervalMs);
     m_tmr1.start();
-    AlertFlag = false;
+    m_alertFlag = false;
 }
 
 void Transmitter::sendSiren(signal::Siren siren)
 {
-    m_station.clock().wait(945);
+    m_deps.clock.wait(kSirenGapMs);
     const std::string& image = sirenImage(siren);
-    m_station.synth().SampleBytes = image.size() > signal::kWavHeaderSize
-                                        ? image.substr(signal::kWavHeaderSize)
-                                        : std::string();
+    m_deps.synth.SampleBytes = image.size() > signal::kWavHeaderSize
+                                   ? image.substr(signal::kWavHeaderSize)
+                                   : std::string();
     m_lastImageLength = image.size();
-    showSendKeyPressed();
-    ReleaseCount = 0;
-    BoxSent = false;
-    // Ten ticks of 500 ms: the five seconds of the siren.
-    m_tmr1.setInterval(500);
+    m_deps.keys->setSendKeyPressed(true);
+    m_releaseCount = 0;
+    m_boxSent = false;
+    m_tmr1.setInterval(kSirenReleaseIntervalMs);
     m_tmr1.start();
     PlayFile(std::string(signal::SirenOf(siren).fileName));
 }
 
 const std::string& Transmitter::sirenImage(signal::Siren siren)
 {
-    std::string& image = m_station.synth().SirenImages[sirenIndex(siren)];
+    std::string& image = m_deps.synth.SirenImages[sirenIndex(siren)];
     if (image.empty()) {
         // Made in an earlier run: its file holds header, samples and the
         // trailer; the image is header and the declared samples.
         const FileBytes file =
-            m_station.paths().readFileBytes(std::string(signal::SirenOf(siren).fileName));
+            m_deps.paths.readFileBytes(std::string(signal::SirenOf(siren).fileName));
         if (file && file.bytes.size() > signal::kWavHeaderSize) {
             const auto b = reinterpret_cast<const unsigned char*>(file.bytes.data());
-            const std::size_t declared = b[40] | (b[41] << 8) | (b[42] << 16) |
-                                         (std::size_t(b[43]) << 24);
+            const std::size_t declared =
+                b[40] | (b[41] << 8) | (b[42] << 16) | (std::size_t(b[43]) << 24);
             image = file.bytes.substr(0, signal::kWavHeaderSize + declared);
         }
     }
@@ -247,63 +388,123 @@ const std::string& Transmitter::sirenImage(signal::Siren siren)
 
 void Transmitter::PlayFile(const std::string& programPath)
 {
-    if (TxMode() < 3)
-        m_station.sound().play(m_station.pathOf(programPath));
+    if (TxMode() < 3) {
+        const QString file = QString::fromStdString(m_deps.paths.resolve(programPath).string());
+        if (m_deps.sound.play(file)) {
+            setSoundFault(false, {});
+        } else if (m_deps.paths.isFile(programPath)) {
+            // The file is there and still nothing plays: the sound output
+            // is gone, and nothing goes on air. A missing file (a siren not
+            // made yet) stays silent; it is made at the next computation.
+            throw TransmitFailure{setSoundFault(true, m_deps.sound.errorString())};
+        }
+    }
     // The sound plays on; this wait only lets it start before the handler
     // goes on. The release timer keeps the transmitter keyed to its end.
     const int waitMs = static_cast<int>(
         std::lround((static_cast<double>(m_lastImageLength) / 7900.0 + 1.0) * kTickMs));
-    m_station.clock().wait(waitMs);
+    m_deps.clock.wait(waitMs);
 }
 
-bool Transmitter::writeStationFile(const std::string& programPath, const std::string& bytes)
+void Transmitter::writeStationFile(const std::string& programPath, const std::string& bytes)
 {
-    m_station.paths().ensureDirectory("INIsound");
-    const FileResult r = m_station.paths().writeFileAtomically(programPath, bytes);
+    m_deps.paths.ensureDirectory("INIsound");
+    const FileResult r = m_deps.paths.writeFileAtomically(programPath, bytes);
     if (!r)
-        throw std::runtime_error(programPath + ": " + r.error);
-    return true;
+        throw TransmitFailure{QStringLiteral("Die Aussendung wurde abgebrochen.\r") +
+                              QString::fromStdString(r.error)};
 }
 
-void Transmitter::WriteTransmitFile()
+void Transmitter::WriteTransmitFile(const std::string& samples)
 {
-    const signal::SynthesisState& synth = m_station.synth();
-    m_lastImageLength = signal::kWavHeaderSize + synth.SampleBytes.size();
+    const int rate = m_deps.synth.SampleRate;
+    m_lastImageLength = signal::kWavHeaderSize + samples.size();
     if (TxMode() != 3)
-        writeStationFile(kTransmitFile,
-                         signal::TransmitFileBytes(synth.SampleBytes, synth.SampleRate));
+        writeStationFile(kTransmitFile, signal::TransmitFileBytes(samples, rate));
     PlayFile(kTransmitFile);
-    boxHandOver();
+    boxHandOver(true);
 }
 
-void Transmitter::boxHandOver()
+void Transmitter::boxHandOver(bool failureEndsTransmission)
 {
-    if (TxPort == QLatin1String("COM0") || AlertFlag || BoxSent || TxMode() != 3)
+    if (TxPort == kNoPort || m_alertFlag || m_boxSent || TxMode() != 3 || m_command.empty())
         return;
-    m_station.serial().write(QByteArray::fromStdString(TxCommand) + '\r');
-    BoxSent = true;
+    writeBoxLine(m_command + '\r', failureEndsTransmission);
+    m_boxSent = true;
 }
 
-void Transmitter::WriteFmsFile()
+void Transmitter::writeBoxLine(const std::string& line, bool failureEndsTransmission)
 {
-    signal::SynthesisState& synth = m_station.synth();
-    const std::string bytes =
-        signal::FmsFileBytes(synth.SampleBytes, m_station.systemVersion().fmsTail());
+    if (m_deps.serial.write(QByteArray::fromStdString(line))) {
+        setSerialFault(false, {});
+        return;
+    }
+    const QString message = setSerialFault(true, m_deps.serial.errorString());
+    if (failureEndsTransmission)
+        throw TransmitFailure{message};
+    if (!message.isEmpty())
+        m_deps.prompter.inform(message, kNoticeTitle);
+}
+
+bool Transmitter::writeToBox(const std::string& line)
+{
+    bool written = true;
+    reportingFailures([&] {
+        written = false;
+        writeBoxLine(line, true);
+        written = true;
+    });
+    return written;
+}
+
+QString Transmitter::setSoundFault(bool on, const QString& reason)
+{
+    if (on == m_soundFault)
+        return {};
+    m_soundFault = on;
+    if (m_deps.faultChanged)
+        m_deps.faultChanged();
+    if (!on)
+        return {};
+    qWarning().noquote() << "Keine Tonausgabe:" << reason;
+    return QStringLiteral("Keine Tonausgabe: die Aussendung wurde abgebrochen.\r") +
+           (reason.isEmpty() ? QStringLiteral("Das Tonausgabegerät arbeitet nicht.") : reason);
+}
+
+QString Transmitter::setSerialFault(bool on, const QString& reason)
+{
+    if (on == m_serialFault)
+        return {};
+    m_serialFault = on;
+    if (m_deps.faultChanged)
+        m_deps.faultChanged();
+    if (!on)
+        return {};
+    qWarning().noquote() << "Kein Anschluß:" << TxPort << reason;
+    return QStringLiteral("Kein Anschluß an %1: der Befehl hat das Gerät nicht erreicht.\r%2")
+        .arg(TxPort, reason);
+}
+
+void Transmitter::WriteFmsFile(const Transmission& t)
+{
+    const std::string bytes = signal::FmsFileBytes(t.samples(), m_deps.system.fmsTail());
     // The image is the file without its closing CR LF.
     m_lastImageLength = bytes.size() - 2;
     writeStationFile(kTransmitFile, bytes);
-    if (TxPort != QLatin1String("COM0") && !AlertFlag) {
-        m_station.serial().write(QByteArray::fromStdString(TxCommand) + '\r');
-        m_station.clock().wait(110);
+    if (TxPort != kNoPort && !m_alertFlag) {
+        // Only when the box is the transmitter does a dead port end the
+        // telegram; otherwise it plays through the sound card regardless.
+        writeBoxLine(t.command() + '\r', TxMode() == 3);
+        m_deps.clock.wait(kBoxCommandMs);
     }
     PlayFile(kTransmitFile);
     KeyOff();
-    writeTransmitRecord();
+    writeTransmitRecord(t.command());
 }
 
 void Transmitter::startRelease(QTimer& timer, int intervalMs, bool tickNow)
 {
-    ReleaseCount = 0;
+    m_releaseCount = 0;
     timer.setInterval(std::max(1, intervalMs));
     timer.start();
     if (tickNow)
@@ -312,8 +513,8 @@ void Transmitter::startRelease(QTimer& timer, int intervalMs, bool tickNow)
 
 void Transmitter::releaseTick(QTimer& timer)
 {
-    if (++ReleaseCount >= 10) {
-        ReleaseCount = 0;
+    if (++m_releaseCount >= kReleaseTicks) {
+        m_releaseCount = 0;
         timer.stop();
         EndOfTransmission();
     }
@@ -331,141 +532,84 @@ void Transmitter::tmrs_Timer()
 
 void Transmitter::EndOfTransmission()
 {
-    Forms& f = m_station.forms();
-    const QString f1 = QStringLiteral("frm1");
-    m_station.setMainWindowBusy(false);
-    f.setFormProperty(f1, "enabled", true);
-    for (const char* button : {"cmd1", "cmd2"}) {
-        f.set(f1, QLatin1String(button), "down", false);
-    }
-    f.setBackColor(f1, QStringLiteral("lblTXEIN"), Forms::kButtonFace);
-    f.set(f1, QStringLiteral("lblTXEIN"), "pressed", false);
+    WindowFrame& main = *m_deps.mainWindow;
+    main.setBusy(false);
+    main.setEnabled(true);
+    TransmitKeysView& keys = *m_deps.keys;
+    keys.setToneCallKeyDown(1, false);
+    keys.setToneCallKeyDown(2, false);
+    keys.setSendKeyPressed(false);
     KeyOff();
 }
 
 void Transmitter::FmsRestore()
 {
-    Forms& f = m_station.forms();
-    const QString f1 = QStringLiteral("frm1");
-    m_station.setMainWindowBusy(false);
-    f.setFormProperty(f1, "enabled", true);
-    if (f.hasControl(f1, QStringLiteral("lblFMS"))) {
-        f.setBackColor(f1, QStringLiteral("lblFMS"), Forms::kButtonFace);
-        f.set(f1, QStringLiteral("lblFMS"), "pressed", false);
-    }
+    WindowFrame& main = *m_deps.mainWindow;
+    main.setBusy(false);
+    main.setEnabled(true);
+    m_deps.keys->setFmsKeyPressed(false);
 }
 
-void Transmitter::writeTransmitRecord()
+void Transmitter::writeTransmitRecord(const std::string& command)
 {
-    const auto line = evaluation::TransmitRecordLine(TxCommand, m_station.now());
+    const QDateTime now = m_deps.clock.now();
+    const LocalDateTime when{now.date().year(), now.date().month(),  now.date().day(),
+                             now.time().hour(), now.time().minute(), now.time().second()};
+    const auto line = evaluation::TransmitRecordLine(command, when);
     if (!line)
         return;
     const FileResult r =
-        m_station.paths().writeFileAtomically(evaluation::kTransmitRecordPath, *line + "\r\n");
+        m_deps.paths.writeFileAtomically(evaluation::kTransmitRecordPath, *line + "\r\n");
     if (!r)
         qWarning("RA-RX.dat: %s", r.error.c_str());
 }
 
+// ---- siren files ------------------------------------------------------------
+
 void Transmitter::tmrBerechne_Timer()
 {
     m_tmrBerechne.stop();
-    Forms& f = m_station.forms();
-    const bool mainWasVisible = f.isVisible(QStringLiteral("frm1"));
-    f.moveTwips(QStringLiteral("frmBer"), f.leftTwips(QStringLiteral("frm1")) + 960,
-                f.topTwips(QStringLiteral("frm1")) + 2160);
-    f.setWidthTwips(QStringLiteral("frmBer"), 6960);
-    const double factor = m_station.fiveTone().parameters().FrequencyFactor;
+    WindowFrame& main = *m_deps.mainWindow;
+    WindowFrame& window = *m_deps.sirenWindow;
+    const bool mainWasVisible = main.isVisible();
+    window.moveTwips(main.leftTwips() + kSirenWindowLeftTwips,
+                     main.topTwips() + kSirenWindowTopTwips);
+    window.setWidthTwips(kSirenWindowWidthTwips);
+    const double factor = m_deps.toneParameters().FrequencyFactor;
     bool computed = false;
-    for (const signal::SirenTone& siren : signal::SirenTable()) {
-        const std::string file(siren.fileName);
-        if (m_station.paths().isFile(file))
-            continue;
-        computed = true;
-        f.setCaption(QStringLiteral("frmBer"),
-                     QString::fromStdString(cp1252ToUtf8(signal::SirenCaption(siren.siren, factor))));
-        m_station.fiveTone().showSirenBusy(true);
-        f.show(QStringLiteral("frmBer"));
-        m_station.repaintNow();
-        AlertFlag = false;
-        const std::string image = signal::RenderSiren(m_station.synth(), siren.siren, factor);
-        m_lastImageLength = image.size();
-        writeStationFile(file, signal::MonoFileBytes(image));
-        // The siren builder hands the call to the box like a transmission.
-        m_station.clock().wait(275);
-        boxHandOver();
-        m_station.clock().wait(549);
-        if (siren.siren == signal::Siren::P)
-            DeleteAtExit[sirenIndex(signal::Siren::P)] = factor != 1.0;
-    }
-    if (!computed)
-        return;
-    EndOfTransmission();
-    f.hide(QStringLiteral("frmBer"));
-    if (mainWasVisible)
-        f.show(QStringLiteral("frm1"));
-    m_station.fiveTone().showSirenBusy(false);
-}
-
-void Transmitter::checkRemoteRequest()
-{
-    const FileBytes file = m_station.paths().readFileBytes("ra-tx.dat");
-    if (!file)
-        return;
-    std::string line = file.bytes.substr(0, file.bytes.find_first_of("\r\n"));
-    // One request, one file: it is gone before the request runs, so a request
-    // that fails is not repeated on every tick.
-    std::error_code ec;
-    std::filesystem::remove(m_station.paths().resolve("ra-tx.dat"), ec);
-    const std::string trimmed = trim(line);
-    if (trimmed.size() > 6)
-        m_station.handleRemoteBoxLine(trimmed);
-    if (trimmed == "Ende") {
-        m_station.remoteEnd();
-        return;
-    }
-    runRemoteCommand(line);
-}
-
-void Transmitter::runRemoteCommand(const std::string& line)
-{
-    FiveToneEncoder& encoder = m_station.fiveTone();
-    const char kind = line.size() >= 4 ? line[3] : '\0';
-    if (kind == 'E') {
-        // Only the press step, as the request has always done: the key shows
-        // pressed and the call goes out when it is released.
-        const char which = line.size() >= 5 ? line[4] : '\0';
-        if (which == '1' || which == '2')
-            encoder.cmdToneCall_MouseDown(which - '0');
-        return;
-    }
-    if (kind == 'm') {
-        m_station.remoteFmsRequest(line);
-        return;
-    }
-    // The two five-tone forms differ in where code and type stand and in
-    // the letters of the types: "$R1t" + type + code, or code + type with
-    // position 7 blank (or the end of the line).
-    struct TypeLetter
-    {
-        char letter;
-        int option;
-    };
-    static const TypeLetter kBoxForm[] = {{'K', 2}, {'S', 4}, {'P', 3}};
-    static const TypeLetter kShortForm[] = {{'-', 1}, {'S', 2}, {'F', 4}, {'P', 3}};
-    auto send = [&encoder](const std::string& code, char type, const auto& letters, bool plainFirst) {
-        encoder.setFiveToneCode(code);
-        if (plainFirst)
-            encoder.opt_Click(1);
-        for (const TypeLetter& t : letters)
-            if (t.letter == type)
-                encoder.opt_Click(t.option);
-        encoder.lblTXEIN_MouseDown();
-        encoder.lblTXEIN_MouseUp();
-    };
-    if (kind == 't')
-        send(Mid(line, 6, 5), line.size() >= 5 ? line[4] : '\0', kBoxForm, true);
-    else if (line.size() == 6 || (line.size() >= 7 && line[6] == ' '))
-        send(Mid(line, 1, 5), line[5], kShortForm, false);
+    reportingFailures([&] {
+        // Made or failed: the windows come back and the transmitter is free.
+        TransmitGuard restore([&] {
+            if (!computed)
+                return;
+            EndOfTransmission();
+            window.hide();
+            if (mainWasVisible)
+                main.show();
+            m_deps.showSirenBusy(false);
+        });
+        for (const signal::SirenTone& siren : signal::SirenTable()) {
+            const std::string file(siren.fileName);
+            if (m_deps.paths.isFile(file))
+                continue;
+            computed = true;
+            window.setCaption(fromCp1252(signal::SirenCaption(siren.siren, factor)));
+            m_deps.showSirenBusy(true);
+            window.show();
+            m_deps.repaintNow();
+            m_alertFlag = false;
+            const std::string image = signal::RenderSiren(m_deps.synth, siren.siren, factor);
+            m_lastImageLength = image.size();
+            writeStationFile(file, signal::MonoFileBytes(image));
+            // The siren builder hands the call to the box like a transmission.
+            // A dead port is told, but the remaining sirens are still made.
+            m_deps.clock.wait(kSirenBoxHandOverMs);
+            boxHandOver(false);
+            m_deps.clock.wait(kSirenFileSettleMs);
+            if (siren.siren == signal::Siren::P)
+                DeleteAtExit[sirenIndex(signal::Siren::P)] = factor != 1.0;
+        }
+    });
 }
 
 } // namespace rufana

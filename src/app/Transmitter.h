@@ -1,23 +1,43 @@
 #pragma once
 
+#include "app/Transmission.h"
+#include "app/ViewRef.h"
+#include "app/views/TransmitKeysView.h"
+#include "app/views/WindowFrame.h"
+#include "signal/FiveTone.h"
 #include "signal/Synthesis.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <string>
 
 namespace rufana {
 
-class Station;
+class Clock;
+class PlatformIni;
+class Prompter;
+class SerialLine;
+class SoundOutput;
+class StationPaths;
+struct Settings;
+struct SystemVersion;
 
 // Everything between the request for a call and the release of the
 // transmitter: the serial port whose RTS or DTR line keys the transmitter,
-// the dispatcher that turns a transmit command into audio, playback with its
-// wait, the release timers, the restore of the main window, the hand-over to
-// the encoder box, the record of own transmissions and the remote request
-// file "ra-tx.dat".
+// the dispatcher that turns a transmission into audio, playback with its
+// wait, the release timers, the restore of the send keys and the main
+// window, the hand-over to the encoder box, the record of own transmissions
+// ("RA-RX.dat") and the siren files.
+//
+// There is one way in: send(). It keys, writes and plays the file or hands
+// the command to the box, and releases (KeyOff, the polling timers running
+// again, the send keys up) on every path: a refused code, a file that cannot
+// be written, a sound output or serial port that fails, an exception. A
+// failure is told to the operator in a message that holds nothing up, and
+// a failing sound output or port shows in the operating-mode line too.
 //
 // All of it runs on the window thread and blocks it on purpose: while a
 // call is prepared no timer may fire (the box poll would interleave with a
@@ -26,56 +46,96 @@ class Transmitter : public QObject
 {
     Q_OBJECT
 public:
-    explicit Transmitter(Station& station);
+    struct Deps
+    {
+        const Settings& settings;
+        const StationPaths& paths;
+        Clock& clock;
+        Prompter& prompter;
+        SoundOutput& sound;
+        SerialLine& serial;
+        signal::SynthesisState& synth;
+        const PlatformIni& platformIni;
+        // It decides the tail of the FMS file.
+        const SystemVersion& system;
+        ViewRef<TransmitKeysView> keys;
+        // frm1, locked while a call is prepared, and frmBer, shown while the
+        // sirens are computed.
+        ViewRef<WindowFrame> mainWindow;
+        ViewRef<WindowFrame> sirenWindow;
+        // The decoder-service poll: paused with the box poll while an FMS
+        // telegram goes out.
+        QTimer& tmrA1;
+        // The five-tone encoder's tone parameters (set, offset, duration).
+        std::function<const signal::ToneParameters&()> toneParameters;
+        // lbl9 shows that the sirens are being computed.
+        std::function<void(bool busy)> showSirenBusy;
+        // Line rate of the box port.
+        std::function<int()> baudRate;
+        // The output volume, applied whenever the transmitter is keyed.
+        std::function<void()> applyOutputLevel;
+        // Lets a window just shown paint before a blocking computation.
+        std::function<void()> repaintNow;
+        // The port or the sound output failed or works again: the
+        // operating-mode line shows fault().
+        std::function<void()> faultChanged;
+    };
+
+    explicit Transmitter(Deps deps);
 
     // "COM" + the digit of ini.dat line 06; "COM0" means no port. A device
     // typed into the port list is stored under a COM digit (platform.ini).
     QString TxPort = QStringLiteral("COM0");
-    // The last transmit command: 3 characters of the box address, the kind
-    // ("t", "m", "e", ...) and the call's data; the box receives it unchanged.
-    std::string TxCommand;
-    int ReleaseCount = 0;
-    bool BoxSent = false;
-    // Set while the alert tone is computed: no box hand-over meanwhile.
-    bool AlertFlag = false;
     // Per siren (P, F, K): delete its file at program end so that it is made
     // afresh with the offset then current.
     std::array<bool, 3> DeleteAtExit{};
 
     int TxMode() const;
     bool portOpen() const;
-
     void OpenTxPort();
-    void KeyOn();
-    void KeyOff();
-    // Branches on position 4 of TxCommand: "t" five-tone, "e" tone call,
-    // "Q" stop.
-    void Dispatch();
-    // Plays a station file ("\inisound\ra.wav") when the sound card sends,
-    // then waits W = (L / 7900 + 1) x 1000 / 18.2 ms, L the length of the
-    // last image built.
-    void PlayFile(const std::string& programPath);
-    // Writes "\inisound\ra.wav" from the synthesis samples and plays it
-    // (not when the box transmits), then hands the command to the box.
-    void WriteTransmitFile();
-    // The FMS variant: stereo file, command to the box in any mode, release.
-    void WriteFmsFile();
-    void EndOfTransmission();
-    void FmsRestore();
-    // Replaces "RA-RX.dat" with the record of TxCommand.
-    void writeTransmitRecord();
 
-    // Starts a release timer: ReleaseCount 0, the interval, one tick at once
-    // when asked.
-    void startRelease(QTimer& timer, int intervalMs, bool tickNow);
+    // The transmit path. `prepare` makes the transmission once the
+    // transmitter is keyed (the keying comes first, so the transmitter is up
+    // when the signal starts); it may refuse it. Keying, settle times and the
+    // release follow the kind:
+    //  - FiveTone: the main window is locked meanwhile; keyed unless the mode
+    //    is 0; the release timer tmr1 ends the call.
+    //  - ToneCall: keyed unless the mode is 0; tmr1 ends the call.
+    //  - Fms, FmsAnswer: the box and decoder-service polls pause; nothing is
+    //    sent while the send key shows another call running; the send key
+    //    (not the answer) keys in modes 1-3; released when the telegram has
+    //    been played.
+    //  - ShortText: keyed unless the mode is 0; released when played.
+    void send(TransmissionKind kind, const std::function<Transmission()>& prepare);
+    void send(const Transmission& transmission)
+    {
+        send(transmission.kind(), [&transmission] { return transmission; });
+    }
+
+    // A line for the box outside a call (the short text in box mode); a
+    // failed write is shown as a call's would be. Returns whether it left.
+    bool writeToBox(const std::string& line);
+
+    // A five-tone call or tone call holds the transmitter: the send key shows
+    // pressed or a release timer runs.
+    bool isBusy() const;
+    // "Kein Anschluß" while the port fails, "Keine Tonausgabe" while the
+    // sound output fails, else empty; shown in the operating-mode line.
+    QString fault() const;
+
+    // The restore after the last release tick: the main window unlocked,
+    // the send and tone-call keys up, the transmitter released.
+    void EndOfTransmission();
+    // The restore after an FMS telegram: the main window unlocked, lblFMS up.
+    void FmsRestore();
+
+    int releaseCount() const { return m_releaseCount; }
+    // Set while the alert tone is computed: no box hand-over meanwhile.
+    bool alertFlag() const { return m_alertFlag; }
+
     QTimer& tmr1() { return m_tmr1; }
     QTimer& tmrs() { return m_tmrs; }
     QTimer& tmr4() { return m_tmr4; }
-
-    // "ra-tx.dat": a transmit request from another program (tmr2).
-    void checkRemoteRequest();
-    // One request line in the box's command form (box address ignored).
-    void runRemoteCommand(const std::string& line);
 
     // The siren files: computes every missing one (tmrBerechne).
     void tmrBerechne_Timer();
@@ -83,28 +143,58 @@ public:
     // The in-memory image of a siren, read from its file when it was made
     // in an earlier run.
     const std::string& sirenImage(signal::Siren siren);
-    // Sends the alert tone after a call of type "K".
-    void sendAlertTone();
-    // Sends the siren that follows a call of type "P", "S" or "Z".
-    void sendSiren(signal::Siren siren);
 
 public slots:
     void tmr1_Timer();
     void tmrs_Timer();
 
 private:
+    void KeyOn();
+    void KeyOff();
+    void setKeyingLine(bool on);
+    void Dispatch(const Transmission& t);
+    void dispatchFiveTone(const Transmission& t);
+    void dispatchToneCall(const Transmission& t);
+    void sendAlertTone();
+    void sendSiren(signal::Siren siren);
+    // Plays a station file ("\inisound\ra.wav") when the sound card sends,
+    // then waits W = (L / 7900 + 1) x 1000 / 18.2 ms, L the length of the
+    // last image built.
+    void PlayFile(const std::string& programPath);
+    // Writes "\inisound\ra.wav" from the samples and plays it (not when the
+    // box transmits), then hands the command to the box.
+    void WriteTransmitFile(const std::string& samples);
+    // The FMS variant: stereo file, command to the box in any mode, release.
+    void WriteFmsFile(const Transmission& t);
+    void writeTransmitRecord(const std::string& command);
+    void boxHandOver(bool failureEndsTransmission);
+    void writeStationFile(const std::string& programPath, const std::string& bytes);
+    // Writes a command line to the box. A failure is told once (until the
+    // port works again) and may end the transmission.
+    void writeBoxLine(const std::string& line, bool failureEndsTransmission);
+    // Record a fault or its end for the mode line; the message to tell when
+    // the fault is new, else empty.
+    QString setSoundFault(bool on, const QString& reason);
+    QString setSerialFault(bool on, const QString& reason);
+    // Runs work; a transmission failure it reports is shown once the
+    // transmitter has been released.
+    void reportingFailures(const std::function<void()>& work);
+    void startRelease(QTimer& timer, int intervalMs, bool tickNow);
     void releaseTick(QTimer& timer);
-    void showSendKeyPressed();
-    void boxHandOver();
-    bool writeStationFile(const std::string& programPath, const std::string& bytes);
-    void dispatchFiveTone();
-    void dispatchToneCall();
 
-    Station& m_station;
+    Deps m_deps;
     QTimer m_tmr1;
     QTimer m_tmrs;
     QTimer m_tmr4;
     QTimer m_tmrBerechne;
+    // The command of the transmission under way; the siren builder hands it
+    // to the box as well.
+    std::string m_command;
+    int m_releaseCount = 0;
+    bool m_boxSent = false;
+    bool m_alertFlag = false;
+    bool m_soundFault = false;
+    bool m_serialFault = false;
     // Length of the last WAV image built (header and samples): PlayFile's
     // wait is derived from it.
     std::size_t m_lastImageLength = 0;

@@ -1,16 +1,28 @@
 #include "platform/Prompter.h"
 
 #include <QMessageBox>
+#include <QThread>
 
 namespace rufana {
 
-Prompter::Answer MessageBoxPrompter::ask(const QString& text, const QString& title,
-                                         Buttons buttons, int defaultButton)
+Prompter::Answer MessageBoxPrompter::ask(const QString& text, const QString& title, Buttons buttons,
+                                         int defaultButton)
 {
+    // The texts use CR as line break; Qt wants LF.
+    const QString shown = QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (buttons == Buttons::Ok && QThread::currentThread()->loopLevel() > 0) {
+        auto* message =
+            new QMessageBox(QMessageBox::NoIcon, title, shown, QMessageBox::Ok, m_parent);
+        message->setAttribute(Qt::WA_DeleteOnClose);
+        // Closing the message is not closing the station's last window.
+        message->setAttribute(Qt::WA_QuitOnClose, false);
+        message->setModal(false);
+        message->show();
+        return Answer::Ok;
+    }
     QMessageBox box(m_parent);
     box.setWindowTitle(title);
-    // The texts use CR as line break; Qt wants LF.
-    box.setText(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    box.setText(shown);
     QList<QMessageBox::StandardButton> order;
     switch (buttons) {
     case Buttons::Ok:
@@ -39,8 +51,8 @@ Prompter::Answer MessageBoxPrompter::ask(const QString& text, const QString& tit
     }
 }
 
-Prompter::Answer ScriptedPrompter::ask(const QString& text, const QString& title,
-                                       Buttons buttons, int defaultButton)
+Prompter::Answer ScriptedPrompter::ask(const QString& text, const QString& title, Buttons buttons,
+                                       int defaultButton)
 {
     m_shown.append({text, title, buttons});
     if (!m_script.isEmpty())

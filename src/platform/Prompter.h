@@ -7,21 +7,41 @@ class QWidget;
 
 namespace rufana {
 
-// Modal message boxes. Texts and titles are the station's own German wording;
+// Message boxes. Texts and titles are the station's own German wording;
 // "\r" in a text is a line break, as the texts were written for.
+//
+// A message (Buttons::Ok) holds nothing up: it is shown and the call returns
+// at once, so the station's timers go on while the operator reads it (remote
+// requests, polling, the evaluator; an unattended station must not stop on
+// a box nobody clicks). Questions wait for their answer.
 class Prompter
 {
 public:
-    enum class Buttons { Ok, YesNo, YesNoCancel };
-    enum class Answer { Ok, Yes, No, Cancel };
+    enum class Buttons
+    {
+        Ok,
+        YesNo,
+        YesNoCancel
+    };
+    enum class Answer
+    {
+        Ok,
+        Yes,
+        No,
+        Cancel
+    };
 
     virtual ~Prompter() = default;
-    // defaultButton: 0 first, 1 second, 2 third button of the set.
+    // defaultButton: 0 first, 1 second, 2 third button of the set. A message
+    // answers Ok.
     virtual Answer ask(const QString& text, const QString& title, Buttons buttons,
                        int defaultButton = 0) = 0;
     void inform(const QString& text, const QString& title) { ask(text, title, Buttons::Ok); }
 };
 
+// QMessageBox. A message is shown without a modal loop while the event loop
+// runs; before it runs (start-up, or a start that fails) nothing else could
+// go on anyway, and the message waits to be read.
 class MessageBoxPrompter final : public Prompter
 {
 public:

@@ -59,8 +59,7 @@ public:
     void setDevice(const QString& id) override;
     QString device() const override { return m_deviceId; }
 
-    // Why the last play() returned false; empty after a successful one.
-    QString errorString() const { return m_error; }
+    QString errorString() const override { return m_error; }
 
 private:
     QThread m_thread;

@@ -56,6 +56,10 @@ bool MemorySerialLine::write(const QByteArray& bytes)
         m_error = QStringLiteral("Schreiben: Anschluss nicht geöffnet");
         return false;
     }
+    if (m_failWrites) {
+        m_error = QStringLiteral("Schreiben auf %1: Gerät nicht mehr vorhanden").arg(m_device);
+        return false;
+    }
     record(Event::Kind::Write, bytes);
     return true;
 }

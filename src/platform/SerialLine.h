@@ -69,6 +69,8 @@ public:
 
     // Script: devices that fail to open, bytes the box "sends", input lines.
     void failOpen(const QString& device) { m_failing.append(device); }
+    // Writes fail as on a port whose device went away.
+    void failWrites(bool fail) { m_failWrites = fail; }
     void feed(const QByteArray& bytes) { m_incoming += bytes; }
     void setModemLines(ModemLines lines) { m_inputs = lines; }
     const QList<Event>& events() const { return m_events; }
@@ -93,6 +95,7 @@ private:
     bool m_open = false;
     bool m_rts = false;
     bool m_dtr = false;
+    bool m_failWrites = false;
 };
 
 } // namespace rufana

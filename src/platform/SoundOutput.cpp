@@ -14,6 +14,11 @@ bool RecordingSoundOutput::play(const QString& wavFile)
     return m_playing;
 }
 
+QString RecordingSoundOutput::errorString() const
+{
+    return m_available ? QString() : QStringLiteral("Kein Tonausgabegerät verfügbar");
+}
+
 void RecordingSoundOutput::stop()
 {
     m_calls.append({Call::Kind::Stop, QString(), m_clock.now().toMSecsSinceEpoch()});

@@ -27,6 +27,9 @@ public:
     // (8-bit mono or 16-bit stereo as the station writes them; bytes after
     // the declared data size are ignored). Returns false when nothing plays.
     virtual bool play(const QString& wavFile) = 0;
+    // Why the last play() returned false (German, for the operator); empty
+    // after a successful one.
+    virtual QString errorString() const = 0;
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
     // Linear 0..1.
@@ -51,6 +54,7 @@ public:
 
     explicit RecordingSoundOutput(const Clock& clock) : m_clock(clock) {}
     bool play(const QString& wavFile) override;
+    QString errorString() const override;
     void stop() override;
     bool isPlaying() const override { return m_playing; }
     void setVolume(double volume) override;

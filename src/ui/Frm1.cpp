@@ -67,6 +67,7 @@ Frm1::Frm1(Station& station) : QMainWindow(nullptr), m_station(station)
     pages->addWidget(buildWorkshopFrame(central));
     m_digitPadSwitch = m_fmsPanel->findChild<QCheckBox*>(QStringLiteral("chk4"));
     m_menuBar = MenuBar::attach(menuBar(), station.mainWindow());
+    bindTransmitKeys();
 }
 
 QWidget* Frm1::buildFiveTonePanel(QWidget* parent)

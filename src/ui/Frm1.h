@@ -10,6 +10,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 
 namespace rufana {
 class Station;
@@ -69,7 +70,19 @@ public:
 
 
     // ---- TransmitKeysView (Frm1TransmitKeys.cpp) ----
+    void setSendKeyPressed(bool pressed) override;
+    bool isSendKeyPressed() const override;
+    void setFmsKeyPressed(bool pressed) override;
+    void setToneCallKeyDown(int n, bool down) override;
 
+private:
+    // Finds the keys once the window is built (lblTXEIN, lblFMS, cmd1, cmd2).
+    void bindTransmitKeys();
+    class KeyLabel* m_lblTXEIN = nullptr;
+    class KeyLabel* m_lblFMS = nullptr;
+    QPushButton* m_cmdToneCall[2] = {nullptr, nullptr};
+
+public:
     // ---- end TransmitKeysView ----
 
 protected:

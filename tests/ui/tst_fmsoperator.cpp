@@ -352,7 +352,7 @@ void TestFmsOperator::remoteFmsRequest()
     test::writeAll(rig.file("ra-tx.dat"), "$R1mD866003131\r\n");
     rig.station->tmr2_Timer();
     QCOMPARE(rig.raWav(), rig.expectedFile("D8660031", "3", "L", "I"));
-    test::writeAll(rig.file("ra-tx.dat"), "$R1m12345678ACx");
+    test::writeAll(rig.file("ra-tx.dat"), "$R1m12345678AC");
     rig.station->tmr2_Timer();
     QCOMPARE(rig.text("frm1", "ed12"), QString("F"));
     QCOMPARE(rig.text("frm1", "ed13"), QString("IV"));

@@ -1,6 +1,7 @@
 // Sending calls from the main window: keying, dispatch, playback and waits,
 // the box hand-over, release, the transmit record and remote requests.
 #include "app/FiveToneEncoder.h"
+#include "app/FmsControl.h"
 #include "app/Transmitter.h"
 #include "signal/FiveTone.h"
 #include "signal/ToneCalls.h"
@@ -9,6 +10,7 @@
 #include "ui/RufanaApplication.h"
 #include "ui/StationRig.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -81,6 +83,15 @@ private slots:
     void remoteEndEndsProgram();
     void sirensComputedOnlyWhenMissing();
     void portThatCannotOpen();
+    void remoteToneCallIsSentAndReleased();
+    void unwritableFileReleasesAndRemoteControlGoesOn();
+    void deadBoxPortIsShownAndReleased();
+    void noSoundOutputIsShownAndReleased();
+    void badRemoteRequestHoldsNothingUp_data();
+    void badRemoteRequestHoldsNothingUp();
+    void malformedRequestsAreNotRepaired_data();
+    void malformedRequestsAreNotRepaired();
+    void secondRequestOfAFileIsTaken();
 };
 
 void TestTransmission::fiveToneCallKeysPlaysAndReleases_data()
@@ -89,10 +100,13 @@ void TestTransmission::fiveToneCallKeysPlaysAndReleases_data()
     QTest::addColumn<QByteArray>("line49");
     QTest::addColumn<bool>("keyed");
     QTest::addColumn<bool>("dtrKeys");
-    QTest::addRow("mode 1, RTS setting keys DTR") << QByteArray("13 11025") << QByteArray("RTS") << true << true;
-    QTest::addRow("mode 1, DTR setting keys RTS") << QByteArray("13 11025") << QByteArray("DTR") << true << false;
+    QTest::addRow("mode 1, RTS setting keys DTR")
+        << QByteArray("13 11025") << QByteArray("RTS") << true << true;
+    QTest::addRow("mode 1, DTR setting keys RTS")
+        << QByteArray("13 11025") << QByteArray("DTR") << true << false;
     QTest::addRow("mode 2 keys") << QByteArray("23 11025") << QByteArray("RTS") << true << true;
-    QTest::addRow("mode 0 sound only") << QByteArray("03 11025") << QByteArray("RTS") << false << true;
+    QTest::addRow("mode 0 sound only")
+        << QByteArray("03 11025") << QByteArray("RTS") << false << true;
 }
 
 void TestTransmission::fiveToneCallKeysPlaysAndReleases()
@@ -117,7 +131,8 @@ void TestTransmission::fiveToneCallKeysPlaysAndReleases()
     QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kSpringGreen);
     rig.release();
     QVERIFY(!rig.tx().tmr1().isActive());
-    QCOMPARE(rig.lineHistory(keyLine), (keyed ? QList<QByteArray>{"1", "0"} : QList<QByteArray>{"0"}));
+    QCOMPARE(rig.lineHistory(keyLine),
+             (keyed ? QList<QByteArray>{"1", "0"} : QList<QByteArray>{"0"}));
     QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kButtonFace);
     QVERIFY(rig.window("frm1")->isEnabled());
     // Box command only in mode 3.
@@ -203,7 +218,7 @@ void TestTransmission::alertToneMadeWhenMissing()
     QCOMPARE(w.size(), 44 + 5 * (8820 + 3307) + 21);
     QVERIFY(rig.sound.playedFiles().contains(rig.file("INIsound/W.wav")));
     QCOMPARE(rig.tx().tmr1().interval(), 545);
-    QVERIFY(!rig.tx().AlertFlag);
+    QVERIFY(!rig.tx().alertFlag());
 }
 
 void TestTransmission::toneCallReleasedAfterTenTicks()
@@ -216,7 +231,7 @@ void TestTransmission::toneCallReleasedAfterTenTicks()
     QCOMPARE(rig.window("frm1")->property("busy").toBool(), true);
     QTest::mouseRelease(cmd1, Qt::LeftButton);
     QCOMPARE(rig.tx().tmr1().interval(), 100); // 1000 ms / 10
-    QCOMPARE(rig.tx().ReleaseCount, 1);        // one tick at once
+    QCOMPARE(rig.tx().releaseCount(), 1);      // one tick at once
     signal::SynthesisState synth;
     synth.Amplitude = signal::kStationAmplitude;
     signal::RenderToneCall(synth, 1750, 1000, 1.0);
@@ -259,13 +274,20 @@ void TestTransmission::remoteRequests_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("option");
     QTest::addColumn<bool>("sends");
-    QTest::addRow("t form") << QByteArray("$R1t012345\r\n") << "12345" << "opt1" << true;
-    QTest::addRow("t form, alert") << QByteArray("$R1tK54321") << "54321" << "opt2" << true;
-    QTest::addRow("t form, siren F") << QByteArray("$R1tS11111") << "11111" << "opt4" << true;
-    QTest::addRow("short form") << QByteArray("23456P") << "23456" << "opt3" << true;
-    QTest::addRow("short form, S is alert") << QByteArray("34567S  x") << "34567" << "opt2" << true;
-    QTest::addRow("nothing matches") << QByteArray("hallo") << "60000" << "opt1" << false;
-    QTest::addRow("short form needs a blank at 7") << QByteArray("23456P7") << "60000" << "opt1" << false;
+    QTest::addRow("t form") << QByteArray("$R1t012345\r\n") << "12345"
+                            << "opt1" << true;
+    QTest::addRow("t form, alert") << QByteArray("$R1tK54321") << "54321"
+                                   << "opt2" << true;
+    QTest::addRow("t form, siren F") << QByteArray("$R1tS11111") << "11111"
+                                     << "opt4" << true;
+    QTest::addRow("short form") << QByteArray("23456P") << "23456"
+                                << "opt3" << true;
+    QTest::addRow("short form, S is alert") << QByteArray("34567S  x") << "34567"
+                                            << "opt2" << true;
+    QTest::addRow("nothing matches") << QByteArray("hallo") << "60000"
+                                     << "opt1" << false;
+    QTest::addRow("short form needs a blank at 7") << QByteArray("23456P7") << "60000"
+                                                   << "opt1" << false;
 }
 
 void TestTransmission::remoteRequests()
@@ -329,6 +351,166 @@ void TestTransmission::portThatCannotOpen()
     // The call still goes out, without keying.
     rig.sendFiveTone();
     QCOMPARE(rig.sound.playedFiles(), QStringList{rig.raWav()});
+}
+
+void TestTransmission::remoteToneCallIsSentAndReleased()
+{
+    Rig rig;
+    rig.configure("13 11025", "10 $R1A");
+    test::writeAll(rig.file("ra-tx.dat"), "$R1E1\r\n");
+    rig.station->tmr2_Timer();
+    // Pressed and released: the tone call goes out keyed.
+    QCOMPARE(rig.sound.playedFiles(), QStringList{rig.raWav()});
+    QCOMPARE(rig.lineHistory(Kind::Dtr), QList<QByteArray>{"1"});
+    QVERIFY(rig.bytes("RA-RX.dat").startsWith("$1RX2"));
+    rig.release();
+    QCOMPARE(rig.lineHistory(Kind::Dtr), (QList<QByteArray>{"1", "0"}));
+    // Nothing stays marked busy: an FMS telegram right after goes out.
+    QVERIFY(!rig.control<QPushButton>("frm1", "cmd1")->isDown());
+    QCOMPARE(rig.window("frm1")->property("busy").toBool(), false);
+    QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kButtonFace);
+    rig.serial.clearEvents();
+    rig.station->fms().pressAndRelease();
+    QCOMPARE(rig.lineHistory(Kind::Write), QList<QByteArray>{"$R1mD866003131\r"});
+    QVERIFY(rig.bytes("RA-RX.dat").startsWith("$1RX5"));
+}
+
+void TestTransmission::unwritableFileReleasesAndRemoteControlGoesOn()
+{
+    Rig rig;
+    rig.configure("13 11025", "10 $R1A");
+    // ra.wav cannot be written: a directory stands in its place.
+    QVERIFY(QDir().mkpath(rig.raWav()));
+    test::writeAll(rig.file("ra-tx.dat"), "$R1t012345\r\n");
+    // As the event loop runs a timer: an exception would end up as "Fehler".
+    QVERIFY(ui::RufanaApplication::guarded(&rig.prompter, [&] { rig.station->tmr2_Timer(); }));
+    QCOMPARE(rig.prompter.shown().size(), 1);
+    QVERIFY2(rig.prompter.shown()[0].text.contains("ra.wav"),
+             qPrintable(rig.prompter.shown()[0].text));
+    QCOMPARE(rig.lineHistory(Kind::Dtr), (QList<QByteArray>{"1", "0"}));
+    QVERIFY(!rig.tx().tmr1().isActive());
+    QVERIFY(rig.tx().tmr4().isActive());
+    QVERIFY(rig.window("frm1")->isEnabled());
+    QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kButtonFace);
+
+    // Writable again: the next request is taken and sent.
+    QVERIFY(QDir(rig.raWav()).removeRecursively());
+    test::writeAll(rig.file("ra-tx.dat"), "$R1tK54321\r\n");
+    rig.station->tmr2_Timer();
+    QVERIFY(!QFileInfo::exists(rig.file("ra-tx.dat")));
+    QVERIFY(rig.sound.playedFiles().contains(rig.raWav()));
+    QVERIFY(rig.bytes("RA-RX.dat").endsWith("54321\r\n"));
+}
+
+void TestTransmission::deadBoxPortIsShownAndReleased()
+{
+    Rig rig;
+    rig.configure("33 11025", "10 $R1A");
+    rig.serial.failWrites(true);
+    rig.sendFiveTone();
+    QCOMPARE(rig.prompter.shown().size(), 1);
+    const QString text = rig.prompter.shown()[0].text;
+    QVERIFY2(text.contains("Kein Anschluß") && text.contains("Schreiben"), qPrintable(text));
+    QVERIFY(rig.station->forms().caption("frm6").startsWith(" Kein Anschluß:"));
+    QVERIFY(!rig.tx().tmr1().isActive());
+    QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kButtonFace);
+    QCOMPARE(rig.lineHistory(Kind::Dtr), (QList<QByteArray>{"1", "0"}));
+    // The reason is told once; the mode line keeps it until a write works.
+    rig.sendFiveTone();
+    QCOMPARE(rig.prompter.shown().size(), 1);
+    rig.serial.failWrites(false);
+    rig.sendFiveTone();
+    QCOMPARE(rig.lineHistory(Kind::Write), QList<QByteArray>{"$R1t060000\r"});
+    QVERIFY(rig.station->forms().caption("frm6").startsWith(" Auswerter"));
+}
+
+void TestTransmission::noSoundOutputIsShownAndReleased()
+{
+    Rig rig;
+    rig.configure("13 11025", "10 $R1A");
+    rig.sound.setAvailable(false);
+    rig.sendFiveTone();
+    QCOMPARE(rig.prompter.shown().size(), 1);
+    QVERIFY2(rig.prompter.shown()[0].text.contains("Keine Tonausgabe"),
+             qPrintable(rig.prompter.shown()[0].text));
+    QVERIFY(rig.station->forms().caption("frm6").startsWith(" Keine Tonausgabe:"));
+    QCOMPARE(rig.lineHistory(Kind::Dtr), (QList<QByteArray>{"1", "0"}));
+    QVERIFY(!rig.tx().tmr1().isActive());
+    QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kButtonFace);
+    QVERIFY(!QFileInfo::exists(rig.file("RA-RX.dat")));
+}
+
+void TestTransmission::badRemoteRequestHoldsNothingUp_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addRow("t alone") << QByteArray("$R1t");
+    QTest::addRow("t code too short") << QByteArray("$R1tR902");
+    QTest::addRow("m too short") << QByteArray("$R1mB8");
+    QTest::addRow("random bytes") << QByteArray("\x13\xf1g\x02\xa0\x7f", 6);
+}
+
+void TestTransmission::badRemoteRequestHoldsNothingUp()
+{
+    QFETCH(QByteArray, request);
+    Rig rig;
+    rig.configure("03 11025");
+    QSignalSpy quit(rig.station.get(), &Station::quitRequested);
+    test::writeAll(rig.file("ra-tx.dat"), request + "\r\nEnde\r\n");
+    rig.station->tmr2_Timer();
+    QVERIFY(rig.sound.playedFiles().isEmpty());
+    // Refused in German with a message that holds nothing up.
+    QCOMPARE(rig.prompter.shown().size(), 1);
+    const auto& shown = rig.prompter.shown()[0];
+    QCOMPARE(shown.buttons, Prompter::Buttons::Ok);
+    QVERIFY2(shown.text.contains("abgewiesen") && !shown.text.contains("five-tone"),
+             qPrintable(shown.text));
+    // The next request is read on the next tick.
+    rig.station->tmr2_Timer();
+    QCOMPARE(quit.size(), 1);
+}
+
+void TestTransmission::malformedRequestsAreNotRepaired_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addRow("FMS one character short") << QByteArray("$R1mB83456787");
+    QTest::addRow("five-tone with ten thousand nines")
+        << QByteArray("$R1tR") + QByteArray(10000, '9');
+    QTest::addRow("five-tone type not in the table") << QByteArray("$R1tX12345");
+    QTest::addRow("short form type not in the table") << QByteArray("12345X");
+}
+
+void TestTransmission::malformedRequestsAreNotRepaired()
+{
+    QFETCH(QByteArray, request);
+    Rig rig;
+    rig.configure("13 11025", "10 $R1A");
+    test::writeAll(rig.file("ra-tx.dat"), request + "\r\n");
+    rig.station->tmr2_Timer();
+    QVERIFY(!QFileInfo::exists(rig.file("ra-tx.dat")));
+    QVERIFY(rig.sound.playedFiles().isEmpty());
+    QVERIFY(!QFileInfo::exists(rig.raWav()));
+    QVERIFY(rig.lineHistory(Kind::Dtr).isEmpty());
+    QVERIFY(rig.lineHistory(Kind::Write).isEmpty());
+    QVERIFY(!QFileInfo::exists(rig.file("RA-RX.dat")));
+    QCOMPARE(rig.prompter.shown().size(), 1);
+}
+
+void TestTransmission::secondRequestOfAFileIsTaken()
+{
+    Rig rig;
+    rig.configure("03 11025");
+    test::writeAll(rig.file("ra-tx.dat"), "$R1t012345\r\n$R1tK54321\r\n");
+    rig.station->tmr2_Timer();
+    QVERIFY(rig.bytes("RA-RX.dat").endsWith("12345\r\n"));
+    QCOMPARE(rig.bytes("ra-tx.dat"), QByteArray("$R1tK54321\r\n"));
+    // While the first call is on the air the second waits.
+    rig.station->tmr2_Timer();
+    QVERIFY(rig.bytes("RA-RX.dat").endsWith("12345\r\n"));
+    rig.release();
+    rig.station->tmr2_Timer();
+    QVERIFY(rig.bytes("RA-RX.dat").endsWith("54321\r\n"));
+    QVERIFY(rig.station->forms().isChecked("frm1", "opt2"));
+    QVERIFY(!QFileInfo::exists(rig.file("ra-tx.dat")));
 }
 
 int main(int argc, char** argv)
