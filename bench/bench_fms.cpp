@@ -29,12 +29,7 @@ void reportRealTime(benchmark::State& state, std::size_t sampleBytes)
 
 FmsFields telegramFields()
 {
-    FmsFields fields;
-    fields.address.assign("D8660031");
-    fields.symbol.assign(1, '3');
-    fields.direction.assign(1, 'L');
-    fields.tki.assign(1, 'I');
-    return fields;
+    return *fmsFieldsFromText({.address = "D8660031", .symbol = "3"}).fields;
 }
 
 // 99 characters, the most the short-text window takes.

@@ -1,63 +1,107 @@
 #include "app/FiveToneEncoder.h"
 
-#include "app/Station.h"
+#include "app/Text1252.h"
 #include "app/Transmitter.h"
-#include "platform/Clock.h"
+#include "settings/Settings.h"
+#include "settings/StationPaths.h"
 #include "settings/Text.h"
-#include "signal/ToneCalls.h"
+#include "signal/FiveTone.h"
 
 #include <QLocale>
+#include <filesystem>
 
 namespace rufana {
 
 namespace {
 
-const QString kF1 = QStringLiteral("frm1");
-const QString kF2 = QStringLiteral("frm2");
 constexpr char kCallTypes[] = {'0', 'K', 'P', 'S', 'Z'}; // opt1 .. opt5
-constexpr int kDarkBlue = 0x000080;
-constexpr int kRed = 0xFF0000;
-constexpr int kLightGrey = 0xC0C0C0;
+constexpr int kFirstSirenOption = 3;                     // opt3..opt5: P, F, K
+const QString kRepeatCaption = QStringLiteral("Rep.");
 
-QString optName(int option)
+signal::Siren sirenOfOption(int option)
 {
-    return QStringLiteral("opt%1").arg(option);
+    return static_cast<signal::Siren>(option - kFirstSirenOption);
 }
 
-QString digitField(int position)
+// The station's Transmitter behind the encoder's requests. Each request is
+// one small function, so the hand-over can change in one place.
+class TransmitterLink final : public FiveToneEncoder::Transmit
 {
-    return QStringLiteral("ed5%1").arg(position);
-}
+public:
+    TransmitterLink(Transmitter& tx, const StationPaths& paths, signal::SynthesisState& synth)
+        : m_tx(tx), m_paths(paths), m_synth(synth)
+    {
+    }
+
+    void send(TransmissionKind kind, const std::function<Transmission()>& prepare) override
+    {
+        m_tx.send(kind, prepare);
+    }
+
+    void pauseBoxPolling() override { m_tx.tmr4().stop(); }
+
+    void computeMissingSirens() override { m_tx.tmrBerechne().start(); }
+
+    void discardSiren(signal::Siren siren) override
+    {
+        std::error_code ec;
+        std::filesystem::remove(m_paths.resolve(std::string(signal::SirenOf(siren).fileName)), ec);
+        m_synth.SirenImages[static_cast<std::size_t>(siren)].clear();
+    }
+
+    void discardSirenAtExit(signal::Siren siren) override
+    {
+        m_tx.DeleteAtExit[static_cast<std::size_t>(siren)] = true;
+    }
+
+private:
+    Transmitter& m_tx;
+    const StationPaths& m_paths;
+    signal::SynthesisState& m_synth;
+};
 
 } // namespace
 
-FiveToneEncoder::FiveToneEncoder(Station& station) : m_station(station)
+std::unique_ptr<FiveToneEncoder::Transmit>
+FiveToneEncoder::transmitVia(Transmitter& transmitter, const StationPaths& paths,
+                             signal::SynthesisState& synth)
+{
+    return std::make_unique<TransmitterLink>(transmitter, paths, synth);
+}
+
+FiveToneEncoder::FiveToneEncoder(Deps deps)
+    : m_settings(deps.settings), m_paths(deps.paths), m_transmit(std::move(deps.transmit)),
+      m_view(std::move(deps.view)), m_keys(std::move(deps.keys)),
+      m_toneParameters(std::move(deps.toneParameters)), m_mainWindow(std::move(deps.mainWindow)),
+      m_toneParameterWindow(std::move(deps.toneParameterWindow)),
+      m_fmsPressAndRelease(std::move(deps.fmsPressAndRelease))
 {
     m_tmrRep.setObjectName(QStringLiteral("tmrRep"));
     connect(&m_tmrRep, &QTimer::timeout, this, &FiveToneEncoder::tmrRep_Timer);
 }
 
+FiveToneEncoder::~FiveToneEncoder() = default;
+
 void FiveToneEncoder::initialise()
 {
-    const Settings& s = m_station.settings();
     signal::EigenTones eigen;
     for (int d = 0; d < 10; ++d)
-        eigen.digitHz[d] = s.ownToneFreqHz[d];
-    eigen.tone10Hz = s.ownToneFreqHz[10];
-    eigen.durationMs = s.ownToneDurationMs;
+        eigen.digitHz[d] = m_settings.ownToneFreqHz[d];
+    eigen.tone10Hz = m_settings.ownToneFreqHz[10];
+    eigen.durationMs = m_settings.ownToneDurationMs;
     m_table = signal::BuildToneTable(eigen);
-    m_parameters = signal::SelectToneSet(m_table, s.toneSet, 0);
+    m_parameters = signal::SelectToneSet(m_table, m_settings.toneSet, 0);
     m_repeatIntervalS = 2;
-    setFiveToneCode(Mid(s.fiveToneStartCode, 1, 5));
+    setFiveToneCode(Mid(m_settings.fiveToneStartCode, 1, 5));
+    m_view->showLabel(fromCp1252(m_settings.edtext));
+    for (int n = 1; n <= 2; ++n)
+        m_view->showToneCallCaption(n, toneCallCaption(n));
 
-    Forms& f = m_station.forms();
     for (int option = 1; option <= 5; ++option)
-        f.set(kF1, optName(option), "visible", s.preselection[option] != "0");
-    const int preselected = LenientNumber(s.preselection[6]);
+        m_view->setOptionVisible(option, m_settings.preselection[option] != "0");
+    const int preselected = LenientNumber(m_settings.preselection[6]);
     opt_Click(preselected >= 1 && preselected <= 5 ? preselected : 1);
-    const bool repetition = s.preselection[7] != "0";
-    for (const char* box : {"chk1", "chk2"})
-        f.set(kF1, QLatin1String(box), "visible", repetition);
+    m_view->setRepeatBoxesVisible(m_settings.preselection[7] != "0");
     showToneParameters();
     refreshFr1();
 }
@@ -70,19 +114,19 @@ void FiveToneEncoder::setFiveToneCode(const std::string& code)
 
 void FiveToneEncoder::showCode()
 {
-    Forms& f = m_station.forms();
-    f.setText(kF1, QStringLiteral("ed5Lk"), QString::fromStdString(Mid(m_code, 1, 2)));
-    for (int position = 3; position <= 5; ++position)
-        f.setText(kF1, digitField(position), QString::fromStdString(Mid(m_code, position, 1)));
+    m_view->showCode(fromCp1252(m_code));
 }
 
 std::string FiveToneEncoder::codeFromFields() const
 {
-    const Forms& f = m_station.forms();
-    std::string code = f.text(kF1, QStringLiteral("ed5Lk")).toStdString();
-    for (int position = 3; position <= 5; ++position)
-        code += f.text(kF1, digitField(position)).toStdString();
-    return code;
+    return toCp1252(m_view->codeFields());
+}
+
+void FiveToneEncoder::applyNameSelection(const std::string& edtext1252, const std::string& code)
+{
+    m_settings.edtext = edtext1252;
+    m_view->showLabel(fromCp1252(edtext1252));
+    setFiveToneCode(code);
 }
 
 void FiveToneEncoder::ed5Lk_Changed(const QString& text)
@@ -93,114 +137,120 @@ void FiveToneEncoder::ed5Lk_Changed(const QString& text)
     m_code = codeFromFields();
 }
 
+void FiveToneEncoder::edtext_Changed(const QString& text)
+{
+    m_settings.edtext = toCp1252(text);
+}
+
 bool FiveToneEncoder::edDigit_KeyPress(int position, const QString& key, bool enter)
 {
+    if (position < 3 || position > 5)
+        return false;
     if (enter) {
         showCode();
         return true;
     }
-    if (key.size() != 1 || !key[0].isDigit() || key[0].unicode() > '9')
+    if (key.size() != 1 || key[0].unicode() < '0' || key[0].unicode() > '9')
         return false;
     if (m_code.size() < 5)
         m_code.resize(5, ' ');
     m_code[static_cast<std::size_t>(position - 1)] = static_cast<char>(key[0].unicode());
-    m_station.forms().setText(kF1, digitField(position), key);
+    m_view->showDigit(position, key);
     return true;
 }
 
 void FiveToneEncoder::stepDigit(int position, int delta)
 {
-    const QString text = m_station.forms().text(kF1, digitField(position));
-    const int digit = text.size() == 1 && text[0].isDigit() ? text[0].digitValue() : 0;
+    if (position < 3 || position > 5)
+        return;
+    const QString shown = m_view->digitField(position);
+    const int digit =
+        shown.size() == 1 && shown[0] >= QLatin1Char('0') && shown[0] <= QLatin1Char('9')
+            ? shown[0].unicode() - '0'
+            : 0;
     // The cyclic order 1 .. 9, 0: up from 0 gives 1, down from 1 gives 0.
     const int next = ((digit + delta) % 10 + 10) % 10;
     edDigit_KeyPress(position, QString::number(next), false);
-}
-
-bool FiveToneEncoder::optionSelected(int option) const
-{
-    return m_station.forms().isChecked(kF1, optName(option));
 }
 
 void FiveToneEncoder::opt_Click(int option)
 {
     if (option < 1 || option > 5)
         return;
-    Forms& f = m_station.forms();
-    f.setChecked(kF1, optName(option), true);
+    m_option = option;
+    m_view->selectOption(option);
     m_callType = kCallTypes[option - 1];
-    m_station.settings().preselection[6] = std::to_string(option);
+    m_settings.preselection[6] = std::to_string(option);
     m_repeatIntervalS = option == 1 ? 2 : 15;
     resetRepeatBoxes();
-    f.setText(kF2, QStringLiteral("lblW3"), QString::number(m_repeatIntervalS));
-    f.setCaption(kF2, QStringLiteral("Ton-Parameter"));
-    const QString lbl9 = QStringLiteral("lbl9");
-    if (option <= 2) {
-        f.setText(kF1, lbl9, QStringLiteral("(1-Ton/5-Ton)"));
-        f.setBackColor(kF1, lbl9, Forms::kButtonFace);
-        f.set(kF1, lbl9, "toolTip", QString());
+    showRepeatInterval(m_repeatIntervalS);
+    m_toneParameterWindow->setCaption(QStringLiteral("Ton-Parameter"));
+    if (option < kFirstSirenOption) {
+        m_view->showSirenKey(QStringLiteral("(1-Ton/5-Ton)"), FiveToneView::SirenKeyLook::Plain,
+                             QString());
         return;
     }
     static const char* const kLetters[] = {"P", "F", "K"};
-    const QString letter = QLatin1String(kLetters[option - 3]);
-    const auto siren = static_cast<signal::Siren>(option - 3);
-    if (!m_station.paths().isFile(std::string(signal::SirenOf(siren).fileName)))
-        m_station.transmitter().tmrBerechne().start();
-    f.setBackColor(kF1, lbl9, kLightGrey);
-    f.setText(kF1, lbl9, QStringLiteral("Sir.-Doppelton (%1)").arg(letter));
-    f.set(kF1, lbl9, "toolTip",
-          QStringLiteral("Neuberechnung des Sirenen-Doppeltones (Sir.%1) unter "
-                         "Berücksichtigung der Frequenzablage")
-              .arg(letter));
+    const QString letter = QLatin1String(kLetters[option - kFirstSirenOption]);
+    const signal::Siren siren = sirenOfOption(option);
+    if (!m_paths.isFile(std::string(signal::SirenOf(siren).fileName)))
+        m_transmit->computeMissingSirens();
+    m_view->showSirenKey(QStringLiteral("Sir.-Doppelton (%1)").arg(letter),
+                         FiveToneView::SirenKeyLook::Siren,
+                         QStringLiteral("Neuberechnung des Sirenen-Doppeltones (Sir.%1) unter "
+                                        "Berücksichtigung der Frequenzablage")
+                             .arg(letter));
+}
+
+void FiveToneEncoder::setRepeatBox(RepeatBox box, bool checked, const QString& caption)
+{
+    m_repeatOn[static_cast<std::size_t>(box)] = checked;
+    m_view->showRepeatBox(box, checked, caption);
 }
 
 void FiveToneEncoder::resetRepeatBoxes()
 {
-    Forms& f = m_station.forms();
-    for (const char* box : {"chk1", "chk2"}) {
-        f.setChecked(kF1, QLatin1String(box), false);
-        f.setText(kF1, QLatin1String(box), QStringLiteral("Rep."));
-    }
+    setRepeatBox(RepeatBox::FiveTone, false, kRepeatCaption);
+    setRepeatBox(RepeatBox::Fms, false, kRepeatCaption);
+}
+
+void FiveToneEncoder::showRepeatInterval(int seconds)
+{
+    m_shownRepeatIntervalS = seconds;
+    m_toneParameters->showRepeatInterval(seconds);
 }
 
 void FiveToneEncoder::lblTXEIN_MouseDown()
 {
-    m_station.transmitter().tmr4().stop();
-    Forms& f = m_station.forms();
-    if (!f.get(kF1, QStringLiteral("lblTXEIN"), "pressed").toBool()) {
-        f.set(kF1, QStringLiteral("lblTXEIN"), "pressed", true);
-        f.setBackColor(kF1, QStringLiteral("lblTXEIN"), Forms::kSpringGreen);
-    }
+    m_transmit->pauseBoxPolling();
+    if (!m_keys->isSendKeyPressed())
+        m_keys->setSendKeyPressed(true);
 }
 
 void FiveToneEncoder::lblTXEIN_MouseUp()
 {
-    Forms& f = m_station.forms();
-    if (!f.get(kF1, QStringLiteral("lblTXEIN"), "pressed").toBool())
+    if (!m_keys->isSendKeyPressed())
         return;
     cmd5ton_Click();
 }
 
 void FiveToneEncoder::cmd5ton_Click()
 {
-    // The transmitter keys first, then the call is made from the fields.
-    m_station.transmitter().send(TransmissionKind::FiveTone, [this] {
-        for (int option = 1; option <= 5; ++option) {
-            if (optionSelected(option)) {
-                m_callType = kCallTypes[option - 1];
-                break;
-            }
-        }
-        return Transmission::fiveTone(signal::FiveToneTxCommand(m_station.settings().ugaAddress,
-                                                                m_callType, codeFromFields()));
+    // The transmitter keys first, then the call is made from the fields as
+    // they stand, ed5Lk included.
+    m_transmit->send(TransmissionKind::FiveTone, [this] {
+        m_callType = kCallTypes[m_option - 1];
+        return Transmission::fiveTone(
+            signal::FiveToneTxCommand(m_settings.ugaAddress, m_callType, codeFromFields()));
     });
 }
 
 QString FiveToneEncoder::lblF3Text() const
 {
     // Tenths of a percent, shown with one decimal and the German comma.
-    const QString text = QLocale(QLocale::German).toString(m_parameters.FrequencyOffset / 10.0, 'f', 1) +
-                         QStringLiteral(" %");
+    const QString text =
+        QLocale(QLocale::German).toString(m_parameters.FrequencyOffset / 10.0, 'f', 1) +
+        QStringLiteral(" %");
     if (text.startsWith(QLatin1Char('-')))
         return QStringLiteral("- ") + text.mid(1, 5);
     return QStringLiteral("+") + text;
@@ -208,18 +258,14 @@ QString FiveToneEncoder::lblF3Text() const
 
 void FiveToneEncoder::showToneParameters()
 {
-    Forms& f = m_station.forms();
-    f.setText(kF2, QStringLiteral("lblS3"),
-              QString::fromStdString(m_table[m_parameters.ToneSet - 1].name));
-    f.setText(kF2, QStringLiteral("lblF3"), lblF3Text());
-    f.setText(kF2, QStringLiteral("lblT3"),
-              QStringLiteral("%1 ms").arg(m_parameters.ToneDurationMs));
-    f.setText(kF2, QStringLiteral("lblW3"), QString::number(m_repeatIntervalS));
+    m_toneParameters->showToneSet(QString::fromStdString(m_table[m_parameters.ToneSet - 1].name));
+    m_toneParameters->showOffset(lblF3Text());
+    m_toneParameters->showDuration(QStringLiteral("%1 ms").arg(m_parameters.ToneDurationMs));
+    showRepeatInterval(m_repeatIntervalS);
 }
 
 void FiveToneEncoder::refreshFr1()
 {
-    Forms& f = m_station.forms();
     const QString name = QString::fromStdString(m_table[m_parameters.ToneSet - 1].name);
     const bool plain = m_parameters.ToneDurationMs == 70 && m_parameters.FrequencyOffset == 0 &&
                        m_parameters.ToneSet == 1;
@@ -227,10 +273,7 @@ void FiveToneEncoder::refreshFr1()
                                   : name + QStringLiteral("    F=") + lblF3Text() +
                                         QStringLiteral("   T=") +
                                         QStringLiteral("%1 ms").arg(m_parameters.ToneDurationMs);
-    f.set(kF1, QStringLiteral("fr1"), "title", caption);
-    f.set(kF1, QStringLiteral("fr1"), "styleSheet",
-          QStringLiteral("QGroupBox#fr1 { color: #%1; }")
-              .arg(plain ? kDarkBlue : kRed, 6, 16, QLatin1Char('0')));
+    m_view->showFrameCaption(caption, plain);
 }
 
 void FiveToneEncoder::udnS(int delta)
@@ -252,15 +295,14 @@ void FiveToneEncoder::udnF(int delta)
 
 void FiveToneEncoder::udnT(int delta)
 {
-    m_parameters.ToneDurationMs = signal::ClampToneDurationMs(m_parameters.ToneDurationMs + delta,
-                                                              m_parameters.ActiveTones);
+    m_parameters.ToneDurationMs =
+        signal::ClampToneDurationMs(m_parameters.ToneDurationMs + delta, m_parameters.ActiveTones);
     showToneParameters();
     refreshFr1();
 }
 
 void FiveToneEncoder::udnW(int delta)
 {
-    Forms& f = m_station.forms();
     m_repeatTicks = 1;
     if (delta > 0) {
         ++m_repeatIntervalS;
@@ -273,7 +315,7 @@ void FiveToneEncoder::udnW(int delta)
         return;
     }
     --m_repeatIntervalS;
-    if (!optionSelected(1))
+    if (m_option != 1)
         m_repeatIntervalS = std::max(m_repeatIntervalS, 15);
     if (m_repeatIntervalS >= 2) {
         startRepetition();
@@ -281,57 +323,53 @@ void FiveToneEncoder::udnW(int delta)
     }
     m_repeatIntervalS = 0;
     m_tmrRep.stop();
-    f.setText(kF2, QStringLiteral("lblW3"), QStringLiteral("0"));
+    showRepeatInterval(0);
     resetRepeatBoxes();
 }
 
 void FiveToneEncoder::startRepetition()
 {
-    Forms& f = m_station.forms();
-    for (const char* box : {"chk1", "chk2"}) {
-        if (f.isChecked(kF1, QLatin1String(box)))
-            f.setText(kF1, QLatin1String(box), QStringLiteral("%1 S").arg(m_repeatIntervalS));
+    for (RepeatBox box : {RepeatBox::FiveTone, RepeatBox::Fms}) {
+        if (repeatOn(box))
+            setRepeatBox(box, true, QStringLiteral("%1 S").arg(m_repeatIntervalS));
     }
-    f.setText(kF2, QStringLiteral("lblW3"), QString::number(m_repeatIntervalS));
+    showRepeatInterval(m_repeatIntervalS);
     m_tmrRep.setInterval(m_repeatIntervalS * 1000);
     m_tmrRep.start();
     tmrRep_Timer();
 }
 
-void FiveToneEncoder::chk1_Click()
+void FiveToneEncoder::chk1_Click(bool checked)
 {
-    Forms& f = m_station.forms();
-    f.setChecked(kF1, QStringLiteral("chk2"), false);
-    f.setText(kF1, QStringLiteral("chk2"), QStringLiteral("Rep."));
-    if (optionSelected(1)) {
-        const int shown = f.text(kF2, QStringLiteral("lblW3")).toInt();
+    setRepeatBox(RepeatBox::Fms, false, kRepeatCaption);
+    if (m_option == 1) {
+        const int shown = m_shownRepeatIntervalS;
         // An interval below 2 s would switch the repetition off again at
         // once; a checked box means the operator wants it on.
         m_repeatIntervalS = shown > 15 || shown < 2 ? 2 : shown;
     } else {
         m_repeatIntervalS = 15;
     }
-    if (!f.isChecked(kF1, QStringLiteral("chk1"))) {
-        f.setText(kF1, QStringLiteral("chk1"), QStringLiteral("Rep."));
+    if (!checked) {
+        setRepeatBox(RepeatBox::FiveTone, false, kRepeatCaption);
         return;
     }
-    f.setText(kF1, QStringLiteral("chk1"), QStringLiteral("%1 S").arg(m_repeatIntervalS));
+    setRepeatBox(RepeatBox::FiveTone, true, QStringLiteral("%1 S").arg(m_repeatIntervalS));
     showToneParameters();
     refreshFr1();
     --m_repeatIntervalS;
     udnW(+1);
 }
 
-void FiveToneEncoder::chk2_Click()
+void FiveToneEncoder::chk2_Click(bool checked)
 {
-    Forms& f = m_station.forms();
-    f.setChecked(kF1, QStringLiteral("chk1"), false);
-    f.setText(kF1, QStringLiteral("chk1"), QStringLiteral("Rep."));
+    setRepeatBox(RepeatBox::FiveTone, false, kRepeatCaption);
     m_repeatIntervalS = 1;
-    if (f.isChecked(kF1, QStringLiteral("chk2")))
+    m_repeatOn[static_cast<std::size_t>(RepeatBox::Fms)] = checked;
+    if (checked)
         udnW(+1);
     else
-        f.setText(kF1, QStringLiteral("chk2"), QStringLiteral("Rep."));
+        setRepeatBox(RepeatBox::Fms, false, kRepeatCaption);
 }
 
 void FiveToneEncoder::tmrRep_Timer()
@@ -339,80 +377,74 @@ void FiveToneEncoder::tmrRep_Timer()
     if (++m_repeatTicks < 2)
         return;
     m_repeatTicks = 1;
-    Forms& f = m_station.forms();
     if (m_repeatIntervalS < 2) {
         m_tmrRep.stop();
-        f.setText(kF2, QStringLiteral("lblW3"), QStringLiteral("0"));
+        showRepeatInterval(0);
         return;
     }
-    if (f.isChecked(kF1, QStringLiteral("chk1"))) {
+    if (repeatOn(RepeatBox::FiveTone)) {
         lblTXEIN_MouseDown();
         lblTXEIN_MouseUp();
-    } else if (f.isChecked(kF1, QStringLiteral("chk2")) && fmsPressAndRelease) {
-        fmsPressAndRelease();
+    } else if (repeatOn(RepeatBox::Fms) && m_fmsPressAndRelease) {
+        m_fmsPressAndRelease();
     }
-    f.setText(kF2, QStringLiteral("lblW3"), QString::number(m_repeatIntervalS));
+    showRepeatInterval(m_repeatIntervalS);
+}
+
+QString FiveToneEncoder::toneCallCaption(int n) const
+{
+    return QStringLiteral("Aussendung Tonruf %1 (%2 Hz)")
+        .arg(n)
+        .arg(n == 2 ? m_settings.toneCall2FreqHz : m_settings.toneCall1FreqHz);
 }
 
 void FiveToneEncoder::cmdToneCall_MouseDown(int n)
 {
-    Forms& f = m_station.forms();
-    const QString button = QStringLiteral("cmd%1").arg(n);
-    f.set(kF1, button, "down", true);
-    m_station.setMainWindowBusy(true);
-    f.set(kF1, QStringLiteral("lblTXEIN"), "pressed", true);
-    f.setBackColor(kF1, QStringLiteral("lblTXEIN"), Forms::kSpringGreen);
+    m_keys->setToneCallKeyDown(n, true);
+    m_mainWindow->setBusy(true);
+    m_keys->setSendKeyPressed(true);
 }
 
 void FiveToneEncoder::cmdToneCall_MouseUp(int n)
 {
-    m_station.transmitter().send(Transmission::toneCall(signal::ToneCallTxCommand(
-        m_station.settings().ugaAddress, n == 2 ? signal::ToneCall::II : signal::ToneCall::I)));
+    const std::string command = signal::ToneCallTxCommand(
+        m_settings.ugaAddress, n == 2 ? signal::ToneCall::II : signal::ToneCall::I);
+    m_transmit->send(TransmissionKind::ToneCall,
+                     [&command] { return Transmission::toneCall(command); });
 }
 
 void FiveToneEncoder::cmdToneCall_MouseMove(int n)
 {
-    const Settings& s = m_station.settings();
-    m_station.forms().setText(kF1, QStringLiteral("cmd%1").arg(n),
-                              QStringLiteral("Aussendung Tonruf %1 (%2 Hz)")
-                                  .arg(n)
-                                  .arg(n == 2 ? s.toneCall2FreqHz : s.toneCall1FreqHz));
+    m_view->showToneCallCaption(n, toneCallCaption(n));
 }
 
 void FiveToneEncoder::lbl9_MouseDown()
 {
-    const int preselected = LenientNumber(m_station.settings().preselection[6]);
-    if (preselected < 3 || preselected > 5)
+    const int preselected = LenientNumber(m_settings.preselection[6]);
+    if (preselected < kFirstSirenOption || preselected > 5)
         return;
-    const auto siren = static_cast<signal::Siren>(preselected - 3);
-    const std::string file(signal::SirenOf(siren).fileName);
-    if (!m_station.paths().isFile(file))
+    const signal::Siren siren = sirenOfOption(preselected);
+    if (!m_paths.isFile(std::string(signal::SirenOf(siren).fileName)))
         return;
-    Forms& f = m_station.forms();
-    if (preselected == 3)
-        f.setBackColor(kF1, QStringLiteral("lbl9"), kLightGrey);
-    f.setFormProperty(kF1, "enabled", false);
-    std::error_code ec;
-    std::filesystem::remove(m_station.paths().resolve(file), ec);
-    m_station.synth().SirenImages[static_cast<std::size_t>(siren)].clear();
-    m_station.transmitter().tmrBerechne().start();
-    f.setFormProperty(kF1, "enabled", true);
+    if (preselected == kFirstSirenOption)
+        m_view->setSirenKeyLook(FiveToneView::SirenKeyLook::Siren);
+    m_mainWindow->setEnabled(false);
+    m_transmit->discardSiren(siren);
+    m_transmit->computeMissingSirens();
+    m_mainWindow->setEnabled(true);
 }
 
 void FiveToneEncoder::lbl9_MouseUp()
 {
-    for (int option = 3; option <= 5; ++option) {
-        if (optionSelected(option))
-            m_station.transmitter().DeleteAtExit[static_cast<std::size_t>(option - 3)] = true;
-    }
+    if (sirenCallSelected())
+        m_transmit->discardSirenAtExit(sirenOfOption(m_option));
 }
 
 void FiveToneEncoder::showSirenBusy(bool busy)
 {
-    Forms& f = m_station.forms();
-    const bool siren = optionSelected(3) || optionSelected(4) || optionSelected(5);
-    f.setBackColor(kF1, QStringLiteral("lbl9"),
-                   busy ? kRed : (siren ? kLightGrey : Forms::kButtonFace));
+    using Look = FiveToneView::SirenKeyLook;
+    m_view->setSirenKeyLook(busy ? Look::Computing
+                                 : (sirenCallSelected() ? Look::Siren : Look::Plain));
 }
 
 } // namespace rufana

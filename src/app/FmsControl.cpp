@@ -1,87 +1,155 @@
 #include "app/FmsControl.h"
 
-#include "app/Station.h"
+#include "app/Text1252.h"
 #include "app/Transmitter.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "platform/SerialLine.h"
-#include "settings/Cp1252.h"
+#include "settings/DataFiles.h"
+#include "settings/Settings.h"
 #include "settings/Text.h"
 #include "signal/FmsCharset.h"
 #include "signal/FmsCodes.h"
-#include "signal/FmsIdentifier.h"
 #include "signal/FmsModulator.h"
 #include "signal/ShortText.h"
+#include "signal/Synthesis.h"
 
-#include <QStringListModel>
+#include <algorithm>
 
 namespace rufana {
 
 namespace {
 
-const QString kF1 = QStringLiteral("frm1");
-const QString kF3 = QStringLiteral("frm3");
-const QString kF4 = QStringLiteral("frm4");
-const QString kKT = QStringLiteral("frmKT");
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-const char* const kTki[] = {"I", "II", "III", "IV"};
+using signal::FmsDirection;
 
-QString fieldName(int index)
-{
-    return QStringLiteral("ed%1").arg(index);
-}
+// The box takes about a second to accept a short text before it is free for
+// the next line.
+constexpr int kBoxShortTextMs = 1099;
 
-QString keyName(int n)
+// The counter of the short-text window covers the longest text a chain carries.
+constexpr int kShortTextMaxChars = static_cast<int>(signal::kShortTextMaxChars);
+
+constexpr std::size_t kAddressFields = 8;   // Bos .. Vehicle4
+constexpr std::size_t kCharacterFields = 9; // Bos .. Status
+const QString kHintTitle = QStringLiteral("Rufana Hinweis");
+
+FmsField fieldAt(std::size_t index)
 {
-    return QStringLiteral("lblZ%1").arg(QLatin1Char(kHexDigits[n]));
+    return static_cast<FmsField>(index);
 }
 
 bool isUpperHex(const QString& key)
 {
-    return key.size() == 1 && QByteArray(kHexDigits).contains(key[0].toLatin1()) &&
-           key[0].unicode() < 128;
+    return key.size() == 1 && key[0].unicode() < 128 && signal::fmsHexValue(key[0].toLatin1());
 }
+
+bool takesAnyCharacter(FmsField field)
+{
+    // Place and the first vehicle digit take any character, as they always
+    // have; the telegram check refuses what it cannot carry when it is sent.
+    return field == FmsField::Place1 || field == FmsField::Place2 || field == FmsField::Vehicle1;
+}
+
+bool isSteppedDigit(FmsField field)
+{
+    return field >= FmsField::Vehicle1 && field <= FmsField::Vehicle4;
+}
+
+// The station's Transmitter behind the FMS side's requests. Each request is
+// one small function, so the hand-over can change in one place.
+class TransmitterLink final : public FmsControl::Transmit
+{
+public:
+    explicit TransmitterLink(Transmitter& tx) : m_tx(tx) {}
+
+    int mode() const override { return m_tx.TxMode(); }
+    bool boxPortSet() const override { return m_tx.TxPort != QLatin1String("COM0"); }
+    void send(TransmissionKind kind, const std::function<Transmission()>& prepare) override
+    {
+        m_tx.send(kind, prepare);
+    }
+    void restoreAfterFms() override { m_tx.FmsRestore(); }
+    bool writeToBox(const std::string& line) override { return m_tx.writeToBox(line); }
+
+private:
+    Transmitter& m_tx;
+};
 
 } // namespace
 
-FmsControl::FmsControl(Station& station) : m_station(station) {}
+std::unique_ptr<FmsControl::Transmit> FmsControl::transmitVia(Transmitter& transmitter)
+{
+    return std::make_unique<TransmitterLink>(transmitter);
+}
+
+FmsControl::FmsControl(Deps deps)
+    : m_settings(deps.settings), m_data(deps.data), m_prompter(deps.prompter), m_clock(deps.clock),
+      m_synth(deps.synth), m_transmit(std::move(deps.transmit)), m_view(std::move(deps.view)),
+      m_keys(std::move(deps.keys)), m_keypad(std::move(deps.keypad)),
+      m_picker(std::move(deps.picker)), m_shortText(std::move(deps.shortText)),
+      m_mainWindow(std::move(deps.mainWindow)),
+      m_toneParameterWindow(std::move(deps.toneParameterWindow)),
+      m_keypadWindow(std::move(deps.keypadWindow)), m_pickerWindow(std::move(deps.pickerWindow)),
+      m_shortTextWindow(std::move(deps.shortTextWindow))
+{
+}
+
+FmsControl::~FmsControl() = default;
+
+signal::FmsCodeList FmsControl::codeList() const
+{
+    return signal::fmsCodeListFor(m_direction);
+}
 
 signal::FmsFields FmsControl::keypadFields() const
 {
     signal::FmsFields fields;
-    for (int index = 3; index <= 10; ++index)
-        fields.address += m_fields[static_cast<std::size_t>(index)];
-    fields.symbol = m_fields[11];
-    fields.codeList = signal::fmsCodeListFor(m_fields[12]);
-    fields.direction = m_fields[12];
-    fields.tki = m_fields[13];
+    for (std::size_t i = 0; i < kAddressFields; ++i)
+        fields.address += m_characters[i];
+    fields.symbol = character(FmsField::Status);
+    fields.codeList = codeList();
+    fields.direction = m_direction;
+    fields.tki = m_tki;
     fields.stage = signal::fmsStageFromNumber(stage());
     return fields;
 }
 
 int FmsControl::stage() const
 {
-    return m_station.settings().constructionStage == 2 ? 2 : 1;
+    return m_settings.constructionStage == 2 ? 2 : 1;
 }
 
 void FmsControl::initialise()
 {
-    applyStartCode(m_station.settings().fmsStartCode);
-    Forms& f = m_station.forms();
-    f.setText(kF3, QStringLiteral("lblST9"), QString());
-    f.setChecked(kF1, QStringLiteral("chk3"), stage() == 2);
-    f.setChecked(kF1, QStringLiteral("chk4"), m_station.settings().padFlag == 1);
-    if (m_station.settings().padFlag == 1)
-        f.show(kF3);
+    applyStartCode(m_settings.fmsStartCode);
+    m_keypad->showLastKey(QString());
+    m_view->setStageChecked(stage() == 2);
+    m_view->setKeypadChecked(m_settings.padFlag == 1);
+    if (m_settings.padFlag == 1)
+        m_keypadWindow->show();
     fillPicker();
-    if (m_station.settings().plainTextFlag != 0)
+    if (m_settings.plainTextFlag != 0)
         ed11_MouseUp();
+}
+
+std::string FmsControl::field(FmsField f) const
+{
+    if (f == FmsField::Direction)
+        return std::string(signal::fmsDirectionLetter(m_direction));
+    if (f == FmsField::Tki)
+        return std::string(signal::fmsTkiText(m_tki));
+    return character(f);
 }
 
 void FmsControl::applyStartCode(const std::string& code)
 {
-    for (int index = 3; index <= 13; ++index)
-        m_fields[static_cast<std::size_t>(index)] = Mid(code, index - 2, 1);
+    for (std::size_t i = 0; i < kCharacterFields; ++i)
+        m_characters[i] = Mid(code, static_cast<int>(i) + 1, 1);
+    // A stored letter that is no direction reads as towards the control
+    // centre, the first-start default; line 03 keeps only the first
+    // character of the TKI, so it always starts as "I".
+    m_direction =
+        signal::fmsDirectionFromLetter(Mid(code, 10, 1)).value_or(FmsDirection::ToControlCentre);
+    m_tki = signal::fmsTkiFromText(Mid(code, 11, 1)).value_or(signal::FmsTki::I);
     showFields();
     relabelKeypad();
     refreshMirror();
@@ -90,124 +158,142 @@ void FmsControl::applyStartCode(const std::string& code)
 std::string FmsControl::startCode() const
 {
     std::string code;
-    for (int index = 3; index <= 12; ++index)
-        code += m_fields[static_cast<std::size_t>(index)];
-    return code + "I";
+    for (const std::string& c : m_characters)
+        code += c;
+    return code + std::string(signal::fmsDirectionLetter(m_direction)) + "I";
 }
 
-void FmsControl::setField(int index, const std::string& text)
+void FmsControl::storeStartCode()
 {
-    m_fields[static_cast<std::size_t>(index)] = text;
-    m_station.forms().setText(kF1, fieldName(index), QString::fromStdString(cp1252ToUtf8(text)));
-    m_station.settings().fmsStartCode = startCode();
+    m_settings.fmsStartCode = startCode();
+}
+
+void FmsControl::setField(FmsField f, const std::string& text1252)
+{
+    if (f == FmsField::Direction) {
+        if (const auto d = signal::fmsDirectionFromLetter(text1252))
+            setDirection(*d);
+        return;
+    }
+    if (f == FmsField::Tki) {
+        if (const auto t = signal::fmsTkiFromText(text1252))
+            setTki(*t);
+        return;
+    }
+    character(f) = text1252;
+    m_view->showField(f, fromCp1252(text1252));
+    storeStartCode();
+}
+
+void FmsControl::setDirection(FmsDirection direction)
+{
+    m_direction = direction;
+    m_view->showField(FmsField::Direction,
+                      QString::fromLatin1(signal::fmsDirectionLetter(direction)));
+    storeStartCode();
+}
+
+void FmsControl::setTki(signal::FmsTki tki)
+{
+    m_tki = tki;
+    m_view->showField(FmsField::Tki, QString::fromLatin1(signal::fmsTkiText(tki)));
+    storeStartCode();
 }
 
 void FmsControl::showFields()
 {
-    for (int index = 3; index <= 13; ++index)
-        m_station.forms().setText(kF1, fieldName(index),
-                                  QString::fromStdString(cp1252ToUtf8(m_fields[index])));
-    m_station.forms().set(kF1, QStringLiteral("cmdKT"), "enabled", !towardsVehicle());
+    for (std::size_t i = 0; i < kCharacterFields; ++i)
+        m_view->showField(fieldAt(i), fromCp1252(m_characters[i]));
+    m_view->showField(FmsField::Direction,
+                      QString::fromLatin1(signal::fmsDirectionLetter(m_direction)));
+    m_view->showField(FmsField::Tki, QString::fromLatin1(signal::fmsTkiText(m_tki)));
+    m_view->setShortTextKeyEnabled(!towardsVehicle());
 }
 
-bool FmsControl::fieldKeyPress(int index, const QString& key)
+bool FmsControl::fieldKeyPress(FmsField f, const QString& key)
 {
     bool take = false;
-    switch (index) {
-    case 3:
-    case 4:
-    case 8:
-    case 9:
-    case 10:
-        take = isUpperHex(key);
-        break;
-    case 5:
-    case 6:
-    case 7:
-        take = key.size() == 1;
-        break;
-    case 11:
+    if (f == FmsField::Status) {
         // Typed statuses are the command codes; the status list is reached
         // with the keypad, the picker and the steppers.
         take = key.size() == 1 && key[0].unicode() < 128 &&
                signal::fmsSymbolIndex(signal::FmsCodeList::Command, key[0].toLatin1()).has_value();
-        break;
-    default:
-        break;
+    } else if (takesAnyCharacter(f)) {
+        take = key.size() == 1;
+    } else if (f != FmsField::Direction && f != FmsField::Tki) {
+        take = isUpperHex(key);
     }
     if (take) {
-        setField(index, utf8ToCp1252(key.toStdString()));
+        setField(f, toCp1252(key));
         refreshMirror();
     }
     return take;
 }
 
-void FmsControl::stepField(int index, int delta)
+void FmsControl::stepField(FmsField f, int delta)
 {
-    if (index >= 7 && index <= 10) {
-        const std::string& current = m_fields[static_cast<std::size_t>(index)];
+    if (isSteppedDigit(f)) {
+        const std::string& current = character(f);
         const auto value = current.size() == 1 ? signal::fmsHexValue(current[0]) : std::nullopt;
         const int next = ((value.value_or(0) + delta) % 16 + 16) % 16;
-        setField(index, std::string(1, kHexDigits[next]));
-    } else if (index == 11) {
-        const auto list = towardsVehicle() ? signal::FmsCodeList::Command : signal::FmsCodeList::Status;
-        const std::string_view symbols = signal::fmsSymbols(list);
-        const std::string& current = m_fields[11];
-        const auto at = current.size() == 1 ? signal::fmsSymbolIndex(list, current[0]) : std::nullopt;
+        setField(f, std::string(1, signal::kFmsHexDigits[static_cast<std::size_t>(next)]));
+    } else if (f == FmsField::Status) {
+        const std::string_view symbols = signal::fmsSymbols(codeList());
+        const std::string& current = character(FmsField::Status);
+        const auto at =
+            current.size() == 1 ? signal::fmsSymbolIndex(codeList(), current[0]) : std::nullopt;
         const int next = ((at.value_or(0) + delta) % 16 + 16) % 16;
-        setField(11, std::string(1, symbols[static_cast<std::size_t>(next)]));
+        setField(FmsField::Status, std::string(1, symbols[static_cast<std::size_t>(next)]));
     }
     refreshMirror();
 }
 
-void FmsControl::openPopup(int popup, const QString& sample)
+void FmsControl::openPopup(FmsPopup popup, const QString& sample)
 {
     m_popupOpen = popup;
     m_popupCollected.clear();
-    const QString name = QStringLiteral("ed%1").arg(popup);
-    m_station.forms().setText(kF1, name, sample);
-    m_station.forms().set(kF1, name, "visible", true);
-    QMetaObject::invokeMethod(m_station.forms().control(kF1, name), "selectAll");
+    m_view->openPopup(popup, sample);
 }
 
 void FmsControl::ed7_MouseUp()
 {
-    openPopup(14, QStringLiteral("4711"));
+    openPopup(FmsPopup::Vehicle, QStringLiteral("4711"));
 }
 
 void FmsControl::ed5_MouseUp()
 {
-    openPopup(15, QStringLiteral("66"));
+    openPopup(FmsPopup::Place, QStringLiteral("66"));
 }
 
-bool FmsControl::popupKeyPress(int popup, const QString& key, bool enter)
+bool FmsControl::popupKeyPress(FmsPopup popup, const QString& key, bool enter)
 {
-    Forms& f = m_station.forms();
-    const QString name = QStringLiteral("ed%1").arg(popup);
-    const std::size_t wanted = popup == 14 ? 4 : 2;
-    const int first = popup == 14 ? 7 : 5;
+    const bool vehicle = popup == FmsPopup::Vehicle;
+    const std::size_t wanted = vehicle ? 4 : 2;
+    const std::size_t first =
+        static_cast<std::size_t>(vehicle ? FmsField::Vehicle1 : FmsField::Place1);
     auto close = [&] {
-        f.set(kF1, name, "visible", false);
+        m_view->closePopup(popup);
         m_popupCollected.clear();
-        m_popupOpen = 0;
+        m_popupOpen.reset();
         refreshMirror();
     };
     if (enter) {
-        if (popup != 14)
+        // Only the vehicle number is taken short, missing digits as "0".
+        if (!vehicle)
             return true;
         for (std::size_t i = 0; i < wanted; ++i)
-            setField(first + static_cast<int>(i),
+            setField(fieldAt(first + i),
                      i < m_popupCollected.size() ? std::string(1, m_popupCollected[i]) : "0");
         close();
         return true;
     }
     if (key.size() != 1)
         return false;
-    m_popupCollected += utf8ToCp1252(key.toStdString());
-    f.setText(kF1, name, QString::fromStdString(cp1252ToUtf8(m_popupCollected)));
+    m_popupCollected += toCp1252(key);
+    m_view->showPopupText(popup, fromCp1252(m_popupCollected));
     if (m_popupCollected.size() >= wanted) {
         for (std::size_t i = 0; i < wanted; ++i)
-            setField(first + static_cast<int>(i), std::string(1, m_popupCollected[i]));
+            setField(fieldAt(first + i), std::string(1, m_popupCollected[i]));
         close();
     }
     return true;
@@ -215,11 +301,7 @@ bool FmsControl::popupKeyPress(int popup, const QString& key, bool enter)
 
 void FmsControl::ed13_MouseDown()
 {
-    int at = 0;
-    for (int i = 0; i < 4; ++i)
-        if (m_fields[13] == kTki[i])
-            at = i;
-    setField(13, kTki[(at + 1) % 4]);
+    setTki(signal::nextFmsTki(m_tki));
 }
 
 void FmsControl::ed13_MouseUp()
@@ -230,7 +312,7 @@ void FmsControl::ed13_MouseUp()
 void FmsControl::ed12_MouseDown()
 {
     toggleDirection();
-    m_station.forms().setText(kF3, QStringLiteral("lblST9"), QString());
+    m_keypad->showLastKey(QString());
 }
 
 void FmsControl::cmdRichtung_Click()
@@ -241,56 +323,62 @@ void FmsControl::cmdRichtung_Click()
 void FmsControl::toggleDirection()
 {
     if (towardsVehicle()) {
-        setField(12, "L");
-        setField(11, "3");
+        setDirection(FmsDirection::ToControlCentre);
+        setField(FmsField::Status, "3");
     } else {
-        setField(12, "F");
-        setField(11, "C");
+        setDirection(FmsDirection::ToVehicle);
+        setField(FmsField::Status, "C");
     }
-    m_station.forms().set(kF1, QStringLiteral("cmdKT"), "enabled", !towardsVehicle());
+    m_view->setShortTextKeyEnabled(!towardsVehicle());
     fillPicker();
     relabelKeypad();
     refreshMirror();
-    m_station.transmitter().FmsRestore();
+    m_transmit->restoreAfterFms();
 }
 
 void FmsControl::chk3_Click()
 {
-    Settings& s = m_station.settings();
-    s.constructionStage = s.constructionStage == 1 ? 2 : 1;
-    m_station.forms().setChecked(kF1, QStringLiteral("chk3"), s.constructionStage == 2);
+    m_settings.constructionStage = m_settings.constructionStage == 1 ? 2 : 1;
+    m_view->setStageChecked(m_settings.constructionStage == 2);
 }
 
-void FmsControl::chk4_Click()
+QString FmsControl::directionCaption() const
 {
-    const bool on = m_station.forms().isChecked(kF1, QStringLiteral("chk4"));
-    m_station.settings().padFlag = on ? 1 : 0;
-    if (on) {
-        m_station.forms().setCaption(kF3, towardsVehicle() ? QStringLiteral(" Richtung Fahrzeug")
-                                                           : QStringLiteral(" Richtung Leitstelle"));
-        m_station.forms().setText(kF3, QStringLiteral("lblST9"), QString());
-        m_station.forms().show(kF3);
+    return towardsVehicle() ? QStringLiteral(" Richtung Fahrzeug")
+                            : QStringLiteral(" Richtung Leitstelle");
+}
+
+void FmsControl::chk4_Click(bool checked)
+{
+    m_settings.padFlag = checked ? 1 : 0;
+    if (checked) {
+        m_keypadWindow->setCaption(directionCaption());
+        m_keypad->showLastKey(QString());
+        m_keypadWindow->show();
     } else {
-        m_station.forms().hide(kF3);
+        m_keypadWindow->hide();
     }
 }
 
 void FmsControl::cmdKT_Click()
 {
-    m_station.forms().show(kKT);
-    m_station.forms().raise(kKT);
+    m_shortTextWindow->show();
+    m_shortTextWindow->raise();
 }
 
 void FmsControl::showSendKey(bool pressed)
 {
-    Forms& f = m_station.forms();
-    f.set(kF1, QStringLiteral("lblFMS"), "pressed", pressed);
-    f.setBackColor(kF1, QStringLiteral("lblFMS"), pressed ? Forms::kSpringGreen : Forms::kButtonFace);
+    m_keys->setFmsKeyPressed(pressed);
+}
+
+void FmsControl::tell(const std::string& message)
+{
+    m_prompter.ask(fromCp1252(message), kHintTitle, Prompter::Buttons::Ok);
 }
 
 void FmsControl::lblFMS_MouseDown()
 {
-    m_station.forms().set(kF1, QStringLiteral("lblFMS"), "pressed", true);
+    showSendKey(true);
 }
 
 void FmsControl::lblFMS_MouseUp()
@@ -312,7 +400,7 @@ void FmsControl::SendFmsAnswer(const std::string& receivedText)
 void FmsControl::SendFmsTelegram(bool answer, const std::string& answerAddress)
 {
     const TransmissionKind kind = answer ? TransmissionKind::FmsAnswer : TransmissionKind::Fms;
-    m_station.transmitter().send(kind, [&]() -> Transmission {
+    m_transmit->send(kind, [&]() -> Transmission {
         showSendKey(true);
         signal::FmsFields fields = keypadFields();
         if (answer) {
@@ -326,12 +414,11 @@ void FmsControl::SendFmsTelegram(bool answer, const std::string& answerAddress)
             return Transmission::refused(kind, made.error);
         const signal::FmsIdentifier& id = *made.identifier;
         if (!answer)
-            m_station.forms().setText(kF3, QStringLiteral("lblST9"),
-                                      id.codeList == signal::FmsCodeList::Status
-                                          ? QString::number(id.nibbles[8])
-                                          : QString::fromStdString(m_fields[11]));
-        std::string command = signal::fmsTxCommand(m_station.settings().ugaAddress, id);
-        std::string samples = signal::renderFmsTelegram(m_station.synth(), id);
+            m_keypad->showLastKey(id.codeList == signal::FmsCodeList::Status
+                                      ? QString::number(id.nibbles[8])
+                                      : fromCp1252(character(FmsField::Status)));
+        std::string command = signal::fmsTxCommand(m_settings.ugaAddress, id);
+        std::string samples = signal::renderFmsTelegram(m_synth, id);
         return answer ? Transmission::fmsAnswer(std::move(command), std::move(samples))
                       : Transmission::fms(std::move(command), std::move(samples));
     });
@@ -339,102 +426,107 @@ void FmsControl::SendFmsTelegram(bool answer, const std::string& answerAddress)
 
 void FmsControl::relabelKeypad()
 {
-    const auto list = towardsVehicle() ? signal::FmsCodeList::Command : signal::FmsCodeList::Status;
-    const std::string_view symbols = signal::fmsSymbols(list);
-    for (int n = 0; n < 16; ++n)
-        m_station.forms().setText(kF3, keyName(n), QString(QLatin1Char(symbols[n])));
+    const std::string_view symbols = signal::fmsSymbols(codeList());
+    m_keypad->labelKeys(
+        QString::fromLatin1(symbols.data(), static_cast<qsizetype>(symbols.size())));
 }
 
 void FmsControl::refreshMirror()
 {
-    Forms& f = m_station.forms();
-    auto q = [](const std::string& s) { return QString::fromStdString(cp1252ToUtf8(s)); };
-    f.setText(kF3, QStringLiteral("lblSt1"), q(m_fields[3]));
-    f.setText(kF3, QStringLiteral("lblSt2"), q(m_fields[4]));
-    f.setText(kF3, QStringLiteral("lblSt34"), q(m_fields[5] + m_fields[6]));
-    f.setText(kF3, QStringLiteral("lblSt5678"), q(m_fields[7] + m_fields[8] + "-" + m_fields[9] + m_fields[10]));
-    f.setText(kF3, QStringLiteral("lblST10"), q(m_fields[12]));
-    f.setText(kF3, QStringLiteral("lblSt11"), q(m_fields[13]));
+    auto text = [this](FmsField f) { return fromCp1252(character(f)); };
+    KeypadView::Mirror mirror;
+    mirror.bos = text(FmsField::Bos);
+    mirror.land = text(FmsField::Land);
+    mirror.place = text(FmsField::Place1) + text(FmsField::Place2);
+    mirror.vehicle = text(FmsField::Vehicle1) + text(FmsField::Vehicle2) + QLatin1Char('-') +
+                     text(FmsField::Vehicle3) + text(FmsField::Vehicle4);
+    mirror.direction = QString::fromLatin1(signal::fmsDirectionLetter(m_direction));
+    mirror.tki = QString::fromLatin1(signal::fmsTkiText(m_tki));
+    m_keypad->showMirror(mirror);
 }
 
 void FmsControl::lblZ_MouseDown(int n)
 {
+    if (n < 0 || n > 15)
+        return;
     lblFMS_MouseDown();
-    const auto list = towardsVehicle() ? signal::FmsCodeList::Command : signal::FmsCodeList::Status;
-    setField(11, std::string(1, signal::fmsSymbols(list)[static_cast<std::size_t>(n)]));
+    const char symbol = signal::fmsSymbols(codeList())[static_cast<std::size_t>(n)];
+    setField(FmsField::Status, std::string(1, symbol));
     refreshMirror();
-    Forms& f = m_station.forms();
-    f.set(kF3, keyName(n), "pressed", true);
-    f.setText(kF3, QStringLiteral("lblST9"), f.text(kF3, keyName(n)));
+    m_keypad->setKeyPressed(n, true);
+    m_keypad->showLastKey(QString(QLatin1Char(symbol)));
 }
 
 void FmsControl::lblZ_MouseUp(int n)
 {
-    Forms& f = m_station.forms();
-    f.set(kF3, keyName(n), "pressed", false);
+    if (n < 0 || n > 15)
+        return;
+    m_keypad->setKeyPressed(n, false);
     lblFMS_MouseUp();
-    m_station.transmitter().FmsRestore();
-    f.setText(kF3, QStringLiteral("lblST9"), f.text(kF3, keyName(n)));
+    m_transmit->restoreAfterFms();
+    // The key's caption: the symbol of its place in the current list.
+    m_keypad->showLastKey(
+        QString(QLatin1Char(signal::fmsSymbols(codeList())[static_cast<std::size_t>(n)])));
 }
 
 void FmsControl::fillPicker()
 {
-    const DataFiles& data = m_station.dataFiles();
-    const StatusList& texts = towardsVehicle() ? data.fmsInstructionTexts : data.fmsStatusTexts;
+    const StatusList& texts = towardsVehicle() ? m_data.fmsInstructionTexts : m_data.fmsStatusTexts;
     QStringList rows;
     // Index 0 of the file is its first (empty) line; status n stands at n + 1.
     for (std::size_t n = 0; n < 16; ++n)
-        rows.append(QString::fromStdString(cp1252ToUtf8(texts.text(n + 1))));
-    m_station.fmsPicker()->setStringList(rows);
-    const QString caption = towardsVehicle() ? QStringLiteral(" Richtung Fahrzeug")
-                                             : QStringLiteral(" Richtung Leitstelle");
-    Forms& f = m_station.forms();
-    f.setText(kF4, QStringLiteral("lblRichtung"), caption);
-    f.setCaption(kF4, caption);
+        rows.append(fromCp1252(texts.text(n + 1)));
+    m_picker->showEntries(rows);
+    const QString caption = directionCaption();
+    m_picker->showDirection(caption);
+    m_pickerWindow->setCaption(caption);
     if (++m_pickerFillings > 1)
-        f.setCaption(kF3, caption);
+        m_keypadWindow->setCaption(caption);
 }
 
 void FmsControl::ed11_MouseUp()
 {
-    Forms& f = m_station.forms();
-    f.moveTwips(kF4, f.leftTwips(kF1) + 2910, f.topTwips(kF1) + 5395);
+    // Below the status field of the main window.
+    constexpr int kPickerLeftTwips = 2910;
+    constexpr int kPickerTopTwips = 5395;
+    m_pickerWindow->moveTwips(m_mainWindow->leftTwips() + kPickerLeftTwips,
+                              m_mainWindow->topTwips() + kPickerTopTwips);
     fillPicker();
-    f.show(kF4);
-    f.raise(kF4);
+    m_pickerWindow->show();
+    m_pickerWindow->raise();
 }
 
 void FmsControl::lb1_MouseUp(int row)
 {
     if (row < 0 || row > 15)
         return;
-    const auto list = towardsVehicle() ? signal::FmsCodeList::Command : signal::FmsCodeList::Status;
-    setField(11, std::string(1, signal::fmsSymbols(list)[static_cast<std::size_t>(row)]));
+    setField(FmsField::Status,
+             std::string(1, signal::fmsSymbols(codeList())[static_cast<std::size_t>(row)]));
     refreshMirror();
     pressAndRelease();
 }
 
 int FmsControl::shortTextCount() const
 {
-    const QString text = m_station.forms().get(kKT, QStringLiteral("edKText"), "plainText").toString();
-    int count = 0;
-    for (QChar c : text)
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            ++count;
-    return std::clamp(count, 0, 99);
+    const QString text = m_shortText->text();
+    const auto count = std::count_if(text.begin(), text.end(), [](QChar c) {
+        return c != QLatin1Char('\r') && c != QLatin1Char('\n');
+    });
+    return static_cast<int>(std::clamp<qsizetype>(count, 0, kShortTextMaxChars));
 }
 
 void FmsControl::edKText_KeyUp()
 {
+    // Fewer than four characters make no text worth a chain of telegrams.
+    constexpr int kShortTextMinChars = 4;
     const int count = shortTextCount();
-    Forms& f = m_station.forms();
-    f.setText(kKT, QStringLiteral("lblZeichen"), QString::number(99 - count));
-    f.set(kKT, QStringLiteral("cmdKTsenden"), "enabled", count >= 4);
+    m_shortText->showFreeCharacters(kShortTextMaxChars - count);
+    m_shortText->setSendEnabled(count >= kShortTextMinChars);
 }
 
 void FmsControl::cmdloeschen_Click()
 {
-    m_station.forms().set(kKT, QStringLiteral("edKText"), "plainText", QString());
+    m_shortText->clearText();
     edKText_KeyUp();
 }
 
@@ -445,38 +537,35 @@ void FmsControl::cmdKTsenden_MouseDown()
 
 void FmsControl::cmdKTsenden_MouseUp()
 {
-    Forms& f = m_station.forms();
-    Transmitter& tx = m_station.transmitter();
     // The text box ends lines with LF; the short text carries carriage
     // returns, which the 7-bit set sends as 0x0C.
-    QString typed = f.get(kKT, QStringLiteral("edKText"), "plainText").toString();
+    QString typed = m_shortText->text();
     typed.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    const std::string text1252 = utf8ToCp1252(typed.toStdString());
+    const std::string text1252 = toCp1252(typed);
     const std::string address = keypadFields().address;
 
-    if (tx.TxPort != QLatin1String("COM0") && tx.TxMode() == 3) {
+    if (m_transmit->boxPortSet() && m_transmit->mode() == 3) {
         const auto converted = signal::toFms7Bit(text1252);
         if (!converted.text) {
             showSendKey(false);
-            m_station.prompter().ask(QString::fromStdString(converted.error),
-                                     QStringLiteral("Rufana Hinweis"), Prompter::Buttons::Ok);
+            tell(converted.error);
         } else {
-            const std::string line = Mid(m_station.settings().ugaAddress, 1, 3) + "K" + address +
-                                     trim(*converted.text) + "\r";
-            if (tx.writeToBox(line))
-                m_station.clock().wait(1099);
+            if (m_transmit->writeToBox(Mid(m_settings.ugaAddress, 1, 3) + "K" + address +
+                                       trim(*converted.text) + "\r"))
+                m_clock.wait(kBoxShortTextMs);
             showSendKey(false);
         }
     } else {
         SendShortText(text1252, address);
     }
-    for (const char* w : {"frm2", "frm3", "frm4"})
-        f.setFormProperty(QLatin1String(w), "enabled", true);
+    m_toneParameterWindow->setEnabled(true);
+    m_keypadWindow->setEnabled(true);
+    m_pickerWindow->setEnabled(true);
 }
 
 void FmsControl::SendShortText(const std::string& text1252, const std::string& address)
 {
-    m_station.transmitter().send(TransmissionKind::ShortText, [&]() -> Transmission {
+    m_transmit->send(TransmissionKind::ShortText, [&]() -> Transmission {
         const auto coded = signal::codeShortText(address, text1252);
         signal::FmsFields fields = keypadFields();
         fields.address = address;
@@ -485,18 +574,20 @@ void FmsControl::SendShortText(const std::string& text1252, const std::string& a
             return Transmission::refused(TransmissionKind::ShortText,
                                          !coded.coding ? coded.error : made.error);
         return Transmission::shortText(
-            signal::fmsTxCommand(m_station.settings().ugaAddress, *made.identifier),
-            signal::renderShortText(m_station.synth(), *coded.coding));
+            signal::fmsTxCommand(m_settings.ugaAddress, *made.identifier),
+            signal::renderShortText(m_synth, *coded.coding));
     });
 }
 
 void FmsControl::remoteRequest(const signal::RemoteRequest& request)
 {
-    for (int index = 3; index <= 11; ++index)
-        setField(index, Mid(request.fmsFields, index - 2, 1));
-    setField(12, request.direction);
-    setField(13, request.tki);
-    m_station.forms().set(kF1, QStringLiteral("cmdKT"), "enabled", !towardsVehicle());
+    // The request was checked when it was read: nine characters, BOS to
+    // status.
+    for (std::size_t i = 0; i < kCharacterFields; ++i)
+        setField(fieldAt(i), request.fmsFields.substr(i, 1));
+    setDirection(request.direction);
+    setTki(request.tki);
+    m_view->setShortTextKeyEnabled(!towardsVehicle());
     relabelKeypad();
     refreshMirror();
     pressAndRelease();

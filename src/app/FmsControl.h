@@ -1,59 +1,124 @@
 #pragma once
 
+#include "app/Transmission.h"
+#include "app/ViewRef.h"
+#include "app/views/FmsView.h"
+#include "app/views/KeypadView.h"
+#include "app/views/ShortTextView.h"
+#include "app/views/StatusPickerView.h"
+#include "app/views/TransmitKeysView.h"
+#include "app/views/WindowFrame.h"
 #include "signal/FmsIdentifier.h"
 #include "signal/RemoteRequest.h"
 
 #include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace rufana {
 
-class Station;
+class Clock;
+struct DataFiles;
+class Prompter;
+struct Settings;
+class Transmitter;
 
-// The operator side of the FMS encoder: the identifier fields ed3..ed13 of
-// the main window with their typed-input rules and steppers, the direction
-// and TKI, the send key lblFMS, the keypad window frm3, the status picker
-// frm4 and the short-text window frmKT. Telegrams and short texts are built
-// by the signal library and transmitted through the Transmitter.
+namespace signal {
+struct SynthesisState;
+}
+
+// The operator side of the FMS encoder: the identifier fields of the main
+// window with their typed-input rules and steppers, the direction and TKI,
+// the send key lblFMS, the keypad window frm3, the status picker frm4 and the
+// short-text window frmKT. Telegrams and short texts are built by the signal
+// library and handed to the transmitter through Transmit; the windows are
+// reached only through their views.
 class FmsControl : public QObject
 {
     Q_OBJECT
 public:
-    explicit FmsControl(Station& station);
+    // What the FMS side asks of the transmitter. transmitVia() links the
+    // station's Transmitter; tests record the calls.
+    class Transmit
+    {
+    public:
+        virtual ~Transmit() = default;
+        // TxMode 0..3 (settings line 05).
+        virtual int mode() const = 0;
+        // A box port is set (TxPort is not "COM0").
+        virtual bool boxPortSet() const = 0;
+        // The transmit path: keys (or not, by kind and mode), makes the
+        // telegram with `prepare`, sends it and releases on every path.
+        virtual void send(TransmissionKind kind, const std::function<Transmission()>& prepare) = 0;
+        // The restore after an FMS transmission: main window enabled, lblFMS
+        // released.
+        virtual void restoreAfterFms() = 0;
+        // One line to the encoder box outside a call; whether it left.
+        virtual bool writeToBox(const std::string& line) = 0;
+    };
+    static std::unique_ptr<Transmit> transmitVia(Transmitter& transmitter);
 
-    // Fields from ini.dat line 03, keypad shown per line 32, stage per 34.
+    struct Deps
+    {
+        Settings& settings;
+        const DataFiles& data;
+        Prompter& prompter;
+        Clock& clock;
+        signal::SynthesisState& synth;
+        std::unique_ptr<Transmit> transmit;
+        ViewRef<FmsView> view;
+        // lblFMS, shared with the transmitter.
+        ViewRef<TransmitKeysView> keys;
+        ViewRef<KeypadView> keypad;
+        ViewRef<StatusPickerView> picker;
+        ViewRef<ShortTextView> shortText;
+        ViewRef<WindowFrame> mainWindow;          // frm1
+        ViewRef<WindowFrame> toneParameterWindow; // frm2
+        ViewRef<WindowFrame> keypadWindow;        // frm3
+        ViewRef<WindowFrame> pickerWindow;        // frm4
+        ViewRef<WindowFrame> shortTextWindow;     // frmKT
+    };
+    explicit FmsControl(Deps deps);
+    ~FmsControl() override;
+
+    // Fields from ini.dat line 03, keypad shown per line 32, stage per 34,
+    // picker opened per line 33.
     void initialise();
-    // Field text: index 3..13 for ed3..ed13.
-    std::string field(int index) const { return m_fields[static_cast<std::size_t>(index)]; }
-    void setField(int index, const std::string& text);
-    // Line 03 as the writer stores it: ed3..ed12 joined, then "I".
+    // A field's text: one character, the direction letter or the TKI text.
+    std::string field(FmsField field) const;
+    // Sets a field and keeps line 03 up to date. Direction and TKI take only
+    // their own texts ("L"/"F"; "I" to "IV"); anything else leaves them.
+    void setField(FmsField field, const std::string& text1252);
+    // Line 03 as the writer stores it: BOS to status, direction, then "I".
     std::string startCode() const;
     // Fields from an FMS start code (name lists, line 03).
     void applyStartCode(const std::string& code);
-    bool towardsVehicle() const { return m_fields[12] == "F"; }
+    signal::FmsDirection direction() const { return m_direction; }
+    bool towardsVehicle() const { return m_direction == signal::FmsDirection::ToVehicle; }
     int stage() const;
-    // The telegram fields as the keypad fields ed3..ed13 and the stage hold them.
+    // The telegram fields as the identifier fields and the stage hold them.
     signal::FmsFields keypadFields() const;
 
 public slots:
-    // A key typed into ed3..ed11 (ed5/ed6/ed7 unfiltered); returns whether
-    // the field takes it.
-    bool fieldKeyPress(int index, const QString& key);
-    // cmd15..cmd22: step ed7..ed10 through 0-F; cmd23/cmd24: ed11 through
-    // the current code list.
-    void stepField(int index, int delta);
+    // A key typed into an identifier field; returns whether the field takes it.
+    bool fieldKeyPress(FmsField field, const QString& key);
+    // cmd15..cmd22: step the vehicle digits through 0-F; cmd23/cmd24: the
+    // status through the current code list.
+    void stepField(FmsField field, int delta);
     void ed7_MouseUp();
     void ed5_MouseUp();
     // Pop-up entry of the vehicle (ed14) and place (ed15); enter: Enter key.
-    bool popupKeyPress(int popup, const QString& key, bool enter);
+    bool popupKeyPress(FmsPopup popup, const QString& key, bool enter);
     void ed13_MouseDown();
     void ed13_MouseUp();
     void ed12_MouseDown();
     void cmdRichtung_Click();
     void chk3_Click();
-    void chk4_Click();
+    void chk4_Click(bool checked);
     void cmdKT_Click();
     void lblFMS_MouseDown();
     void lblFMS_MouseUp();
@@ -69,8 +134,8 @@ public slots:
 
 public:
     // The automatic acknowledgement of the evaluator: address from the
-    // received text (characters 18 to 25), status "x" (direction field "F")
-    // or "u"; no keying of its own.
+    // received text (characters 18 to 25), status "x" (direction "F") or
+    // "u"; no keying of its own.
     void SendFmsAnswer(const std::string& receivedText);
     // Remote request in the "m" form: the fields, direction and TKI it
     // gives, then a press and release of lblFMS.
@@ -81,21 +146,49 @@ public:
 private:
     void SendFmsTelegram(bool answer, const std::string& answerAddress = {});
     void SendShortText(const std::string& text1252, const std::string& address);
+    void setDirection(signal::FmsDirection direction);
+    void setTki(signal::FmsTki tki);
     void toggleDirection();
-    // Shows pop-up field ed14 or ed15 with its sample text selected.
-    void openPopup(int popup, const QString& sample);
+    void storeStartCode();
+    void openPopup(FmsPopup popup, const QString& sample);
     void refreshMirror();
     void relabelKeypad();
     void fillPicker();
     void showFields();
     void showSendKey(bool pressed);
+    void tell(const std::string& message);
+    signal::FmsCodeList codeList() const;
+    QString directionCaption() const;
     int shortTextCount() const;
+    std::string& character(FmsField field) { return m_characters[static_cast<std::size_t>(field)]; }
+    const std::string& character(FmsField field) const
+    {
+        return m_characters[static_cast<std::size_t>(field)];
+    }
 
-    Station& m_station;
-    // ed3..ed13 at index 3..13; 0..2 unused.
-    std::array<std::string, 14> m_fields{};
+    Settings& m_settings;
+    const DataFiles& m_data;
+    Prompter& m_prompter;
+    Clock& m_clock;
+    signal::SynthesisState& m_synth;
+    std::unique_ptr<Transmit> m_transmit;
+    ViewRef<FmsView> m_view;
+    ViewRef<TransmitKeysView> m_keys;
+    ViewRef<KeypadView> m_keypad;
+    ViewRef<StatusPickerView> m_picker;
+    ViewRef<ShortTextView> m_shortText;
+    ViewRef<WindowFrame> m_mainWindow;
+    ViewRef<WindowFrame> m_toneParameterWindow;
+    ViewRef<WindowFrame> m_keypadWindow;
+    ViewRef<WindowFrame> m_pickerWindow;
+    ViewRef<WindowFrame> m_shortTextWindow;
+
+    // BOS to status, one character each as typed (1252), by FmsField.
+    std::array<std::string, 9> m_characters{};
+    signal::FmsDirection m_direction = signal::FmsDirection::ToControlCentre;
+    signal::FmsTki m_tki = signal::FmsTki::I;
     std::string m_popupCollected;
-    int m_popupOpen = 0; // 14 or 15 while a pop-up field collects
+    std::optional<FmsPopup> m_popupOpen;
     int m_pickerFillings = 0;
 };
 

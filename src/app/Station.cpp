@@ -10,6 +10,7 @@
 #include "app/SoundSettings.h"
 #include "app/TransmitGuard.h"
 #include "app/Transmitter.h"
+#include "app/ViewRef.h"
 #include "evaluation/AlarmLog.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
@@ -80,9 +81,7 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
         .repaintNow = [this] { repaintNow(); },
         .faultChanged = [this] { m_main->refreshModeLine(); },
     });
-    m_fiveTone = std::make_unique<FiveToneEncoder>(*this);
-    m_fms = std::make_unique<FmsControl>(*this);
-    m_fiveTone->fmsPressAndRelease = [this] { m_fms->pressAndRelease(); };
+    buildEncoder();
     RemoteRequests::Actions remote;
     remote.showInEvaluator = [this](const std::string& line) { handleRemoteBoxLine(line); };
     remote.end = [this] { remoteEnd(); };
@@ -209,6 +208,48 @@ void Station::buildMainWindowControls()
             .frm6 = frame(WindowId::frm6),
             .isLoaded = isLoaded,
         });
+}
+
+void Station::buildEncoder()
+{
+    auto frame = [this](WindowId id) {
+        return ViewRef<WindowFrame>([this, id]() -> WindowFrame& { return m_windows->frame(id); });
+    };
+    const ViewRef<TransmitKeysView> transmitKeys(
+        [this]() -> TransmitKeysView& { return m_windows->transmitKeysView(); });
+    m_fiveTone = std::make_unique<FiveToneEncoder>(FiveToneEncoder::Deps{
+        .settings = m_settings,
+        .paths = m_paths,
+        .transmit = FiveToneEncoder::transmitVia(*m_tx, m_paths, m_synth),
+        .view =
+            ViewRef<FiveToneView>([this]() -> FiveToneView& { return m_windows->fiveToneView(); }),
+        .keys = transmitKeys,
+        .toneParameters = ViewRef<ToneParameterView>(
+            [this]() -> ToneParameterView& { return m_windows->toneParameterView(); }),
+        .mainWindow = frame(WindowId::frm1),
+        .toneParameterWindow = frame(WindowId::frm2),
+        .fmsPressAndRelease = [this] { m_fms->pressAndRelease(); },
+    });
+    m_fms = std::make_unique<FmsControl>(FmsControl::Deps{
+        .settings = m_settings,
+        .data = m_data,
+        .prompter = m_seams.prompter,
+        .clock = m_seams.clock,
+        .synth = m_synth,
+        .transmit = FmsControl::transmitVia(*m_tx),
+        .view = ViewRef<FmsView>([this]() -> FmsView& { return m_windows->fmsView(); }),
+        .keys = transmitKeys,
+        .keypad = ViewRef<KeypadView>([this]() -> KeypadView& { return m_windows->keypadView(); }),
+        .picker = ViewRef<StatusPickerView>(
+            [this]() -> StatusPickerView& { return m_windows->statusPickerView(); }),
+        .shortText = ViewRef<ShortTextView>(
+            [this]() -> ShortTextView& { return m_windows->shortTextView(); }),
+        .mainWindow = frame(WindowId::frm1),
+        .toneParameterWindow = frame(WindowId::frm2),
+        .keypadWindow = frame(WindowId::frm3),
+        .pickerWindow = frame(WindowId::frm4),
+        .shortTextWindow = frame(WindowId::frmKT),
+    });
 }
 
 void Station::buildEvaluator()
@@ -561,10 +602,6 @@ void Station::loadAndPrepareWindows()
     m_forms.load(QStringLiteral("FRM7"));
     m_forms.load(QStringLiteral("frmsound"));
     m_forms.setHeightTwips(QStringLiteral("frmsound"), 2160 + hc);
-    const auto tones = signal::BuildToneTable();
-    const int set = std::clamp(m_settings.toneSet, 1, signal::kToneSetCount);
-    m_forms.set(QStringLiteral("frm1"), QStringLiteral("fr1"), "title",
-                QStringLiteral("Fünfton ") + QString::fromStdString(tones[set - 1].name));
 
     // 7: the keypad window sits to the right of the main window.
     m_forms.load(QStringLiteral("frm3"));
@@ -636,14 +673,6 @@ void Station::loadAndPrepareWindows()
 
 void Station::applySettingsToWindows()
 {
-    const QString f1 = QStringLiteral("frm1");
-    m_forms.setText(f1, QStringLiteral("edtext"), fromBytes(m_settings.edtext));
-    m_forms.setText(f1, QStringLiteral("cmd1"),
-                    QStringLiteral("Aussendung Tonruf 1 (%1 Hz)").arg(m_settings.toneCall1FreqHz));
-    m_forms.setText(f1, QStringLiteral("cmd2"),
-                    QStringLiteral("Aussendung Tonruf 2 (%1 Hz)").arg(m_settings.toneCall2FreqHz));
-    m_forms.setChecked(f1, QStringLiteral("chk4"), m_settings.padFlag == 1);
-    m_forms.setChecked(f1, QStringLiteral("chk3"), m_settings.constructionStage == 2);
     m_forms.setText(QStringLiteral("frm_sys"), QStringLiteral("lbl_sys"),
                     QStringLiteral("Die Installation von Rufana abschließen! Passen Sie die "
                                    "Fensterdarstellung Ihrem Rechnersystem an und bestätigen "
@@ -715,11 +744,9 @@ void Station::form_anpassen()
 void Station::applyNameRecord(const NameRecord& record)
 {
     const NameSelection codes = rufana::applyNameRecord(record.text);
-    m_settings.edtext = codes.edtext;
     m_settings.fmsStartCode = codes.fmsStartCode;
     m_settings.fiveToneStartCode = codes.fiveToneCode;
-    m_forms.setText(QStringLiteral("frm1"), QStringLiteral("edtext"), fromBytes(codes.edtext));
-    m_fiveTone->setFiveToneCode(codes.fiveToneCode);
+    m_fiveTone->applyNameSelection(codes.edtext, codes.fiveToneCode);
     m_fms->applyStartCode(codes.fmsStartCode);
 }
 

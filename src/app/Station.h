@@ -168,6 +168,9 @@ signals:
     void quitRequested();
 
 private:
+    // The encoder controllers with their views and their link to the
+    // transmitter.
+    void buildEncoder();
     // The evaluator, its viewer and filter, and the decoder-service client,
     // with the views and hooks they use.
     void buildEvaluator();

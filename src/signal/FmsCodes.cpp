@@ -26,9 +26,42 @@ std::optional<int> fmsSymbolIndex(FmsCodeList list, char symbol)
     return static_cast<int>(at);
 }
 
-FmsCodeList fmsCodeListFor(std::string_view direction)
+std::string_view fmsDirectionLetter(FmsDirection direction)
 {
-    return direction == "L" ? FmsCodeList::Status : FmsCodeList::Command;
+    return direction == FmsDirection::ToVehicle ? "F" : "L";
+}
+
+std::optional<FmsDirection> fmsDirectionFromLetter(std::string_view letter)
+{
+    if (letter == "L")
+        return FmsDirection::ToControlCentre;
+    if (letter == "F")
+        return FmsDirection::ToVehicle;
+    return std::nullopt;
+}
+
+std::string_view fmsTkiText(FmsTki tki)
+{
+    return kTkiTexts[static_cast<std::size_t>(tki)];
+}
+
+std::optional<FmsTki> fmsTkiFromText(std::string_view text)
+{
+    for (std::size_t i = 0; i < kTkiTexts.size(); ++i) {
+        if (text == kTkiTexts[i])
+            return static_cast<FmsTki>(i);
+    }
+    return std::nullopt;
+}
+
+FmsTki nextFmsTki(FmsTki tki)
+{
+    return static_cast<FmsTki>((static_cast<int>(tki) + 1) % static_cast<int>(kTkiTexts.size()));
+}
+
+FmsCodeList fmsCodeListFor(FmsDirection direction)
+{
+    return direction == FmsDirection::ToControlCentre ? FmsCodeList::Status : FmsCodeList::Command;
 }
 
 std::optional<int> fmsHexValue(char digit)
@@ -44,19 +77,10 @@ FmsStage fmsStageFromNumber(int stage)
     return stage == 2 ? FmsStage::Two : FmsStage::One;
 }
 
-std::optional<int> fmsControlNibble(FmsStage stage, std::string_view direction,
-                                    std::string_view tki)
+int fmsControlNibble(FmsStage stage, FmsDirection direction, FmsTki tki)
 {
-    int directionBit = 0;
-    if (direction == "F")
-        directionBit = 2;
-    else if (direction != "L")
-        return std::nullopt;
-    for (std::size_t i = 0; i < kTkiTexts.size(); ++i) {
-        if (tki == kTkiTexts[i])
-            return static_cast<int>(i) * 4 + directionBit + (stage == FmsStage::Two ? 1 : 0);
-    }
-    return std::nullopt;
+    return static_cast<int>(tki) * 4 + (direction == FmsDirection::ToVehicle ? 2 : 0) +
+           (stage == FmsStage::Two ? 1 : 0);
 }
 
 std::string_view NibbleBits(int value)

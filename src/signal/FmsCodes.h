@@ -28,9 +28,35 @@ inline constexpr std::string_view kFmsHexDigits = "0123456789ABCDEF";
 std::string_view fmsSymbols(FmsCodeList list);
 // Index 0-15 of the symbol in its list; empty when the list lacks it.
 std::optional<int> fmsSymbolIndex(FmsCodeList list, char symbol);
-// The keypad's choice: the status list for direction "L", the command list
-// for anything else.
-FmsCodeList fmsCodeListFor(std::string_view direction);
+
+// The direction of a telegram, shown as its letter in the direction field.
+enum class FmsDirection
+{
+    ToControlCentre, // "L", "Richtung Leitstelle": a vehicle reports its status
+    ToVehicle,       // "F", "Richtung Fahrzeug": the control centre sends a command
+};
+
+// The tactical short information, shown and typed as a Roman numeral.
+enum class FmsTki
+{
+    I,
+    II,
+    III,
+    IV,
+};
+
+std::string_view fmsDirectionLetter(FmsDirection direction);
+// "L" or "F" exactly; empty for anything else.
+std::optional<FmsDirection> fmsDirectionFromLetter(std::string_view letter);
+std::string_view fmsTkiText(FmsTki tki);
+// "I", "II", "III" or "IV" exactly; empty for anything else.
+std::optional<FmsTki> fmsTkiFromText(std::string_view text);
+// The next TKI as the field steps through them: I, II, III, IV, back to I.
+FmsTki nextFmsTki(FmsTki tki);
+
+// The keypad's choice: the status list towards the control centre, the
+// command list towards the vehicle.
+FmsCodeList fmsCodeListFor(FmsDirection direction);
 // Value 0-15 of an upper-case hexadecimal digit; empty otherwise.
 std::optional<int> fmsHexValue(char digit);
 
@@ -43,10 +69,8 @@ enum class FmsStage
 FmsStage fmsStageFromNumber(int stage);
 
 // Control nibble (position 10): bit 0 stage 2, bit 1 direction "F", bits 2-3
-// tactical short information minus one. Empty when the direction is neither
-// "L" nor "F" or the TKI is none of "I", "II", "III", "IV".
-std::optional<int> fmsControlNibble(FmsStage stage, std::string_view direction,
-                                    std::string_view tki);
+// tactical short information minus one.
+int fmsControlNibble(FmsStage stage, FmsDirection direction, FmsTki tki);
 
 // `NibbleBits`: the four bits of a nibble value, least significant bit first
 // ("1000" for 1). Values outside 0-15 give an empty text.

@@ -71,15 +71,29 @@ FmsIdentifierResult makeFmsIdentifier(const FmsFields& fields)
                                   ": genau ein Zeichen erwartet (erlaubt: " +
                                   std::string(fmsSymbols(fields.codeList)) + ")"};
     }
-    if (fields.direction != "L" && fields.direction != "F")
-        return {std::nullopt,
-                "Feld Richtung: \"" + fields.direction + "\" nicht erlaubt (L oder F)"};
-    const std::optional<int> nibble = fmsControlNibble(fields.stage, fields.direction, fields.tki);
-    if (!nibble)
-        return {std::nullopt,
-                "Feld TKI: \"" + fields.tki + "\" nicht erlaubt (I, II, III oder IV)"};
-    return parseFmsIdentifier(fields.address + fields.symbol + kFmsHexDigits[*nibble],
+    const int nibble = fmsControlNibble(fields.stage, fields.direction, fields.tki);
+    return parseFmsIdentifier(fields.address + fields.symbol +
+                                  kFmsHexDigits[static_cast<std::size_t>(nibble)],
                               fields.codeList);
+}
+
+FmsFieldsResult fmsFieldsFromText(const FmsFieldTexts& texts)
+{
+    const std::optional<FmsDirection> direction = fmsDirectionFromLetter(texts.direction);
+    if (!direction)
+        return {std::nullopt,
+                "Feld Richtung: \"" + texts.direction + "\" nicht erlaubt (L oder F)"};
+    const std::optional<FmsTki> tki = fmsTkiFromText(texts.tki);
+    if (!tki)
+        return {std::nullopt, "Feld TKI: \"" + texts.tki + "\" nicht erlaubt (I, II, III oder IV)"};
+    FmsFields fields;
+    fields.address = texts.address;
+    fields.symbol = texts.symbol;
+    fields.codeList = fmsCodeListFor(*direction);
+    fields.direction = *direction;
+    fields.tki = *tki;
+    fields.stage = fmsStageFromNumber(texts.stage);
+    return {fields, {}};
 }
 
 FmsIdentifierResult parseFmsIdentifier(std::string_view text, FmsCodeList list)

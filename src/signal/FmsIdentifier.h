@@ -28,16 +28,38 @@ struct FmsIdentifierResult
     std::string error; // one line naming the field; set when identifier is empty
 };
 
-// What the keypad, the automatic answer and the command line supply.
+// The fields a telegram is built from: what the keypad, the automatic answer,
+// a remote request and the command line supply.
 struct FmsFields
 {
     std::string address; // positions 1-8: BOS, Land, Ort (2), Fahrzeug (4)
     std::string symbol;  // position 9: one symbol of codeList
     FmsCodeList codeList = FmsCodeList::Status;
-    std::string direction; // "L" towards the control centre, "F" towards the vehicle
-    std::string tki;       // "I", "II", "III" or "IV"
+    FmsDirection direction = FmsDirection::ToControlCentre;
+    FmsTki tki = FmsTki::I;
     FmsStage stage = FmsStage::Two;
 };
+
+// The same fields as texts, as they are typed, stored or received.
+struct FmsFieldTexts
+{
+    std::string address{};
+    std::string symbol{};
+    std::string direction = "L"; // "L" or "F"
+    std::string tki = "I";       // "I", "II", "III" or "IV"
+    int stage = 2;               // the stored construction stage; only 2 is stage 2
+};
+
+struct FmsFieldsResult
+{
+    std::optional<FmsFields> fields;
+    std::string error; // one line naming the field; set when fields is empty
+};
+
+// The one way from texts to fields: direction and TKI must be given exactly,
+// the code list follows the direction. Address and symbol are checked when
+// the identifier is made from the fields.
+FmsFieldsResult fmsFieldsFromText(const FmsFieldTexts& texts);
 
 // The field that owns a position 1-10 ("BOS", "Land", "Ort", "Fahrzeug",
 // "Status"/"Befehl", "Baustufe/Richtung/TKI").

@@ -63,17 +63,17 @@ RemoteRequestResult toneCall(std::string_view line)
 struct Nibble
 {
     char digit;
-    const char* direction;
-    const char* tki;
+    FmsDirection direction;
+    FmsTki tki;
 };
-constexpr std::array<Nibble, 8> kNibbles = {{{'1', "L", "I"},
-                                             {'5', "L", "II"},
-                                             {'9', "L", "III"},
-                                             {'D', "L", "IV"},
-                                             {'3', "F", "I"},
-                                             {'7', "F", "II"},
-                                             {'B', "F", "III"},
-                                             {'C', "F", "IV"}}};
+constexpr std::array<Nibble, 8> kNibbles = {{{'1', FmsDirection::ToControlCentre, FmsTki::I},
+                                             {'5', FmsDirection::ToControlCentre, FmsTki::II},
+                                             {'9', FmsDirection::ToControlCentre, FmsTki::III},
+                                             {'D', FmsDirection::ToControlCentre, FmsTki::IV},
+                                             {'3', FmsDirection::ToVehicle, FmsTki::I},
+                                             {'7', FmsDirection::ToVehicle, FmsTki::II},
+                                             {'B', FmsDirection::ToVehicle, FmsTki::III},
+                                             {'C', FmsDirection::ToVehicle, FmsTki::IV}}};
 
 RemoteRequestResult fms(std::string_view line)
 {

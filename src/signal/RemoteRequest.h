@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signal/FmsCodes.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,9 +52,9 @@ struct RemoteRequest
     int toneCall = 0;
     // Fms: positions 5-13, the fields BOS .. status in order (9 characters).
     std::string fmsFields;
-    // Fms: "L" or "F", and "I" .. "IV", from the control nibble.
-    std::string direction;
-    std::string tki;
+    // Fms: direction and TKI from the control nibble.
+    FmsDirection direction = FmsDirection::ToControlCentre;
+    FmsTki tki = FmsTki::I;
     // FiveTone: the five digits and the call-type option of the main window
     // (1 without alert tone, 2 with alert tone, 3 siren test, 4 fire siren).
     std::string code;

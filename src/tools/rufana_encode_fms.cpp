@@ -17,8 +17,6 @@ namespace rufana::tools {
 
 namespace {
 
-using signal::FmsCodeList;
-
 // The tool is built for the systems other than Windows that the station runs
 // on; there the station's tail is silence, whatever the kernel.
 constexpr signal::FmsTail kStationFmsTail = signal::fmsTailFor(/*windows=*/false, 0);
@@ -64,18 +62,19 @@ int RunFmsCommand(const std::vector<std::string>& args, std::ostream& /*out*/, s
     if (!a.options.count("status"))
         return badInput(err, "missing --status");
 
-    signal::FmsFields fields;
-    fields.address = a.options.at("id");
-    fields.symbol = a.options.at("status");
-    fields.direction = optionOr(a, "direction", "L");
-    fields.codeList = signal::fmsCodeListFor(fields.direction);
-    fields.tki = optionOr(a, "tki", "I");
     const std::optional<long> stage = parseInteger(optionOr(a, "stage", "2"), 1, 2);
     if (!stage)
         return badInput(err, "--stage must be 1 or 2");
-    fields.stage = signal::fmsStageFromNumber(static_cast<int>(*stage));
+    const signal::FmsFieldsResult fields =
+        signal::fmsFieldsFromText({.address = a.options.at("id"),
+                                   .symbol = a.options.at("status"),
+                                   .direction = optionOr(a, "direction", "L"),
+                                   .tki = optionOr(a, "tki", "I"),
+                                   .stage = static_cast<int>(*stage)});
+    if (!fields.fields)
+        return badInput(err, fields.error);
 
-    const signal::FmsIdentifierResult identifier = signal::makeFmsIdentifier(fields);
+    const signal::FmsIdentifierResult identifier = signal::makeFmsIdentifier(*fields.fields);
     if (!identifier.identifier)
         return badInput(err, identifier.error);
 

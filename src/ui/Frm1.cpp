@@ -4,7 +4,6 @@
 #include "app/FmsControl.h"
 #include "app/MainWindowControl.h"
 #include "app/Station.h"
-#include "settings/Cp1252.h"
 #include "ui/Form.h"
 #include "ui/KeyLabel.h"
 #include "ui/MenuBar.h"
@@ -15,9 +14,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +70,7 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
 {
     FiveToneEncoder& encoder = m_station.fiveTone();
     auto* fr1 = named<QGroupBox>(parent, QStringLiteral("fr1"));
+    m_fr1 = fr1;
     auto* grid = new QGridLayout(fr1);
     grid->setContentsMargins(4, 0, 4, 2);
     grid->setVerticalSpacing(2);
@@ -86,6 +83,7 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
     ed5Lk->setFixedWidth(36);
     ed5Lk->setAlignment(Qt::AlignCenter);
     connect(ed5Lk, &QLineEdit::textEdited, &encoder, &FiveToneEncoder::ed5Lk_Changed);
+    m_ed5Lk = ed5Lk;
     code->addWidget(ed5Lk);
     for (int position = 3; position <= 5; ++position) {
         auto* column = new QVBoxLayout;
@@ -98,16 +96,14 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
         edit->setFont(codeFont(this));
         edit->setFixedWidth(26);
         edit->setAlignment(Qt::AlignCenter);
-        edit->installEventFilter(this);
+        m_ed5Digits[static_cast<std::size_t>(position - 3)] = edit;
         auto* down = named<QToolButton>(fr1, QStringLiteral("cmd5%1d").arg(position));
         down->setArrowType(Qt::DownArrow);
         down->setFixedSize(26, 10);
-        connect(up, &QToolButton::pressed, &encoder, [&encoder, position] {
-            encoder.stepDigit(position, +1);
-        });
-        connect(down, &QToolButton::pressed, &encoder, [&encoder, position] {
-            encoder.stepDigit(position, -1);
-        });
+        connect(up, &QToolButton::pressed, &encoder,
+                [&encoder, position] { encoder.stepDigit(position, +1); });
+        connect(down, &QToolButton::pressed, &encoder,
+                [&encoder, position] { encoder.stepDigit(position, -1); });
         column->addWidget(up);
         column->addWidget(edit);
         column->addWidget(down);
@@ -120,10 +116,9 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
     // Stored in an 11-character field of ini.dat.
     edtext->setMaxLength(11);
     edtext->setPlaceholderText(QStringLiteral("Bezeichnung"));
-    connect(edtext, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_station.settings().edtext = utf8ToCp1252(text.toStdString());
-    });
+    connect(edtext, &QLineEdit::textEdited, &encoder, &FiveToneEncoder::edtext_Changed);
     edtext->setFixedWidth(118);
+    m_edtext = edtext;
 
     auto* types = new QGridLayout;
     types->setVerticalSpacing(0);
@@ -136,12 +131,14 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
         opt->setText(captions[option - 1]);
         connect(opt, &QRadioButton::clicked, &encoder,
                 [&encoder, option] { encoder.opt_Click(option); });
+        m_opt[static_cast<std::size_t>(option - 1)] = opt;
         types->addWidget(opt, (option - 1) % 3, (option - 1) / 3);
     }
     auto* lbl9 = named<KeyLabel>(fr1, QStringLiteral("lbl9"));
     lbl9->setMinimumWidth(110);
     connect(lbl9, &KeyLabel::mouseDown, &encoder, &FiveToneEncoder::lbl9_MouseDown);
     connect(lbl9, &KeyLabel::mouseUp, &encoder, &FiveToneEncoder::lbl9_MouseUp);
+    m_lbl9 = lbl9;
     types->addWidget(lbl9, 2, 1);
     grid->addLayout(types, 0, 1, 2, 1);
     grid->addWidget(edtext, 1, 0);
@@ -150,12 +147,15 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
     for (int n = 1; n <= 2; ++n) {
         auto* cmd = named<QPushButton>(fr1, QStringLiteral("cmd%1").arg(n));
         cmd->setMouseTracking(true);
-        cmd->installEventFilter(this);
-        connect(cmd, &QPushButton::pressed, &encoder, [&encoder, n] { encoder.cmdToneCall_MouseDown(n); });
-        connect(cmd, &QPushButton::released, &encoder, [&encoder, n] { encoder.cmdToneCall_MouseUp(n); });
+        connect(cmd, &QPushButton::pressed, &encoder,
+                [&encoder, n] { encoder.cmdToneCall_MouseDown(n); });
+        connect(cmd, &QPushButton::released, &encoder,
+                [&encoder, n] { encoder.cmdToneCall_MouseUp(n); });
+        m_toneCallKeys[static_cast<std::size_t>(n - 1)] = cmd;
         calls->addWidget(cmd);
     }
     grid->addLayout(calls, 2, 0, 1, 2);
+    watchFiveToneInput(m_toneCallKeys);
     return fr1;
 }
 
@@ -179,6 +179,7 @@ QWidget* Frm1::buildSendColumn(QWidget* parent)
     chk1->setText(QStringLiteral("Rep."));
     chk1->setToolTip(QStringLiteral("Fünfton-Ruf wiederholen"));
     connect(chk1, &QCheckBox::clicked, &encoder, &FiveToneEncoder::chk1_Click);
+    m_chk1 = chk1;
     layout->addWidget(chk1);
     layout->addWidget(buildAcknowledgementSwitch(column));
     layout->addStretch();
@@ -205,26 +206,31 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
 
     // BOS, Land, Ort (2), Fahrzeug (4), Status, Richtung, TKI; steppers for
     // the vehicle digits (cmd15..cmd22) and the status (cmd23/cmd24).
-    static const char* const kTips[] = {"BOS", "Land", "Ort", "Ort", "Fahrzeug", "Fahrzeug",
-                                        "Fahrzeug", "Fahrzeug", "Status / Befehl", "Richtung",
-                                        "TKI"};
-    for (int index = 3; index <= 13; ++index) {
+    static const char* const kTips[] = {"BOS",      "Land",     "Ort",
+                                        "Ort",      "Fahrzeug", "Fahrzeug",
+                                        "Fahrzeug", "Fahrzeug", "Status / Befehl",
+                                        "Richtung", "TKI"};
+    for (std::size_t i = 0; i < m_fmsFields.size(); ++i) {
+        const auto field = static_cast<FmsField>(i);
+        // The fields are named ed3..ed13 in their order, the steppers cmd15
+        // upwards in pairs from the first vehicle digit on.
+        const int number = static_cast<int>(i) + 3;
+        const bool stepped = field >= FmsField::Vehicle1 && field <= FmsField::Status;
+        const int upNumber = 15 + 2 * (number - 7);
         auto* column = new QVBoxLayout;
         column->setSpacing(0);
-        const bool stepped = index >= 7 && index <= 11;
-        const int upNumber = 15 + 2 * (index - 7);
-        auto* edit = named<QLineEdit>(frame, QStringLiteral("ed%1").arg(index));
-        edit->setFixedWidth(index == 13 ? 28 : 18);
+        auto* edit = named<QLineEdit>(frame, QStringLiteral("ed%1").arg(number));
+        edit->setFixedWidth(field == FmsField::Tki ? 28 : 18);
         edit->setAlignment(Qt::AlignCenter);
-        edit->setToolTip(QString::fromUtf8(kTips[index - 3]));
-        edit->installEventFilter(this);
-        if (index >= 12)
+        edit->setToolTip(QString::fromUtf8(kTips[i]));
+        if (field == FmsField::Direction || field == FmsField::Tki)
             edit->setReadOnly(true);
+        m_fmsFields[i] = edit;
         if (stepped) {
             auto* up = named<QToolButton>(frame, QStringLiteral("cmd%1").arg(upNumber));
             up->setArrowType(Qt::UpArrow);
             up->setFixedSize(18, 9);
-            connect(up, &QToolButton::pressed, &fms, [&fms, index] { fms.stepField(index, +1); });
+            connect(up, &QToolButton::pressed, &fms, [&fms, field] { fms.stepField(field, +1); });
             column->addWidget(up);
         } else {
             column->addSpacing(9);
@@ -234,19 +240,21 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
             auto* down = named<QToolButton>(frame, QStringLiteral("cmd%1").arg(upNumber + 1));
             down->setArrowType(Qt::DownArrow);
             down->setFixedSize(18, 9);
-            connect(down, &QToolButton::pressed, &fms, [&fms, index] { fms.stepField(index, -1); });
+            connect(down, &QToolButton::pressed, &fms, [&fms, field] { fms.stepField(field, -1); });
             column->addWidget(down);
         } else {
             column->addSpacing(9);
         }
         row->addLayout(column);
     }
-    // Pop-up fields for the whole vehicle number and place.
-    for (int popup = 14; popup <= 15; ++popup) {
-        auto* edit = named<QLineEdit>(frame, QStringLiteral("ed%1").arg(popup));
-        edit->setFixedWidth(popup == 14 ? 44 : 30);
+    // Pop-up fields for the whole vehicle number (ed14) and place (ed15).
+    for (FmsPopup popup : {FmsPopup::Vehicle, FmsPopup::Place}) {
+        const bool vehicle = popup == FmsPopup::Vehicle;
+        auto* edit =
+            named<QLineEdit>(frame, vehicle ? QStringLiteral("ed14") : QStringLiteral("ed15"));
+        edit->setFixedWidth(vehicle ? 44 : 30);
         edit->setVisible(false);
-        edit->installEventFilter(this);
+        m_fmsPopups[static_cast<std::size_t>(popup)] = edit;
         row->addWidget(edit);
     }
     row->addSpacing(6);
@@ -269,6 +277,7 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
     auto* kt = named<QPushButton>(frame, QStringLiteral("cmdKT"));
     kt->setText(QStringLiteral("Kurztext"));
     connect(kt, &QPushButton::clicked, &fms, &FmsControl::cmdKT_Click);
+    m_cmdKT = kt;
     row->addWidget(kt);
 
     auto* boxes = new QGridLayout;
@@ -277,71 +286,27 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
     chk3->setText(QStringLiteral("Stufe 2"));
     chk3->setToolTip(QStringLiteral("Baustufe 2"));
     connect(chk3, &QCheckBox::clicked, &fms, &FmsControl::chk3_Click);
+    m_chk3 = chk3;
     auto* chk4 = named<QCheckBox>(frame, QStringLiteral("chk4"));
     chk4->setText(QStringLiteral("Ziffernfeld"));
     connect(chk4, &QCheckBox::clicked, &fms, &FmsControl::chk4_Click);
+    m_chk4 = chk4;
     auto* chk2 = named<QCheckBox>(frame, QStringLiteral("chk2"));
     chk2->setText(QStringLiteral("Rep."));
     chk2->setToolTip(QStringLiteral("FMS-Telegramm wiederholen"));
     connect(chk2, &QCheckBox::clicked, &encoder, &FiveToneEncoder::chk2_Click);
+    m_chk2 = chk2;
     boxes->addWidget(chk3, 0, 0);
     boxes->addWidget(chk4, 1, 0);
     sendColumn->addWidget(chk2);
     row->addLayout(boxes);
     row->addStretch();
+    watchFmsInput();
     return frame;
 }
 
 bool Frm1::eventFilter(QObject* watched, QEvent* event)
 {
-    const QString name = watched->objectName();
-    if (event->type() == QEvent::KeyPress && name.startsWith(QLatin1String("ed5")) &&
-        name.size() == 4) {
-        // The digit fields take digits and Enter only; every other key
-        // leaves them unchanged. Navigation keys still move the focus.
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (key->text().isEmpty() && !enter)
-            return false;
-        m_station.fiveTone().edDigit_KeyPress(name.right(1).toInt(), key->text(), enter);
-        return true;
-    }
-    static const QRegularExpression kFmsField(QStringLiteral("^ed(1[0-5]|[3-9])$"));
-    const auto fmsField = kFmsField.match(name);
-    if (fmsField.hasMatch()) {
-        FmsControl& fms = m_station.fms();
-        const int index = fmsField.captured(1).toInt();
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            // Tab still moves the focus; Enter and Tab are never field input.
-            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-                return false;
-            if (index >= 14)
-                fms.popupKeyPress(index, key->text(), enter);
-            else if (!enter && !key->text().isEmpty())
-                fms.fieldKeyPress(index, key->text());
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonPress && index == 12 &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            fms.ed12_MouseDown();
-        if (event->type() == QEvent::MouseButtonPress && index == 13)
-            fms.ed13_MouseDown();
-        if (event->type() == QEvent::MouseButtonRelease) {
-            if (index == 13)
-                fms.ed13_MouseUp();
-            else if (index == 7)
-                fms.ed7_MouseUp();
-            else if (index == 5)
-                fms.ed5_MouseUp();
-            else if (index == 11)
-                fms.ed11_MouseUp();
-        }
-        return false;
-    }
-    if (event->type() == QEvent::MouseMove && (name == QLatin1String("cmd1") || name == QLatin1String("cmd2")))
-        m_station.fiveTone().cmdToneCall_MouseMove(name.right(1).toInt());
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -6,6 +6,13 @@
 #include "app/views/TransmitKeysView.h"
 
 #include <QMainWindow>
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 class QCheckBox;
 class QGroupBox;
@@ -14,6 +21,10 @@ class QPushButton;
 
 namespace rufana {
 class Station;
+}
+
+namespace rufana::ui {
+class KeyLabel;
 }
 
 namespace rufana::ui {
@@ -60,12 +71,60 @@ public:
 
 
     // ---- FiveToneView (Frm1FiveTone.cpp) ----
+    void showCode(const QString& code) override;
+    void showDigit(int position, const QString& digit) override;
+    QString codeFields() const override;
+    QString digitField(int position) const override;
+    void showLabel(const QString& text) override;
+    void setOptionVisible(int option, bool visible) override;
+    void selectOption(int option) override;
+    void setRepeatBoxesVisible(bool visible) override;
+    void showRepeatBox(RepeatBox box, bool checked, const QString& caption) override;
+    void showSirenKey(const QString& text, SirenKeyLook look, const QString& toolTip) override;
+    void setSirenKeyLook(SirenKeyLook look) override;
+    void showFrameCaption(const QString& caption, bool plain) override;
+    void showToneCallCaption(int n, const QString& caption) override;
 
+private:
+    // Taps the keys typed into the digit fields and the mouse over the
+    // tone-call keys.
+    void watchFiveToneInput(const std::array<QPushButton*, 2>& toneCallKeys);
+
+    QGroupBox* m_fr1 = nullptr;
+    QLineEdit* m_ed5Lk = nullptr;
+    std::array<QLineEdit*, 3> m_ed5Digits{}; // ed53..ed55
+    QLineEdit* m_edtext = nullptr;
+    std::array<QRadioButton*, 5> m_opt{};
+    KeyLabel* m_lbl9 = nullptr;
+    // cmd1, cmd2 (their pressed state is TransmitKeysView's).
+    std::array<QPushButton*, 2> m_toneCallKeys{};
+    QCheckBox* m_chk1 = nullptr;
+    QCheckBox* m_chk2 = nullptr;
+
+public:
     // ---- end FiveToneView ----
 
 
     // ---- FmsView (Frm1Fms.cpp) ----
+    void showField(FmsField field, const QString& text) override;
+    void openPopup(FmsPopup popup, const QString& sample) override;
+    void showPopupText(FmsPopup popup, const QString& text) override;
+    void closePopup(FmsPopup popup) override;
+    void setShortTextKeyEnabled(bool enabled) override;
+    void setStageChecked(bool checked) override;
+    void setKeypadChecked(bool checked) override;
 
+private:
+    // Taps the keys and clicks of the identifier fields and pop-ups.
+    void watchFmsInput();
+
+    std::array<QLineEdit*, kFmsFieldCount> m_fmsFields{}; // ed3..ed13
+    std::array<QLineEdit*, 2> m_fmsPopups{};              // ed14, ed15
+    QPushButton* m_cmdKT = nullptr;
+    QCheckBox* m_chk3 = nullptr;
+    QCheckBox* m_chk4 = nullptr;
+
+public:
     // ---- end FmsView ----
 
 

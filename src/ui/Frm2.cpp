@@ -20,12 +20,13 @@ Frm2::Frm2(Station& station)
         const char* value;
         const char* caption;
         void (FiveToneEncoder::*step)(int);
+        QLabel* Frm2::*shown;
     };
     static const Row kRows[] = {
-        {"udnS", "lblS3", "Tonfolge", &FiveToneEncoder::udnS},
-        {"udnF", "lblF3", "Frequenzablage", &FiveToneEncoder::udnF},
-        {"udnT", "lblT3", "Tondauer", &FiveToneEncoder::udnT},
-        {"udnW", "lblW3", "Wiederholung (s)", &FiveToneEncoder::udnW},
+        {"udnS", "lblS3", "Tonfolge", &FiveToneEncoder::udnS, &Frm2::m_lblS3},
+        {"udnF", "lblF3", "Frequenzablage", &FiveToneEncoder::udnF, &Frm2::m_lblF3},
+        {"udnT", "lblT3", "Tondauer", &FiveToneEncoder::udnT, &Frm2::m_lblT3},
+        {"udnW", "lblW3", "Wiederholung (s)", &FiveToneEncoder::udnW, &Frm2::m_lblW3},
     };
     int row = 0;
     for (const Row& r : kRows) {
@@ -35,6 +36,7 @@ Frm2::Frm2(Station& station)
         value->setFrameShadow(QFrame::Sunken);
         value->setMinimumWidth(80);
         value->setAlignment(Qt::AlignCenter);
+        this->*r.shown = value;
         grid->addWidget(value, row, 1);
         auto* updown = new UpDown(QLatin1String(r.updown), this);
         grid->addWidget(updown, row, 2);
@@ -43,6 +45,26 @@ Frm2::Frm2(Station& station)
         connect(updown, &UpDown::downClick, &encoder, [&encoder, step] { (encoder.*step)(-1); });
         ++row;
     }
+}
+
+void Frm2::showToneSet(const QString& name)
+{
+    m_lblS3->setText(name);
+}
+
+void Frm2::showOffset(const QString& text)
+{
+    m_lblF3->setText(text);
+}
+
+void Frm2::showDuration(const QString& text)
+{
+    m_lblT3->setText(text);
+}
+
+void Frm2::showRepeatInterval(int seconds)
+{
+    m_lblW3->setText(QString::number(seconds));
 }
 
 } // namespace rufana::ui

@@ -5,7 +5,7 @@
 
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace rufana::ui {
@@ -14,14 +14,27 @@ Frm4::Frm4(Station& station)
     : Form(station, QStringLiteral("frm4"), QStringLiteral(" Richtung Leitstelle"))
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(makeLabel(QStringLiteral("lblRichtung")));
+    m_lblRichtung = makeLabel(QStringLiteral("lblRichtung"));
+    layout->addWidget(m_lblRichtung);
     auto* list = named<QListView>(this, QStringLiteral("lb1"));
-    list->setModel(station.fmsPicker());
+    m_rows = station.fmsPicker();
+    list->setModel(m_rows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // A pick sends at once, on the release of the mouse button.
-    connect(list, &QListView::clicked, &station.fms(),
-            [&station](const QModelIndex& index) { station.fms().lb1_MouseUp(index.row()); });
+    FmsControl& fms = station.fms();
+    connect(list, &QListView::clicked, &fms,
+            [&fms](const QModelIndex& index) { fms.lb1_MouseUp(index.row()); });
     layout->addWidget(list);
+}
+
+void Frm4::showEntries(const QStringList& rows)
+{
+    m_rows->setStringList(rows);
+}
+
+void Frm4::showDirection(const QString& text)
+{
+    m_lblRichtung->setText(text);
 }
 
 } // namespace rufana::ui

@@ -11,28 +11,50 @@
 
 namespace rufana::ui {
 
-FrmKT::FrmKT(Station& station) : Form(station, QStringLiteral("frmKT"), QStringLiteral("FMS-Kurztext"))
+FrmKT::FrmKT(Station& station)
+    : Form(station, QStringLiteral("frmKT"), QStringLiteral("FMS-Kurztext"))
 {
     FmsControl& fms = station.fms();
     auto* layout = new QVBoxLayout(this);
-    auto* text = named<QPlainTextEdit>(this, QStringLiteral("edKText"));
-    text->setMinimumSize(320, 100);
+    m_edKText = named<QPlainTextEdit>(this, QStringLiteral("edKText"));
+    m_edKText->setMinimumSize(320, 100);
     // Counted after every change, as after every key release.
-    connect(text, &QPlainTextEdit::textChanged, &fms, &FmsControl::edKText_KeyUp);
-    layout->addWidget(text);
+    connect(m_edKText, &QPlainTextEdit::textChanged, &fms, &FmsControl::edKText_KeyUp);
+    layout->addWidget(m_edKText);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Zeichen frei:"), this));
-    row->addWidget(makeLabel(QStringLiteral("lblZeichen"), QStringLiteral("99")));
+    m_lblZeichen = makeLabel(QStringLiteral("lblZeichen"), QStringLiteral("99"));
+    row->addWidget(m_lblZeichen);
     row->addStretch();
     auto* clear = makeButton(QStringLiteral("cmdloeschen"), QStringLiteral("Löschen"));
     connect(clear, &QPushButton::clicked, &fms, &FmsControl::cmdloeschen_Click);
     row->addWidget(clear);
-    auto* send = makeButton(QStringLiteral("cmdKTsenden"), QStringLiteral("Senden"));
-    send->setEnabled(false);
-    connect(send, &QPushButton::pressed, &fms, &FmsControl::cmdKTsenden_MouseDown);
-    connect(send, &QPushButton::released, &fms, &FmsControl::cmdKTsenden_MouseUp);
-    row->addWidget(send);
+    m_cmdKTsenden = makeButton(QStringLiteral("cmdKTsenden"), QStringLiteral("Senden"));
+    m_cmdKTsenden->setEnabled(false);
+    connect(m_cmdKTsenden, &QPushButton::pressed, &fms, &FmsControl::cmdKTsenden_MouseDown);
+    connect(m_cmdKTsenden, &QPushButton::released, &fms, &FmsControl::cmdKTsenden_MouseUp);
+    row->addWidget(m_cmdKTsenden);
     layout->addLayout(row);
+}
+
+QString FrmKT::text() const
+{
+    return m_edKText->toPlainText();
+}
+
+void FrmKT::clearText()
+{
+    m_edKText->clear();
+}
+
+void FrmKT::showFreeCharacters(int count)
+{
+    m_lblZeichen->setText(QString::number(count));
+}
+
+void FrmKT::setSendEnabled(bool enabled)
+{
+    m_cmdKTsenden->setEnabled(enabled);
 }
 
 } // namespace rufana::ui

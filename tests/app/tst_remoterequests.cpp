@@ -28,7 +28,10 @@ struct Rig
             [this](const std::string& line) { shownInEvaluator << QString::fromStdString(line); },
             [this] { done << "Ende"; }, [this](int n) { done << QString("Tonruf %1").arg(n); },
             [this](const signal::RemoteRequest& r) {
-                done << QString::fromStdString("FMS " + r.fmsFields + " " + r.direction + r.tki);
+                done << QString::fromStdString(
+                    "FMS " + r.fmsFields + " " +
+                    std::string(signal::fmsDirectionLetter(r.direction)) +
+                    std::string(signal::fmsTkiText(r.tki)));
             },
             [this](const signal::RemoteRequest& r) {
                 done << QString::fromStdString("Fünfton " + r.code + " opt" +

@@ -148,13 +148,9 @@ void TestQtSoundOutput::initTestCase()
     QVERIFY(RenderFiveToneCall(state, zvei1, "12345").ok);
     m_fiveTone = writeFile("ra.wav", TransmitFileBytes(state.SampleBytes, state.SampleRate));
 
-    FmsFields fields;
-    fields.address = "66131300";
-    fields.symbol = "3";
-    fields.direction = "L";
-    fields.codeList = fmsCodeListFor(fields.direction);
-    fields.tki = "I";
-    const FmsIdentifierResult id = makeFmsIdentifier(fields);
+    const FmsFieldsResult fields = fmsFieldsFromText({.address = "66131300", .symbol = "3"});
+    QVERIFY2(fields.fields, fields.error.c_str());
+    const FmsIdentifierResult id = makeFmsIdentifier(*fields.fields);
     QVERIFY2(id.identifier, id.error.c_str());
     SynthesisState fmsState;
     fmsState.Amplitude = kStationAmplitude;

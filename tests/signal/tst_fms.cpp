@@ -5,7 +5,6 @@
 #include "signal/Synthesis.h"
 
 #include <QTest>
-
 #include <cmath>
 #include <numbers>
 
@@ -59,7 +58,11 @@ void TestFms::controlNibble_data()
 
     const char* tkis[] = {"I", "II", "III", "IV"};
     const int table[4][4] = {{3, 7, 11, 15}, {1, 5, 9, 13}, {2, 6, 10, 14}, {0, 4, 8, 12}};
-    const struct { int stage; const char* direction; } rows[] = {{2, "F"}, {2, "L"}, {1, "F"}, {1, "L"}};
+    const struct
+    {
+        int stage;
+        const char* direction;
+    } rows[] = {{2, "F"}, {2, "L"}, {1, "F"}, {1, "L"}};
     for (int r = 0; r < 4; ++r) {
         for (int t = 0; t < 4; ++t) {
             QTest::addRow("stage %d %s %s", rows[r].stage, rows[r].direction, tkis[t])
@@ -67,13 +70,20 @@ void TestFms::controlNibble_data()
         }
     }
     // Only the number 2 is stage 2; the stored value may be anything.
-    QTest::addRow("stage 0 is stage 1") << 0 << "L" << "I" << 0;
-    QTest::addRow("stage 3 is stage 1") << 3 << "F" << "II" << 6;
-    QTest::addRow("lower-case direction") << 2 << "l" << "I" << -1;
-    QTest::addRow("blank direction") << 2 << " " << "I" << -1;
-    QTest::addRow("TKI V") << 2 << "L" << "V" << -1;
-    QTest::addRow("TKI 1") << 2 << "L" << "1" << -1;
-    QTest::addRow("empty TKI") << 2 << "L" << "" << -1;
+    QTest::addRow("stage 0 is stage 1") << 0 << "L"
+                                        << "I" << 0;
+    QTest::addRow("stage 3 is stage 1") << 3 << "F"
+                                        << "II" << 6;
+    QTest::addRow("lower-case direction") << 2 << "l"
+                                          << "I" << -1;
+    QTest::addRow("blank direction") << 2 << " "
+                                     << "I" << -1;
+    QTest::addRow("TKI V") << 2 << "L"
+                           << "V" << -1;
+    QTest::addRow("TKI 1") << 2 << "L"
+                           << "1" << -1;
+    QTest::addRow("empty TKI") << 2 << "L"
+                               << "" << -1;
 }
 
 void TestFms::controlNibble()
@@ -82,9 +92,13 @@ void TestFms::controlNibble()
     QFETCH(QString, direction);
     QFETCH(QString, tki);
     QFETCH(int, expected);
-    const std::optional<int> nibble = fmsControlNibble(
-        fmsStageFromNumber(stageNumber), direction.toStdString(), tki.toStdString());
-    QCOMPARE(nibble.value_or(-1), expected);
+    const FmsFieldsResult fields = fmsFieldsFromText(
+        {.direction = direction.toStdString(), .tki = tki.toStdString(), .stage = stageNumber});
+    const int nibble =
+        fields.fields
+            ? fmsControlNibble(fields.fields->stage, fields.fields->direction, fields.fields->tki)
+            : -1;
+    QCOMPARE(nibble, expected);
 }
 
 void TestFms::telegramBits_data()
@@ -93,10 +107,12 @@ void TestFms::telegramBits_data()
     QTest::addColumn<QString>("dataBits");
     QTest::addColumn<QString>("checkBits");
 
-    QTest::addRow("D8660031 status 3, L, I, stage 2")
-        << "D866003131" << "1011000101100110000000001100100011001000" << "1010011";
-    QTest::addRow("only the first bit set")
-        << "1000000000" << "1000000000000000000000000000000000000000" << "0110010";
+    QTest::addRow("D8660031 status 3, L, I, stage 2") << "D866003131"
+                                                      << "1011000101100110000000001100100011001000"
+                                                      << "1010011";
+    QTest::addRow("only the first bit set") << "1000000000"
+                                            << "1000000000000000000000000000000000000000"
+                                            << "0110010";
     QTest::addRow("all zero") << "0000000000" << QString(40, '0') << "0000000";
     QTest::addRow("all ones") << "FFFFFFFFFF" << QString(40, '1') << "1011100";
 }
@@ -109,8 +125,9 @@ void TestFms::telegramBits()
     const FmsIdentifier id = identifierOf(identifier.toLatin1().constData());
     QCOMPARE(QString::fromStdString(fmsDataBits(id)), dataBits);
     QCOMPARE(QString::fromStdString(fmsCheckBits(dataBits.toStdString())), checkBits);
-    QCOMPARE(QString::fromStdString(fmsTelegramBits(id)),
-             "111111111111" "00011010" + dataBits + checkBits + "0");
+    QCOMPARE(QString::fromStdString(fmsTelegramBits(id)), "111111111111"
+                                                          "00011010" +
+                                                              dataBits + checkBits + "0");
 }
 
 void TestFms::refusesCharactersOutsideTheirList_data()
@@ -121,21 +138,81 @@ void TestFms::refusesCharactersOutsideTheirList_data()
     QTest::addColumn<QString>("tki");
     QTest::addColumn<QString>("field"); // named in the message
 
-    QTest::addRow("lower-case BOS") << "d8660031" << "3" << "L" << "I" << "Feld BOS";
-    QTest::addRow("G as country") << "DG660031" << "3" << "L" << "I" << "Feld Land";
-    QTest::addRow("blank place") << "D8 60031" << "3" << "L" << "I" << "Feld Ort";
-    QTest::addRow("G in vehicle") << "D866003G" << "3" << "L" << "I" << "Feld Fahrzeug";
-    QTest::addRow("umlaut in vehicle") << "D86600\xC3\xA4" << "3" << "L" << "I" << "Feld Fahrzeug";
-    QTest::addRow("address too short") << "D866003" << "3" << "L" << "I" << "8 (BOS, Land";
-    QTest::addRow("address too long") << "D86600311" << "3" << "L" << "I" << "8 (BOS, Land";
-    QTest::addRow("command symbol as status") << "D8660031" << "c" << "L" << "I" << "Feld Status";
-    QTest::addRow("lower-case status") << "D8660031" << "a" << "L" << "I" << "Feld Status";
-    QTest::addRow("status digit as command") << "D8660031" << "3" << "F" << "I" << "Feld Befehl";
-    QTest::addRow("blank command") << "D8660031" << " " << "F" << "I" << "Feld Befehl";
-    QTest::addRow("empty status") << "D8660031" << "" << "L" << "I" << "Feld Status";
-    QTest::addRow("two symbols") << "D8660031" << "12" << "L" << "I" << "Feld Status";
-    QTest::addRow("direction X") << "D8660031" << "3" << "X" << "I" << "Feld Richtung";
-    QTest::addRow("TKI V") << "D8660031" << "3" << "L" << "V" << "Feld TKI";
+    QTest::addRow("lower-case BOS") << "d8660031"
+                                    << "3"
+                                    << "L"
+                                    << "I"
+                                    << "Feld BOS";
+    QTest::addRow("G as country") << "DG660031"
+                                  << "3"
+                                  << "L"
+                                  << "I"
+                                  << "Feld Land";
+    QTest::addRow("blank place") << "D8 60031"
+                                 << "3"
+                                 << "L"
+                                 << "I"
+                                 << "Feld Ort";
+    QTest::addRow("G in vehicle") << "D866003G"
+                                  << "3"
+                                  << "L"
+                                  << "I"
+                                  << "Feld Fahrzeug";
+    QTest::addRow("umlaut in vehicle") << "D86600\xC3\xA4"
+                                       << "3"
+                                       << "L"
+                                       << "I"
+                                       << "Feld Fahrzeug";
+    QTest::addRow("address too short") << "D866003"
+                                       << "3"
+                                       << "L"
+                                       << "I"
+                                       << "8 (BOS, Land";
+    QTest::addRow("address too long") << "D86600311"
+                                      << "3"
+                                      << "L"
+                                      << "I"
+                                      << "8 (BOS, Land";
+    QTest::addRow("command symbol as status") << "D8660031"
+                                              << "c"
+                                              << "L"
+                                              << "I"
+                                              << "Feld Status";
+    QTest::addRow("lower-case status") << "D8660031"
+                                       << "a"
+                                       << "L"
+                                       << "I"
+                                       << "Feld Status";
+    QTest::addRow("status digit as command") << "D8660031"
+                                             << "3"
+                                             << "F"
+                                             << "I"
+                                             << "Feld Befehl";
+    QTest::addRow("blank command") << "D8660031"
+                                   << " "
+                                   << "F"
+                                   << "I"
+                                   << "Feld Befehl";
+    QTest::addRow("empty status") << "D8660031"
+                                  << ""
+                                  << "L"
+                                  << "I"
+                                  << "Feld Status";
+    QTest::addRow("two symbols") << "D8660031"
+                                 << "12"
+                                 << "L"
+                                 << "I"
+                                 << "Feld Status";
+    QTest::addRow("direction X") << "D8660031"
+                                 << "3"
+                                 << "X"
+                                 << "I"
+                                 << "Feld Richtung";
+    QTest::addRow("TKI V") << "D8660031"
+                           << "3"
+                           << "L"
+                           << "V"
+                           << "Feld TKI";
 }
 
 void TestFms::refusesCharactersOutsideTheirList()
@@ -145,13 +222,12 @@ void TestFms::refusesCharactersOutsideTheirList()
     QFETCH(QString, direction);
     QFETCH(QString, tki);
     QFETCH(QString, field);
-    FmsFields fields;
-    fields.address = address.toStdString();
-    fields.symbol = symbol.toStdString();
-    fields.direction = direction.toStdString();
-    fields.codeList = fmsCodeListFor(fields.direction);
-    fields.tki = tki.toStdString();
-    const FmsIdentifierResult result = makeFmsIdentifier(fields);
+    const FmsFieldsResult fields = fmsFieldsFromText({.address = address.toStdString(),
+                                                      .symbol = symbol.toStdString(),
+                                                      .direction = direction.toStdString(),
+                                                      .tki = tki.toStdString()});
+    const FmsIdentifierResult result =
+        fields.fields ? makeFmsIdentifier(*fields.fields) : FmsIdentifierResult{{}, fields.error};
     QVERIFY(!result.identifier);
     QVERIFY2(QString::fromStdString(result.error).contains(field), result.error.c_str());
     QVERIFY(result.error.find('\n') == std::string::npos);
@@ -196,12 +272,30 @@ void TestFms::txCommand_data()
     QTest::addColumn<int>("stage");
     QTest::addColumn<QString>("command");
 
-    QTest::addRow("status 3 L I") << "$R1A" << "3" << "L" << "I" << 2 << "$R1mD866003131";
-    QTest::addRow("status F L IV stage 1") << "$R1A" << "F" << "L" << "IV" << 1 << "$R1mD8660031FC";
-    QTest::addRow("command c F IV") << "$R1A" << "c" << "F" << "IV" << 2 << "$R1mD8660031AF";
-    QTest::addRow("command x F I") << "$R1A" << "x" << "F" << "I" << 2 << "$R1mD8660031F3";
-    QTest::addRow("command C F II") << "$R2B" << "C" << "F" << "II" << 2 << "$R2mD866003137";
-    QTest::addRow("short box address") << "$R" << "0" << "F" << "III" << 1 << "$RmD86600310A";
+    QTest::addRow("status 3 L I") << "$R1A"
+                                  << "3"
+                                  << "L"
+                                  << "I" << 2 << "$R1mD866003131";
+    QTest::addRow("status F L IV stage 1") << "$R1A"
+                                           << "F"
+                                           << "L"
+                                           << "IV" << 1 << "$R1mD8660031FC";
+    QTest::addRow("command c F IV") << "$R1A"
+                                    << "c"
+                                    << "F"
+                                    << "IV" << 2 << "$R1mD8660031AF";
+    QTest::addRow("command x F I") << "$R1A"
+                                   << "x"
+                                   << "F"
+                                   << "I" << 2 << "$R1mD8660031F3";
+    QTest::addRow("command C F II") << "$R2B"
+                                    << "C"
+                                    << "F"
+                                    << "II" << 2 << "$R2mD866003137";
+    QTest::addRow("short box address") << "$R"
+                                       << "0"
+                                       << "F"
+                                       << "III" << 1 << "$RmD86600310A";
 }
 
 void TestFms::txCommand()
@@ -212,14 +306,13 @@ void TestFms::txCommand()
     QFETCH(QString, tki);
     QFETCH(int, stage);
     QFETCH(QString, command);
-    FmsFields fields;
-    fields.address = "D8660031";
-    fields.symbol = symbol.toStdString();
-    fields.direction = direction.toStdString();
-    fields.codeList = fmsCodeListFor(fields.direction);
-    fields.tki = tki.toStdString();
-    fields.stage = fmsStageFromNumber(stage);
-    const FmsIdentifierResult result = makeFmsIdentifier(fields);
+    const FmsFieldsResult fields = fmsFieldsFromText({.address = "D8660031",
+                                                      .symbol = symbol.toStdString(),
+                                                      .direction = direction.toStdString(),
+                                                      .tki = tki.toStdString(),
+                                                      .stage = stage});
+    QVERIFY2(fields.fields, fields.error.c_str());
+    const FmsIdentifierResult result = makeFmsIdentifier(*fields.fields);
     QVERIFY2(result.identifier, result.error.c_str());
     QCOMPARE(QString::fromStdString(fmsTxCommand(boxAddress.toStdString(), *result.identifier)),
              command);
@@ -275,18 +368,28 @@ void TestFms::modulatorStates_data()
     QTest::addColumn<QString>("bits");
     QTest::addColumn<QString>("templates");
 
-    QTest::addRow("ones stay in state 1") << "1111" << "AAAA";
-    QTest::addRow("zero from state 1") << "0" << "C";
-    QTest::addRow("one after zero starts half a period on") << "01" << "CB";
-    QTest::addRow("ones stay in state 2") << "0111" << "CBBB";
-    QTest::addRow("zero from state 2") << "010" << "CBD";
-    QTest::addRow("two zeros") << "00" << "CD";
-    QTest::addRow("three zeros") << "000" << "CDC";
-    QTest::addRow("one after state 4") << "001" << "CDA";
-    QTest::addRow("preamble and sync word")
-        << "11111111111100011010" << "AAAAAAAAAAAACDCBBDAC";
-    QTest::addRow("anything but 1 is 0") << "1x1" << "ACB";
-    QTest::addRow("no bits") << "" << "";
+    QTest::addRow("ones stay in state 1") << "1111"
+                                          << "AAAA";
+    QTest::addRow("zero from state 1") << "0"
+                                       << "C";
+    QTest::addRow("one after zero starts half a period on") << "01"
+                                                            << "CB";
+    QTest::addRow("ones stay in state 2") << "0111"
+                                          << "CBBB";
+    QTest::addRow("zero from state 2") << "010"
+                                       << "CBD";
+    QTest::addRow("two zeros") << "00"
+                               << "CD";
+    QTest::addRow("three zeros") << "000"
+                                 << "CDC";
+    QTest::addRow("one after state 4") << "001"
+                                       << "CDA";
+    QTest::addRow("preamble and sync word") << "11111111111100011010"
+                                            << "AAAAAAAAAAAACDCBBDAC";
+    QTest::addRow("anything but 1 is 0") << "1x1"
+                                         << "ACB";
+    QTest::addRow("no bits") << ""
+                             << "";
 }
 
 void TestFms::modulatorStates()

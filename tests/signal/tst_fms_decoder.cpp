@@ -142,14 +142,13 @@ void TestFmsDecoder::telegramDecodesAsSent()
     QFETCH(QString, tki);
     QFETCH(int, stage);
 
-    FmsFields fields;
-    fields.address = address.toStdString();
-    fields.symbol = symbol.toStdString();
-    fields.direction = direction.toStdString();
-    fields.codeList = fmsCodeListFor(fields.direction);
-    fields.tki = tki.toStdString();
-    fields.stage = fmsStageFromNumber(stage);
-    const FmsIdentifierResult id = makeFmsIdentifier(fields);
+    const FmsFieldsResult fields = fmsFieldsFromText({.address = address.toStdString(),
+                                                      .symbol = symbol.toStdString(),
+                                                      .direction = direction.toStdString(),
+                                                      .tki = tki.toStdString(),
+                                                      .stage = stage});
+    QVERIFY2(fields.fields, fields.error.c_str());
+    const FmsIdentifierResult id = makeFmsIdentifier(*fields.fields);
     QVERIFY2(id.identifier, id.error.c_str());
 
     SynthesisState state;

@@ -111,15 +111,14 @@ void TestFmsTool::telegramFile()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.stdErr, QString());
 
-    FmsFields fields;
-    fields.address = "D8660031";
-    fields.symbol = symbol.toStdString();
-    fields.direction = direction.toStdString();
-    fields.codeList = fmsCodeListFor(fields.direction);
-    fields.tki = tki.toStdString();
-    fields.stage = fmsStageFromNumber(stage);
+    const FmsFieldsResult fields = fmsFieldsFromText({.address = "D8660031",
+                                                      .symbol = symbol.toStdString(),
+                                                      .direction = direction.toStdString(),
+                                                      .tki = tki.toStdString(),
+                                                      .stage = stage});
+    QVERIFY2(fields.fields, fields.error.c_str());
     const QByteArray file = rufana::test::readAll(path);
-    QCOMPARE(file, expectedTelegramFile(fields));
+    QCOMPARE(file, expectedTelegramFile(*fields.fields));
     // Whatever the kernel, the samples end in 6000 bytes of silence, then CR LF:
     // blanks would be a click on air after the telegram.
     QCOMPARE(file.right(6002), QByteArray(6000, '\0') + "\r\n");

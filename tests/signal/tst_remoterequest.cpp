@@ -82,7 +82,9 @@ void TestRemoteRequest::taken()
         seen = QByteArray::number(r.request->toneCall);
         break;
     case RemoteRequestKind::Fms:
-        seen = bytes(r.request->fmsFields + " " + r.request->direction + " " + r.request->tki);
+        seen = bytes(r.request->fmsFields + " " +
+                     std::string(fmsDirectionLetter(r.request->direction)) + " " +
+                     std::string(fmsTkiText(r.request->tki)));
         break;
     case RemoteRequestKind::FiveTone:
         seen = bytes(r.request->code + " " + std::to_string(r.request->option) + " " +

@@ -50,14 +50,16 @@ struct Rig : test::StationRig
                             const std::string& direction, const std::string& tki, int stage = 2,
                             bool commandList = false)
     {
-        signal::FmsFields f;
-        f.address = address;
-        f.symbol = symbol;
-        f.codeList = commandList ? signal::FmsCodeList::Command : signal::fmsCodeListFor(direction);
-        f.direction = direction;
-        f.tki = tki;
-        f.stage = signal::fmsStageFromNumber(stage);
-        const auto id = signal::makeFmsIdentifier(f);
+        auto f = signal::fmsFieldsFromText({.address = address,
+                                            .symbol = symbol,
+                                            .direction = direction,
+                                            .tki = tki,
+                                            .stage = stage});
+        if (!f.fields)
+            return "refused: " + QByteArray::fromStdString(f.error);
+        if (commandList)
+            f.fields->codeList = signal::FmsCodeList::Command;
+        const auto id = signal::makeFmsIdentifier(*f.fields);
         if (!id.identifier)
             return "refused: " + QByteArray::fromStdString(id.error);
         signal::SynthesisState synth;
@@ -206,16 +208,16 @@ void TestFmsOperator::steppersWrap()
 {
     Rig rig;
     rig.begin();
-    rig.fms().setField(10, "F");
+    rig.fms().setField(FmsField::Vehicle4, "F");
     QTest::mousePress(rig.control<QWidget>("frm1", "cmd21"), Qt::LeftButton);
     QCOMPARE(rig.text("frm1", "ed10"), QString("0"));
     QTest::mousePress(rig.control<QWidget>("frm1", "cmd22"), Qt::LeftButton);
     QCOMPARE(rig.text("frm1", "ed10"), QString("F"));
-    rig.fms().setField(11, "F");
-    rig.fms().stepField(11, +1);
+    rig.fms().setField(FmsField::Status, "F");
+    rig.fms().stepField(FmsField::Status, +1);
     QCOMPARE(rig.text("frm1", "ed11"), QString("0"));
     rig.fms().cmdRichtung_Click();
-    rig.fms().setField(11, "x");
+    rig.fms().setField(FmsField::Status, "x");
     QTest::mousePress(rig.control<QWidget>("frm1", "cmd23"), Qt::LeftButton);
     QCOMPARE(rig.text("frm1", "ed11"), QString("0"));
 }
@@ -281,7 +283,7 @@ void TestFmsOperator::badFieldIsRefused()
 {
     Rig rig;
     rig.begin("13 11025", "10 $R1A");
-    rig.fms().setField(5, "x"); // the place field takes anything typed
+    rig.fms().setField(FmsField::Place1, "x"); // the place field takes anything typed
     rig.fms().pressAndRelease();
     QCOMPARE(rig.prompter.shown().size(), 1);
     QVERIFY(rig.prompter.shown()[0].text.contains("Ort"));
@@ -363,7 +365,7 @@ void TestFmsOperator::settingsLineFromFields()
 {
     Rig rig;
     rig.begin();
-    rig.fms().setField(3, "6");
+    rig.fms().setField(FmsField::Bos, "6");
     rig.fms().cmdRichtung_Click();
     rig.station->ini_schreiben();
     QVERIFY(rig.bytes("INIsound/ini.dat").split('\n')[3].startsWith("68660031CFI "));
