@@ -373,7 +373,8 @@ void FmsControl::showSendKey(bool pressed)
 
 void FmsControl::tell(const std::string& message)
 {
-    m_prompter.ask(fromCp1252(message), kHintTitle, Prompter::Buttons::Ok);
+    // The core's messages are UTF-8, not the files' code page.
+    m_prompter.inform(QString::fromStdString(message), kHintTitle);
 }
 
 void FmsControl::lblFMS_MouseDown()

@@ -94,6 +94,7 @@ private slots:
     void shortTextThroughTheSoundCard();
     void shortTextToTheBox_data();
     void shortTextToTheBox();
+    void shortTextTheBoxCannotCarry();
 };
 
 void TestFmsControl::startCodeFillsTheTypedFields_data()
@@ -412,6 +413,22 @@ void TestFmsControl::shortTextToTheBox_data()
     QTest::addColumn<bool>("writes");
     QTest::addRow("the box takes it") << true;
     QTest::addRow("the port fails") << false;
+}
+
+void TestFmsControl::shortTextTheBoxCannotCarry()
+{
+    Fms f;
+    f.tx.mode = 3;
+    f.tx.boxPort = true;
+    f.start();
+    f.shortText.typed = QString::fromUtf8("Café au lait");
+    f.fms->cmdKTsenden_MouseDown();
+    f.fms->cmdKTsenden_MouseUp();
+    QVERIFY(f.tx.log.isEmpty());
+    QVERIFY(!f.keys.fmsKey);
+    QCOMPARE(f.prompter.shown().size(), 1);
+    QVERIFY2(f.prompter.shown()[0].text.startsWith("Kurztext: Zeichen 0xE9"),
+             qPrintable(f.prompter.shown()[0].text));
 }
 
 void TestFmsControl::shortTextToTheBox()
