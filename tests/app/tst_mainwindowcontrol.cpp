@@ -63,6 +63,7 @@ struct Rig
                 .evaluationActive = [this] { return evaluating; },
                 .baudRate = [this] { return settings.ugaVersionDigit == "2" ? 19200 : 4800; },
                 .txPort = [] { return QStringLiteral("COM2"); },
+                .txFault = [] { return QString(); },
                 .towardsVehicle = [this] { return towardsVehicle; },
                 .writeSettings = [this] { ++writes; },
                 .stopInfoTimer = [this] { ++infoTimerStops; },
