@@ -14,8 +14,8 @@ namespace {
 
 void reportRealTime(benchmark::State& state, double signalSeconds)
 {
-    state.counters["realtime_x"] = benchmark::Counter(signalSeconds * static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter(
+        signalSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_FiveToneCall(benchmark::State& state)

@@ -50,8 +50,7 @@ bool Forms::hasControl(const QString& formName, const QString& controlName) cons
     return f && f->findChild<QObject*>(controlName);
 }
 
-QVariant Forms::get(const QString& formName, const QString& controlName,
-                    const char* property) const
+QVariant Forms::get(const QString& formName, const QString& controlName, const char* property) const
 {
     return control(formName, controlName)->property(property);
 }
@@ -125,10 +124,11 @@ void Forms::setBackColor(const QString& formName, const QString& controlName, in
     c->setProperty("backColor", rgb);
     // Style sheets are plain properties, so the colour reaches the widget
     // without a widget header here; an empty sheet is the system's colour.
-    c->setProperty("styleSheet",
-                   rgb == kButtonFace
-                       ? QString()
-                       : QStringLiteral("background-color: #%1;").arg(rgb, 6, 16, QLatin1Char('0')));
+    c->setProperty(
+        "styleSheet",
+        rgb == kButtonFace
+            ? QString()
+            : QStringLiteral("background-color: #%1;").arg(rgb, 6, 16, QLatin1Char('0')));
 }
 
 int Forms::backColor(const QString& formName, const QString& controlName) const

@@ -338,9 +338,9 @@ void MainWindowControl::refreshModeLine()
     // The evaluator-display switch of ini.dat line 35 (position 11).
     if (s.evaluatorSwitches[11] == 1)
         m_views.frm6->show();
-    const ModeLine line = ModeLine::compute(s.operatingMode, m_deps.evaluationActive(),
-                                            m_deps.baudRate() == 19200, m_deps.txPort(),
-                                            m_deps.txFault ? m_deps.txFault() : QString());
+    const ModeLine line =
+        ModeLine::compute(s.operatingMode, m_deps.evaluationActive(), m_deps.baudRate() == 19200,
+                          m_deps.txPort(), m_deps.txFault ? m_deps.txFault() : QString());
     m_views.frm6->setCaption(line.caption);
     if (line.hideEvaluatorWindow)
         m_views.frm6->hide();

@@ -20,6 +20,7 @@ namespace rufana::evaluation {
 // Commands of other kinds leave no record (nothing returned).
 inline constexpr std::string_view kTransmitRecordPath = "RA-RX.dat";
 
-std::optional<std::string> TransmitRecordLine(std::string_view txCommand, const LocalDateTime& when);
+std::optional<std::string> TransmitRecordLine(std::string_view txCommand,
+                                              const LocalDateTime& when);
 
 } // namespace rufana::evaluation

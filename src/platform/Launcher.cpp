@@ -14,8 +14,8 @@ QString Launcher::runnableFor(const QString& path)
 #else
     QFileInfo info(path);
     if (info.suffix().compare(QLatin1String("bat"), Qt::CaseInsensitive) == 0) {
-        const QString sh = info.path() + QLatin1Char('/') + info.completeBaseName() +
-                           QLatin1String(".sh");
+        const QString sh =
+            info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1String(".sh");
         return QFileInfo(sh).isFile() ? sh : QString();
     }
     return info.isFile() ? path : QString();

@@ -10,7 +10,11 @@ namespace rufana {
 class Launcher
 {
 public:
-    enum class Show { Hidden, Normal };
+    enum class Show
+    {
+        Hidden,
+        Normal
+    };
 
     virtual ~Launcher() = default;
     // Runs a program or batch file. A missing file does nothing and returns

@@ -14,7 +14,12 @@ namespace rufana {
 class Printer
 {
 public:
-    enum class Result { Printed, Cancelled, Failed };
+    enum class Result
+    {
+        Printed,
+        Cancelled,
+        Failed
+    };
 
     virtual ~Printer() = default;
     // lines: the page text; a line that does not fit the page width is

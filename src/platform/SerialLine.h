@@ -50,7 +50,15 @@ class MemorySerialLine final : public SerialLine
 public:
     struct Event
     {
-        enum class Kind { Open, Close, Rts, Dtr, Write, Baud } kind;
+        enum class Kind
+        {
+            Open,
+            Close,
+            Rts,
+            Dtr,
+            Write,
+            Baud
+        } kind;
         QByteArray data; // written bytes, device name; "1"/"0" for lines
         qint64 atMs;
     };

@@ -47,7 +47,13 @@ class RecordingSoundOutput final : public SoundOutput
 public:
     struct Call
     {
-        enum class Kind { Play, Stop, Volume, Device } kind;
+        enum class Kind
+        {
+            Play,
+            Stop,
+            Volume,
+            Device
+        } kind;
         QString argument; // file, volume or device id
         qint64 atMs;      // virtual milliseconds since the epoch
     };

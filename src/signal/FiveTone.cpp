@@ -74,7 +74,8 @@ ToneSequenceResult FiveToneSequence(std::string_view code)
     for (std::size_t i = 0; i < code.size(); ++i) {
         const char c = code[i];
         if (c < '0' || c > '9') {
-            result.error = "five-tone code may only hold the digits 0-9: \"" + std::string(code) + "\"";
+            result.error =
+                "five-tone code may only hold the digits 0-9: \"" + std::string(code) + "\"";
             return result;
         }
         int tone = c - '0';
@@ -106,8 +107,8 @@ FiveToneRenderResult RenderFiveToneCall(SynthesisState& state, const ToneParamet
         result.error = sequence.error;
         return result;
     }
-    const SoundingArray sounding =
-        SoundingFrequencies(parameters.ActiveTones, parameters.FrequencyFactor, state.SampleRateCorrection);
+    const SoundingArray sounding = SoundingFrequencies(
+        parameters.ActiveTones, parameters.FrequencyFactor, state.SampleRateCorrection);
     std::string joined;
     for (std::size_t i = 0; i < sequence.toneIndices.size(); ++i) {
         const int hz = sounding[static_cast<std::size_t>(sequence.toneIndices[i])];

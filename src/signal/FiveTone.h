@@ -15,15 +15,16 @@ namespace rufana::signal {
 
 inline constexpr int kMinFrequencyOffset = -50; // tenths of a percent
 inline constexpr int kMaxFrequencyOffset = 50;
-inline constexpr int kToneDurationSpanMs = 30;  // a set's duration may move this far either way
+inline constexpr int kToneDurationSpanMs = 30; // a set's duration may move this far either way
 inline constexpr int kFiveToneDigits = 5;
 
-struct ToneParameters {
-    int ToneSet = 1;                  // 1..6
-    ActiveToneArray ActiveTones{};    // the selected set, rounded to integers
-    int FrequencyOffset = 0;          // -50..50 tenths of a percent
-    double FrequencyFactor = 1.0;     // exactly 1 at offset 0
-    int ToneDurationMs = 70;          // within the set's duration +- 30 ms
+struct ToneParameters
+{
+    int ToneSet = 1;               // 1..6
+    ActiveToneArray ActiveTones{}; // the selected set, rounded to integers
+    int FrequencyOffset = 0;       // -50..50 tenths of a percent
+    double FrequencyFactor = 1.0;  // exactly 1 at offset 0
+    int ToneDurationMs = 70;       // within the set's duration +- 30 ms
 };
 
 // The parameters right after a set is chosen (start-up or a udnS step):
@@ -47,7 +48,8 @@ using SoundingArray = std::array<int, kRepeatToneIndex + 1>;
 SoundingArray SoundingFrequencies(const ActiveToneArray& activeTones, double frequencyFactor,
                                   double sampleRateCorrection);
 
-struct ToneSequenceResult {
+struct ToneSequenceResult
+{
     bool ok = false;
     std::string error;
     std::array<int, kFiveToneDigits> toneIndices{}; // 0..9, or 14 for the repeat tone
@@ -63,7 +65,8 @@ ToneSequenceResult FiveToneSequence(std::string_view code);
 // the call type and the code as it stands: "$R1t060000" by default.
 std::string FiveToneTxCommand(std::string_view boxAddress, char callType, std::string_view code);
 
-struct FiveToneRenderResult {
+struct FiveToneRenderResult
+{
     bool ok = false;
     std::string error;
     std::array<int, kFiveToneDigits> frequenciesHz{}; // sounding frequency of each tone

@@ -70,7 +70,8 @@ std::string renderFmsBits(SynthesisState& state, std::string_view bits)
     // Room for the header, the tail that WriteFmsFile appends and the closing
     // CR LF, so the file is made in this one buffer.
     std::string samples;
-    samples.reserve(bits.size() * templates.BitTemplateA.size() + kWavHeaderSize + kFmsTailBytes + 2);
+    samples.reserve(bits.size() * templates.BitTemplateA.size() + kWavHeaderSize + kFmsTailBytes +
+                    2);
     appendModulated(samples, bits, templates);
     return samples;
 }

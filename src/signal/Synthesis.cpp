@@ -163,7 +163,8 @@ void RenderPeriodStereo(SynthesisState& state)
     double t = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const auto first = SampleBytes16(state.Amplitude * std::sin(kTwoPi * state.Freq1 * t));
-        const auto second = sameTone ? first : SampleBytes16(state.Amplitude * std::sin(kTwoPi * state.Freq2 * t));
+        const auto second =
+            sameTone ? first : SampleBytes16(state.Amplitude * std::sin(kTwoPi * state.Freq2 * t));
         for (std::uint8_t b : first)
             appendByte(bytes, b);
         for (std::uint8_t b : second)

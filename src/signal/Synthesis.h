@@ -38,18 +38,25 @@ inline constexpr double kStationAmplitude = 22000;
 inline constexpr std::uint8_t kSilenceByte = 127;
 
 // Siren double tones, in the order of their images and files (P, F, K).
-enum class Siren { P = 0, F = 1, K = 2 };
+enum class Siren
+{
+    P = 0,
+    F = 1,
+    K = 2
+};
 
-struct SynthesisState {
-    double Freq1 = 675;               // Hz, the (first) tone
-    double Freq2 = 1860;              // Hz, upper tone of a double tone / second stereo channel
-    double SegmentDurationMs = 0.1;   // length of a tone segment
-    int SegmentSlot = 1;              // slot of Segments that receives a rendered segment, 1..50
-    int SampleRate = kDefaultSampleRate; // settings line 05; 0 already mapped to 22050 by the reader
-    int FmsSampleRate = kFmsSampleRate;  // rate of the stereo (FMS) files
-    double Amplitude = 500;           // 22000 once the station's level code has run
-    double SampleRateCorrection = 1.0; // 0.9945 only on Windows before 10
-    std::string SampleBytes;          // sample bytes of the signal being built
+struct SynthesisState
+{
+    double Freq1 = 675;             // Hz, the (first) tone
+    double Freq2 = 1860;            // Hz, upper tone of a double tone / second stereo channel
+    double SegmentDurationMs = 0.1; // length of a tone segment
+    int SegmentSlot = 1;            // slot of Segments that receives a rendered segment, 1..50
+    int SampleRate =
+        kDefaultSampleRate;             // settings line 05; 0 already mapped to 22050 by the reader
+    int FmsSampleRate = kFmsSampleRate; // rate of the stereo (FMS) files
+    double Amplitude = 500;             // 22000 once the station's level code has run
+    double SampleRateCorrection = 1.0;  // 0.9945 only on Windows before 10
+    std::string SampleBytes;            // sample bytes of the signal being built
     std::array<std::string, kSegmentSlotCount + 1> Segments; // slots 1..50, slot 0 unused
     std::array<std::string, 3> SirenImages; // header + samples of P, F, K once computed
 };

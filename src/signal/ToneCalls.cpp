@@ -8,9 +8,12 @@ namespace rufana::signal {
 namespace {
 
 const std::array<SirenTone, 3> kSirens = {{
-    {Siren::P, 'P', "\\inisound\\P.wav", 1860, 675, " Sir. P:  Berechnung Doppelton - Frequenzablage: "},
-    {Siren::F, 'S', "\\inisound\\F.wav", 1240, 675, " Sir. F:  Berechnung Doppelton - Frequenzablage: "},
-    {Siren::K, 'Z', "\\inisound\\K.wav", 825, 675, " Sir. K:  Berechnung Doppelton - Frequenzablage: "},
+    {Siren::P, 'P', "\\inisound\\P.wav", 1860, 675,
+     " Sir. P:  Berechnung Doppelton - Frequenzablage: "},
+    {Siren::F, 'S', "\\inisound\\F.wav", 1240, 675,
+     " Sir. F:  Berechnung Doppelton - Frequenzablage: "},
+    {Siren::K, 'Z', "\\inisound\\K.wav", 825, 675,
+     " Sir. K:  Berechnung Doppelton - Frequenzablage: "},
 }};
 
 std::string boxPrefix(std::string_view boxAddress)

@@ -14,11 +14,16 @@ namespace rufana::signal {
 // alert and siren frequency is multiplied by FrequencyFactor and by the
 // state's SampleRateCorrection when it is rendered; the sweep is not.
 
-enum class ToneCall { I = 1, II = 2 };
+enum class ToneCall
+{
+    I = 1,
+    II = 2
+};
 
 // Settings lines 20 to 23 as plain numbers; the defaults are those of a new
 // settings file.
-struct ToneCallSettings {
+struct ToneCallSettings
+{
     double freqIHz = 1750;
     double durationIMs = 1000;
     double freqIIHz = 2135;
@@ -31,7 +36,8 @@ std::string ToneCallTxCommand(std::string_view boxAddress, ToneCall call);
 
 // One tone of freqHz x factor x correction for durationMs into Segments[1]
 // and SampleBytes; file bytes: TransmitFileBytes.
-void RenderToneCall(SynthesisState& state, double freqHz, double durationMs, double frequencyFactor);
+void RenderToneCall(SynthesisState& state, double freqHz, double durationMs,
+                    double frequencyFactor);
 
 inline constexpr double kAlertToneHz = 2600;
 inline constexpr double kAlertToneMs = 800;
@@ -41,9 +47,10 @@ inline constexpr double kAlertToneMs = 800;
 // "\inisound\W.wav" is MonoFileBytes of it.
 std::string RenderAlertTone(SynthesisState& state, double frequencyFactor);
 
-struct SirenTone {
+struct SirenTone
+{
     Siren siren;
-    char callType;            // call type that appends this siren
+    char callType;             // call type that appends this siren
     std::string_view fileName; // below the program directory
     double freq1Hz;
     double freq2Hz;

@@ -20,7 +20,8 @@ inline constexpr int kEigenToneSet = 6;
 
 using ToneEntries = std::array<double, kToneEntryCount>;
 
-struct ToneSet {
+struct ToneSet
+{
     std::string name; // "ZVEI1", "ZVEI2", "ZVEI3", "CCIR", "EEA", "Eigen"
     ToneEntries entries;
 };
@@ -28,7 +29,8 @@ struct ToneSet {
 // The user's own set as settings lines 08 to 19 hold it: digits 0 to 9
 // (lines 08-17), tone 10 (line 18, "Ton11 Eigen") and the duration (line 19).
 // Defaults are those of a new settings file.
-struct EigenTones {
+struct EigenTones
+{
     std::array<double, 10> digitHz = {2000, 1000, 1200, 1300, 1400, 1500, 1600, 1700, 1800, 1900};
     double tone10Hz = 2100;
     double durationMs = 75;

@@ -59,7 +59,8 @@ constexpr char kUsage[] =
     "(one line on stderr, no file written).\n";
 
 // Options shared by the tone commands, validated before anything is rendered.
-struct ToneOptions {
+struct ToneOptions
+{
     SynthesisState state;
     int offset = 0;
 };
@@ -71,13 +72,15 @@ bool readToneOptions(const CommandArgs& args, ToneOptions& tone, std::string& er
     if (const auto it = args.options.find("rate"); it != args.options.end()) {
         const auto rate = parseInteger(it->second, kMinRateHz, kMaxRateHz);
         if (!rate) {
-            error = "--rate must be a whole number of Hz from 8000 to 96000, not \"" + it->second + "\"";
+            error = "--rate must be a whole number of Hz from 8000 to 96000, not \"" + it->second +
+                    "\"";
             return false;
         }
         tone.state.SampleRate = static_cast<int>(*rate);
     }
     if (const auto it = args.options.find("offset"); it != args.options.end()) {
-        const auto offset = parseInteger(it->second, signal::kMinFrequencyOffset, signal::kMaxFrequencyOffset);
+        const auto offset =
+            parseInteger(it->second, signal::kMinFrequencyOffset, signal::kMaxFrequencyOffset);
         if (!offset) {
             error = "--offset must be a whole number from -50 to 50, not \"" + it->second + "\"";
             return false;
@@ -89,7 +92,8 @@ bool readToneOptions(const CommandArgs& args, ToneOptions& tone, std::string& er
 
 int runFiveTone(const std::vector<std::string>& argv, std::ostream& err)
 {
-    const ParsedArgs parsed = parseCommandArgs(argv, {"set", "code", "offset", "duration", "rate"}, 0);
+    const ParsedArgs parsed =
+        parseCommandArgs(argv, {"set", "code", "offset", "duration", "rate"}, 0);
     if (!parsed.ok)
         return badInput(err, "fivetone: " + parsed.error);
     const CommandArgs& args = parsed.args;
@@ -102,7 +106,8 @@ int runFiveTone(const std::vector<std::string>& argv, std::ostream& err)
         setName = it->second;
     const auto setNumber = signal::ToneSetNumber(setName);
     if (!setNumber || *setNumber == signal::kEigenToneSet)
-        return badInput(err, "fivetone: --set must be ZVEI1, ZVEI2, ZVEI3, CCIR or EEA, not \"" + setName + "\"");
+        return badInput(err, "fivetone: --set must be ZVEI1, ZVEI2, ZVEI3, CCIR or EEA, not \"" +
+                                 setName + "\"");
     const auto code = args.options.find("code");
     if (code == args.options.end())
         return badInput(err, "fivetone: missing --code DDDDD");
@@ -113,15 +118,19 @@ int runFiveTone(const std::vector<std::string>& argv, std::ostream& err)
         const auto duration = parseInteger(it->second, nominal - signal::kToneDurationSpanMs,
                                            nominal + signal::kToneDurationSpanMs);
         if (!duration)
-            return badInput(err, "fivetone: --duration must be " + std::to_string(nominal - signal::kToneDurationSpanMs)
-                                     + " to " + std::to_string(nominal + signal::kToneDurationSpanMs) + " ms for "
-                                     + setName + ", not \"" + it->second + "\"");
+            return badInput(err, "fivetone: --duration must be " +
+                                     std::to_string(nominal - signal::kToneDurationSpanMs) +
+                                     " to " +
+                                     std::to_string(nominal + signal::kToneDurationSpanMs) +
+                                     " ms for " + setName + ", not \"" + it->second + "\"");
         parameters.ToneDurationMs = static_cast<int>(*duration);
     }
-    const signal::FiveToneRenderResult rendered = signal::RenderFiveToneCall(tone.state, parameters, code->second);
+    const signal::FiveToneRenderResult rendered =
+        signal::RenderFiveToneCall(tone.state, parameters, code->second);
     if (!rendered.ok)
         return badInput(err, "fivetone: " + rendered.error);
-    return writeOutputFile(args.outputPath, signal::TransmitFileBytes(tone.state.SampleBytes, tone.state.SampleRate),
+    return writeOutputFile(args.outputPath,
+                           signal::TransmitFileBytes(tone.state.SampleBytes, tone.state.SampleRate),
                            err);
 }
 
@@ -145,18 +154,22 @@ int runToneCall(const std::vector<std::string>& argv, std::ostream& err)
     if (const auto it = args.options.find("freq"); it != args.options.end()) {
         const auto value = parseInteger(it->second, 1, 9999);
         if (!value)
-            return badInput(err, "tonecall: --freq must be a whole number of Hz from 1 to 9999, not \"" + it->second + "\"");
+            return badInput(err,
+                            "tonecall: --freq must be a whole number of Hz from 1 to 9999, not \"" +
+                                it->second + "\"");
         freqHz = *value;
     }
     if (const auto it = args.options.find("duration"); it != args.options.end()) {
         const auto value = parseInteger(it->second, 1, 50000);
         if (!value)
-            return badInput(err, "tonecall: --duration must be 1 to 50000 ms, not \"" + it->second + "\"");
+            return badInput(err, "tonecall: --duration must be 1 to 50000 ms, not \"" + it->second +
+                                     "\"");
         durationMs = *value;
     }
     signal::RenderToneCall(tone.state, static_cast<double>(freqHz), static_cast<double>(durationMs),
                            signal::FrequencyFactorFor(tone.offset));
-    return writeOutputFile(args.outputPath, signal::TransmitFileBytes(tone.state.SampleBytes, tone.state.SampleRate),
+    return writeOutputFile(args.outputPath,
+                           signal::TransmitFileBytes(tone.state.SampleBytes, tone.state.SampleRate),
                            err);
 }
 
@@ -169,7 +182,8 @@ int runAlert(const std::vector<std::string>& argv, std::ostream& err)
     std::string error;
     if (!readToneOptions(parsed.args, tone, error))
         return badInput(err, "alert: " + error);
-    const std::string image = signal::RenderAlertTone(tone.state, signal::FrequencyFactorFor(tone.offset));
+    const std::string image =
+        signal::RenderAlertTone(tone.state, signal::FrequencyFactorFor(tone.offset));
     return writeOutputFile(parsed.args.outputPath, signal::MonoFileBytes(image), err);
 }
 
@@ -193,7 +207,8 @@ int runSiren(const std::vector<std::string>& argv, std::ostream& err)
     std::string error;
     if (!readToneOptions(args, tone, error))
         return badInput(err, "siren: " + error);
-    const std::string image = signal::RenderSiren(tone.state, siren, signal::FrequencyFactorFor(tone.offset));
+    const std::string image =
+        signal::RenderSiren(tone.state, siren, signal::FrequencyFactorFor(tone.offset));
     return writeOutputFile(args.outputPath, signal::MonoFileBytes(image), err);
 }
 
@@ -208,7 +223,8 @@ int runSweep(const std::vector<std::string>& argv, std::ostream& err)
         return badInput(err, "sweep: " + error);
     signal::RenderSweep(tone.state);
     return writeOutputFile(parsed.args.outputPath,
-                           signal::TransmitFileBytes(tone.state.SampleBytes, tone.state.SampleRate), err);
+                           signal::TransmitFileBytes(tone.state.SampleBytes, tone.state.SampleRate),
+                           err);
 }
 
 int run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)

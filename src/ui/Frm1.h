@@ -69,7 +69,6 @@ private:
 public:
     // ---- end MainView ----
 
-
     // ---- FiveToneView (Frm1FiveTone.cpp) ----
     void showCode(const QString& code) override;
     void showDigit(int position, const QString& digit) override;
@@ -104,7 +103,6 @@ private:
 public:
     // ---- end FiveToneView ----
 
-
     // ---- FmsView (Frm1Fms.cpp) ----
     void showField(FmsField field, const QString& text) override;
     void openPopup(FmsPopup popup, const QString& sample) override;
@@ -126,7 +124,6 @@ private:
 
 public:
     // ---- end FmsView ----
-
 
     // ---- TransmitKeysView (Frm1TransmitKeys.cpp) ----
     void setSendKeyPressed(bool pressed) override;

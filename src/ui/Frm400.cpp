@@ -4,10 +4,10 @@
 
 namespace rufana::ui {
 
-Frm400::Frm400(Station& station) : Form(station, QStringLiteral("frm400"), QStringLiteral("Sirenenauslöser"))
+Frm400::Frm400(Station& station)
+    : Form(station, QStringLiteral("frm400"), QStringLiteral("Sirenenauslöser"))
 {
     new QVBoxLayout(this);
-
 }
 
 } // namespace rufana::ui

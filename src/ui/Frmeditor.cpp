@@ -4,10 +4,10 @@
 
 namespace rufana::ui {
 
-Frmeditor::Frmeditor(Station& station) : Form(station, QStringLiteral("frmeditor"), QStringLiteral("Editor"))
+Frmeditor::Frmeditor(Station& station)
+    : Form(station, QStringLiteral("frmeditor"), QStringLiteral("Editor"))
 {
     new QVBoxLayout(this);
-
 }
 
 } // namespace rufana::ui

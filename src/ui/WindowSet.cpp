@@ -1,5 +1,6 @@
 #include "ui/WindowSet.h"
 
+#include "app/Station.h"
 #include "ui/Frm1.h"
 #include "ui/Frm2.h"
 #include "ui/Frm3.h"
@@ -18,7 +19,6 @@
 #include "ui/Frminfo.h"
 #include "ui/Frmsound.h"
 #include "ui/WindowFrameAdapter.h"
-#include "app/Station.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -30,23 +30,40 @@ namespace {
 QWidget* makeWindow(WindowId id, Station& s)
 {
     switch (id) {
-    case WindowId::frmInstall: return new FrmInstall(s);
-    case WindowId::frm_sys: return new FrmSys(s);
-    case WindowId::frm1: return new Frm1(s);
-    case WindowId::frm2: return new Frm2(s);
-    case WindowId::frm3: return new Frm3(s);
-    case WindowId::frm4: return new Frm4(s);
-    case WindowId::frm5: return new Frm5(s);
-    case WindowId::frm6: return new Frm6(s);
-    case WindowId::FRM7: return new Frm7(s);
-    case WindowId::frm400: return new Frm400(s);
-    case WindowId::frmaw: return new Frmaw(s);
-    case WindowId::frmBer: return new FrmBer(s);
-    case WindowId::frmeditor: return new Frmeditor(s);
-    case WindowId::frmFilter: return new FrmFilter(s);
-    case WindowId::frminfo: return new Frminfo(s);
-    case WindowId::frmKT: return new FrmKT(s);
-    case WindowId::frmsound: return new Frmsound(s);
+    case WindowId::frmInstall:
+        return new FrmInstall(s);
+    case WindowId::frm_sys:
+        return new FrmSys(s);
+    case WindowId::frm1:
+        return new Frm1(s);
+    case WindowId::frm2:
+        return new Frm2(s);
+    case WindowId::frm3:
+        return new Frm3(s);
+    case WindowId::frm4:
+        return new Frm4(s);
+    case WindowId::frm5:
+        return new Frm5(s);
+    case WindowId::frm6:
+        return new Frm6(s);
+    case WindowId::FRM7:
+        return new Frm7(s);
+    case WindowId::frm400:
+        return new Frm400(s);
+    case WindowId::frmaw:
+        return new Frmaw(s);
+    case WindowId::frmBer:
+        return new FrmBer(s);
+    case WindowId::frmeditor:
+        return new Frmeditor(s);
+    case WindowId::frmFilter:
+        return new FrmFilter(s);
+    case WindowId::frminfo:
+        return new Frminfo(s);
+    case WindowId::frmKT:
+        return new FrmKT(s);
+    case WindowId::frmsound:
+        return new Frmsound(s);
     }
     return nullptr;
 }
@@ -75,7 +92,8 @@ QWidget* WindowSet::widget(WindowId id)
     if (it == m_windows.end()) {
         QWidget* w = makeWindow(id, m_station);
         w->setObjectName(windowName(id));
-        it = m_windows.emplace(id, Entry{w, std::make_unique<WindowFrameAdapter>(w, m_twipsPerPixel)})
+        it = m_windows
+                 .emplace(id, Entry{w, std::make_unique<WindowFrameAdapter>(w, m_twipsPerPixel)})
                  .first;
     }
     return it->second.widget;
@@ -112,22 +130,70 @@ Forms::Loader WindowSet::loader()
     };
 }
 
-InstallView& WindowSet::installView() { return window<FrmInstall>(WindowId::frmInstall); }
-SystemChoiceView& WindowSet::systemChoiceView() { return window<FrmSys>(WindowId::frm_sys); }
-MainView& WindowSet::mainView() { return window<Frm1>(WindowId::frm1); }
-FiveToneView& WindowSet::fiveToneView() { return window<Frm1>(WindowId::frm1); }
-FmsView& WindowSet::fmsView() { return window<Frm1>(WindowId::frm1); }
-TransmitKeysView& WindowSet::transmitKeysView() { return window<Frm1>(WindowId::frm1); }
-ToneParameterView& WindowSet::toneParameterView() { return window<Frm2>(WindowId::frm2); }
-KeypadView& WindowSet::keypadView() { return window<Frm3>(WindowId::frm3); }
-StatusPickerView& WindowSet::statusPickerView() { return window<Frm4>(WindowId::frm4); }
-EvaluatorView& WindowSet::evaluatorView() { return window<Frm6>(WindowId::frm6); }
-LogViewerView& WindowSet::logViewerView() { return window<Frm7>(WindowId::FRM7); }
-ServiceWindowView& WindowSet::serviceWindowView() { return window<Frmaw>(WindowId::frmaw); }
-FilterView& WindowSet::filterView() { return window<FrmFilter>(WindowId::frmFilter); }
-AboutView& WindowSet::aboutView() { return window<Frminfo>(WindowId::frminfo); }
-ShortTextView& WindowSet::shortTextView() { return window<FrmKT>(WindowId::frmKT); }
-SoundSettingsView& WindowSet::soundSettingsView() { return window<Frmsound>(WindowId::frmsound); }
+InstallView& WindowSet::installView()
+{
+    return window<FrmInstall>(WindowId::frmInstall);
+}
+SystemChoiceView& WindowSet::systemChoiceView()
+{
+    return window<FrmSys>(WindowId::frm_sys);
+}
+MainView& WindowSet::mainView()
+{
+    return window<Frm1>(WindowId::frm1);
+}
+FiveToneView& WindowSet::fiveToneView()
+{
+    return window<Frm1>(WindowId::frm1);
+}
+FmsView& WindowSet::fmsView()
+{
+    return window<Frm1>(WindowId::frm1);
+}
+TransmitKeysView& WindowSet::transmitKeysView()
+{
+    return window<Frm1>(WindowId::frm1);
+}
+ToneParameterView& WindowSet::toneParameterView()
+{
+    return window<Frm2>(WindowId::frm2);
+}
+KeypadView& WindowSet::keypadView()
+{
+    return window<Frm3>(WindowId::frm3);
+}
+StatusPickerView& WindowSet::statusPickerView()
+{
+    return window<Frm4>(WindowId::frm4);
+}
+EvaluatorView& WindowSet::evaluatorView()
+{
+    return window<Frm6>(WindowId::frm6);
+}
+LogViewerView& WindowSet::logViewerView()
+{
+    return window<Frm7>(WindowId::FRM7);
+}
+ServiceWindowView& WindowSet::serviceWindowView()
+{
+    return window<Frmaw>(WindowId::frmaw);
+}
+FilterView& WindowSet::filterView()
+{
+    return window<FrmFilter>(WindowId::frmFilter);
+}
+AboutView& WindowSet::aboutView()
+{
+    return window<Frminfo>(WindowId::frminfo);
+}
+ShortTextView& WindowSet::shortTextView()
+{
+    return window<FrmKT>(WindowId::frmKT);
+}
+SoundSettingsView& WindowSet::soundSettingsView()
+{
+    return window<Frmsound>(WindowId::frmsound);
+}
 
 WindowSet& attachWindows(Station& station, double twipsPerPixel)
 {

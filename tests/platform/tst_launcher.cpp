@@ -21,10 +21,14 @@ void TestLauncher::batchFileRunsItsShellTwin_data()
     QTest::addColumn<QString>("runs");
     QTest::addRow("sh twin") << QStringList{"install-dienst.sh"} << "install-dienst.bat"
                              << "install-dienst.sh";
-    QTest::addRow("upper-case BAT") << QStringList{"_stop.sh"} << "_stop.BAT" << "_stop.sh";
-    QTest::addRow("missing") << QStringList{} << "MONITORD-start.bat" << "";
-    QTest::addRow("bat alone does not run") << QStringList{"x.bat"} << "x.bat" << "";
-    QTest::addRow("program") << QStringList{"DCF.EXE"} << "DCF.EXE" << "DCF.EXE";
+    QTest::addRow("upper-case BAT") << QStringList{"_stop.sh"} << "_stop.BAT"
+                                    << "_stop.sh";
+    QTest::addRow("missing") << QStringList{} << "MONITORD-start.bat"
+                             << "";
+    QTest::addRow("bat alone does not run") << QStringList{"x.bat"} << "x.bat"
+                                            << "";
+    QTest::addRow("program") << QStringList{"DCF.EXE"} << "DCF.EXE"
+                             << "DCF.EXE";
 }
 
 void TestLauncher::batchFileRunsItsShellTwin()

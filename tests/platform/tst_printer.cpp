@@ -21,8 +21,9 @@ void TestPrinter::pdfHoldsEveryPage()
     PdfPrinter printer(file);
     QStringList lines;
     for (int i = 0; i < 300; ++i)
-        lines << QStringLiteral("12.12.2026 08:%1:00 SK0 12345 F-Nord  Zeile %2 mit einem langen Text "
-                                "der über die Seitenbreite hinaus geht und umbrochen wird")
+        lines << QStringLiteral(
+                     "12.12.2026 08:%1:00 SK0 12345 F-Nord  Zeile %2 mit einem langen Text "
+                     "der über die Seitenbreite hinaus geht und umbrochen wird")
                      .arg(i % 60, 2, 10, QLatin1Char('0'))
                      .arg(i);
     QCOMPARE(printer.print(lines, "Courier New", 10, "AW261212.TXT"), Printer::Result::Printed);
@@ -32,8 +33,8 @@ void TestPrinter::pdfHoldsEveryPage()
     const QByteArray bytes = pdf.readAll();
     QVERIFY(bytes.startsWith("%PDF"));
     // 300 long lines wrap onto several pages.
-    QVERIFY2(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ") +
-                     bytes.count("/Type /Page/") >
+    QVERIFY2(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                     bytes.count("/Type /Page ") + bytes.count("/Type /Page/") >
                  2,
              bytes.left(0).constData());
 }

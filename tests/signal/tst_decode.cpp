@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <algorithm>
 
 using namespace rufana::signal;
@@ -63,7 +62,8 @@ FreqList spectralPeaks(const QString& wav, int count, double minSpacingHz)
     QList<std::pair<double, double>> bins;
     for (auto it = power.cbegin(); it != power.cend(); ++it)
         bins.append({it.value(), it.key()});
-    std::sort(bins.begin(), bins.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(bins.begin(), bins.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     FreqList peaks;
     for (const auto& [p, f] : bins) {
         const bool near = std::any_of(peaks.begin(), peaks.end(),
@@ -95,7 +95,8 @@ private:
 void TestDecode::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    if (QStandardPaths::findExecutable("multimon-ng").isEmpty() || QStandardPaths::findExecutable("sox").isEmpty())
+    if (QStandardPaths::findExecutable("multimon-ng").isEmpty() ||
+        QStandardPaths::findExecutable("sox").isEmpty())
         QFAIL("multimon-ng and sox are needed for the independent decoder checks");
 }
 
@@ -107,16 +108,24 @@ void TestDecode::fiveToneDecodes_data()
     QTest::addColumn<int>("rate");
     // multimon-ng's "ZVEI3" holds ZVEI1's digits; the ZVEI3 set of our
     // table (970 Hz for 1, 2200 Hz for 0, repeat 2400 Hz) is its "DZVEI".
-    const QList<std::pair<QString, QString>> sets = {
-        {"ZVEI1", "ZVEI1"}, {"ZVEI2", "ZVEI2"}, {"ZVEI3", "DZVEI"}, {"CCIR", "CCIR"}, {"EEA", "EEA"}};
+    const QList<std::pair<QString, QString>> sets = {{"ZVEI1", "ZVEI1"},
+                                                     {"ZVEI2", "ZVEI2"},
+                                                     {"ZVEI3", "DZVEI"},
+                                                     {"CCIR", "CCIR"},
+                                                     {"EEA", "EEA"}};
     const QStringList codes = {"12345", "67890", "60000", "11111", "00000", "11211", "99899"};
     for (const auto& [set, demod] : sets) {
         for (const QString& code : codes)
-            QTest::addRow("%s %s", qPrintable(set), qPrintable(code)) << set << demod << code << 11025;
+            QTest::addRow("%s %s", qPrintable(set), qPrintable(code))
+                << set << demod << code << 11025;
     }
     for (int rate : {8000, 22050, 44100}) {
-        QTest::addRow("ZVEI1 60000 at %d Hz", rate) << "ZVEI1" << "ZVEI1" << "60000" << rate;
-        QTest::addRow("EEA 11111 at %d Hz", rate) << "EEA" << "EEA" << "11111" << rate;
+        QTest::addRow("ZVEI1 60000 at %d Hz", rate) << "ZVEI1"
+                                                    << "ZVEI1"
+                                                    << "60000" << rate;
+        QTest::addRow("EEA 11111 at %d Hz", rate) << "EEA"
+                                                  << "EEA"
+                                                  << "11111" << rate;
     }
 }
 
@@ -129,7 +138,8 @@ void TestDecode::fiveToneDecodes()
     SynthesisState state;
     state.Amplitude = kStationAmplitude;
     state.SampleRate = rate;
-    const ToneParameters parameters = SelectToneSet(BuildToneTable(), ToneSetNumber(set.toStdString()).value());
+    const ToneParameters parameters =
+        SelectToneSet(BuildToneTable(), ToneSetNumber(set.toStdString()).value());
     QVERIFY(RenderFiveToneCall(state, parameters, code.toStdString()).ok);
     const QString wav = m_dir.filePath(QString("%1-%2-%3.wav").arg(set, code).arg(rate));
     QVERIFY(rufana::test::writeAll(wav, bytesOf(TransmitFileBytes(state.SampleBytes, rate))));

@@ -149,7 +149,8 @@ void TestFiveTone::soundingFrequencies()
     QFETCH(int, entry);
     QFETCH(int, hz);
     const ToneParameters p = SelectToneSet(BuildToneTable(), set, offset);
-    QCOMPARE(SoundingFrequencies(p.ActiveTones, p.FrequencyFactor, correction)[std::size_t(entry)], hz);
+    QCOMPARE(SoundingFrequencies(p.ActiveTones, p.FrequencyFactor, correction)[std::size_t(entry)],
+             hz);
 }
 
 void TestFiveTone::toneSetSteps()
@@ -197,9 +198,18 @@ void TestFiveTone::txCommand_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("command");
-    QTest::addRow("defaults") << "$R1A" << "0" << "60000" << "$R1t060000";
-    QTest::addRow("siren F") << "$R1A" << "S" << "12345" << "$R1tS12345";
-    QTest::addRow("short address keeps positions") << "R" << "K" << "11111" << "R  tK11111";
+    QTest::addRow("defaults") << "$R1A"
+                              << "0"
+                              << "60000"
+                              << "$R1t060000";
+    QTest::addRow("siren F") << "$R1A"
+                             << "S"
+                             << "12345"
+                             << "$R1tS12345";
+    QTest::addRow("short address keeps positions") << "R"
+                                                   << "K"
+                                                   << "11111"
+                                                   << "R  tK11111";
 }
 
 void TestFiveTone::txCommand()
@@ -208,8 +218,8 @@ void TestFiveTone::txCommand()
     QFETCH(QString, type);
     QFETCH(QString, code);
     QFETCH(QString, command);
-    QCOMPARE(QString::fromStdString(
-                 FiveToneTxCommand(address.toStdString(), type.toLatin1().at(0), code.toStdString())),
+    QCOMPARE(QString::fromStdString(FiveToneTxCommand(address.toStdString(), type.toLatin1().at(0),
+                                                      code.toStdString())),
              command);
 }
 
@@ -233,7 +243,8 @@ void TestFiveTone::refusedCodeLeavesStateAlone()
 {
     SynthesisState state;
     state.SampleBytes = "keep";
-    const FiveToneRenderResult result = RenderFiveToneCall(state, SelectToneSet(BuildToneTable(), 1), "6000x");
+    const FiveToneRenderResult result =
+        RenderFiveToneCall(state, SelectToneSet(BuildToneTable(), 1), "6000x");
     QVERIFY(!result.ok);
     QCOMPARE(state.SampleBytes, std::string("keep"));
     QVERIFY(state.Segments[1].empty());

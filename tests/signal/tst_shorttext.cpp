@@ -61,13 +61,19 @@ void TestShortText::sevenBitConversion_data()
     QTest::addColumn<QByteArray>("input"); // 1252
     QTest::addColumn<QByteArray>("sent");
 
-    QTest::addRow("Gruesse") << QByteArray("Gr\xFC\xDF" "e") << QByteArray("Gr\x7D\x7E" "e");
+    QTest::addRow("Gruesse") << QByteArray("Gr\xFC\xDF"
+                                           "e")
+                             << QByteArray("Gr\x7D\x7E"
+                                           "e");
     QTest::addRow("all seven letters")
         << QByteArray("\xE4\xF6\xFC\xDF\xC4\xD6\xDC") << QByteArray("{|}~[\\]");
     QTest::addRow("hash dropped") << QByteArray("#A#B##") << QByteArray("AB");
-    QTest::addRow("carriage return is 0x0C") << QByteArray("A\rB") << QByteArray("A\x0C" "B");
+    QTest::addRow("carriage return is 0x0C") << QByteArray("A\rB")
+                                             << QByteArray("A\x0C"
+                                                           "B");
     QTest::addRow("line feed unchanged") << QByteArray("A\nB") << QByteArray("A\nB");
-    QTest::addRow("ASCII unchanged") << QByteArray("Status 3 {x} ~") << QByteArray("Status 3 {x} ~");
+    QTest::addRow("ASCII unchanged")
+        << QByteArray("Status 3 {x} ~") << QByteArray("Status 3 {x} ~");
 }
 
 void TestShortText::sevenBitConversion()
@@ -154,9 +160,8 @@ void TestShortText::groups_data()
     QTest::addColumn<QList<QByteArray>>("expected");
 
     const QByteArray empty("   \0", 4);
-    QTest::addRow("ABCD")
-        << QByteArray("ABCD")
-        << QList<QByteArray>{"ABC", "D   ", empty, empty, empty, empty, empty};
+    QTest::addRow("ABCD") << QByteArray("ABCD")
+                          << QList<QByteArray>{"ABC", "D   ", empty, empty, empty, empty, empty};
     QTest::addRow("10 characters")
         << QByteArray("ABCDEFGHIJ")
         << QList<QByteArray>{"ABC", "DEFG", "HIJ ", empty, empty, empty, empty, empty};
@@ -167,8 +172,7 @@ void TestShortText::groups_data()
         << QByteArray("ABCDEFGH")
         << QList<QByteArray>{"ABC", "DEFG", "H   ", empty, empty, empty, empty, empty};
     QTest::addRow("shorter than group 1 after dropping #")
-        << QByteArray("A")
-        << QList<QByteArray>{"A  ", empty, empty, empty, empty, empty, empty};
+        << QByteArray("A") << QList<QByteArray>{"A  ", empty, empty, empty, empty, empty, empty};
 }
 
 void TestShortText::groups()
@@ -302,8 +306,10 @@ void TestShortText::oneContinuousModulation()
     QCOMPARE(int(sequence.size()), 68 + 48 * coded.coding->BlockCount);
     std::string expected;
     for (char m : sequence)
-        expected += m == 'A' ? t.BitTemplateA : m == 'B' ? t.BitTemplateB
-                  : m == 'C' ? t.BitTemplateC : t.BitTemplateD;
+        expected += m == 'A'   ? t.BitTemplateA
+                    : m == 'B' ? t.BitTemplateB
+                    : m == 'C' ? t.BitTemplateC
+                               : t.BitTemplateD;
     QCOMPARE(bytes(audio), bytes(expected));
     // This header ends with a "0" sent as C (state 3); block 1 opens with a
     // "0", which must go on from there as D. A modulator that started block 1

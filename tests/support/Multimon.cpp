@@ -19,8 +19,8 @@ bool runTool(const QString& program, const QStringList& args, QString& out, QStr
     }
     QProcess process;
     process.start(path, args);
-    if (!process.waitForFinished(kTimeoutMs) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    if (!process.waitForFinished(kTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
         error = program + " failed: " + QString::fromLocal8Bit(process.readAllStandardError());
         process.kill();
         process.waitForFinished();
@@ -42,11 +42,13 @@ MultimonResult runMultimon(const QString& wavPath, const QString& demod)
     }
     const QString raw = dir.filePath("signal.raw");
     QString ignored;
-    if (!runTool("sox", {"-V1", wavPath, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1",
-                         "-r", "22050", raw, "pad", "0", "0.5"},
+    if (!runTool("sox",
+                 {"-V1", wavPath, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1", "-r",
+                  "22050", raw, "pad", "0", "0.5"},
                  ignored, result.error))
         return result;
-    if (!runTool("multimon-ng", {"-q", "-c", "-a", demod, "-t", "raw", raw}, result.output, result.error))
+    if (!runTool("multimon-ng", {"-q", "-c", "-a", demod, "-t", "raw", raw}, result.output,
+                 result.error))
         return result;
     result.ran = true;
     return result;

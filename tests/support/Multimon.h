@@ -4,7 +4,8 @@
 
 namespace rufana::test {
 
-struct MultimonResult {
+struct MultimonResult
+{
     bool ran = false; // sox and multimon-ng both ran and exited normally
     QString output;   // multimon-ng's stdout
     QString error;    // what went wrong when ran is false

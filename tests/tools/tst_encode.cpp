@@ -16,7 +16,8 @@ using namespace rufana::signal;
 
 namespace {
 
-struct Run {
+struct Run
+{
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
@@ -106,7 +107,8 @@ private:
 void TestEncode::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(QFile::exists(rufana::test::binDir() + "/rufana-encode"), "rufana-encode is not built");
+    QVERIFY2(QFile::exists(rufana::test::binDir() + "/rufana-encode"),
+             "rufana-encode is not built");
 }
 
 void TestEncode::writesTheLibrarysBytes_data()
@@ -116,22 +118,26 @@ void TestEncode::writesTheLibrarysBytes_data()
     QTest::addRow("fivetone defaults") << QStringList{"fivetone", "--code", "12345"}
                                        << fiveToneBytes("ZVEI1", "12345", 0, 0, 11025);
     QTest::addRow("fivetone repeat code")
-        << QStringList{"fivetone", "--set", "ZVEI3", "--code", "00000"} << fiveToneBytes("ZVEI3", "00000", 0, 0, 11025);
+        << QStringList{"fivetone", "--set", "ZVEI3", "--code", "00000"}
+        << fiveToneBytes("ZVEI3", "00000", 0, 0, 11025);
     QTest::addRow("fivetone every option")
-        << QStringList{"fivetone", "--set", "CCIR", "--code", "60000", "--offset", "-20", "--duration", "90",
-                       "--rate", "22050"}
+        << QStringList{"fivetone", "--set",      "CCIR", "--code", "60000", "--offset",
+                       "-20",      "--duration", "90",   "--rate", "22050"}
         << fiveToneBytes("CCIR", "60000", -20, 90, 22050);
     QTest::addRow("fivetone EEA shortest tone")
         << QStringList{"fivetone", "--set", "EEA", "--code", "11111", "--duration", "10"}
         << fiveToneBytes("EEA", "11111", 0, 10, 11025);
-    QTest::addRow("tonecall 1") << QStringList{"tonecall", "1"} << toneCallBytes(1750, 1000, 0, 11025);
+    QTest::addRow("tonecall 1") << QStringList{"tonecall", "1"}
+                                << toneCallBytes(1750, 1000, 0, 11025);
     QTest::addRow("tonecall 2 with options")
-        << QStringList{"tonecall", "2", "--freq", "2000", "--duration", "500", "--offset", "+10", "--rate", "8000"}
+        << QStringList{"tonecall", "2",        "--freq", "2000",   "--duration",
+                       "500",      "--offset", "+10",    "--rate", "8000"}
         << toneCallBytes(2000, 500, 10, 8000);
     QTest::addRow("alert") << QStringList{"alert"} << alertBytes(0, 11025);
-    QTest::addRow("siren F at +50") << QStringList{"siren", "F", "--offset", "50"} << sirenBytes(Siren::F, 50, 11025);
-    QTest::addRow("siren K at 44100") << QStringList{"siren", "K", "--rate", "44100"}
-                                      << sirenBytes(Siren::K, 0, 44100);
+    QTest::addRow("siren F at +50")
+        << QStringList{"siren", "F", "--offset", "50"} << sirenBytes(Siren::F, 50, 11025);
+    QTest::addRow("siren K at 44100")
+        << QStringList{"siren", "K", "--rate", "44100"} << sirenBytes(Siren::K, 0, 44100);
     QTest::addRow("sweep") << QStringList{"sweep"} << sweepBytes(11025);
 }
 
@@ -139,12 +145,14 @@ void TestEncode::writesTheLibrarysBytes()
 {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, bytes);
-    const QString path = m_dir.filePath(QString(QTest::currentDataTag()).replace(' ', '_') + ".wav");
+    const QString path =
+        m_dir.filePath(QString(QTest::currentDataTag()).replace(' ', '_') + ".wav");
     const Run run = runEncode(args + QStringList{"-o", path});
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(rufana::test::readAll(path), bytes);
-    QCOMPARE(QDir(m_dir.path()).entryList({"*.tmp*"}, QDir::Files), QStringList()); // no temporary left
+    QCOMPARE(QDir(m_dir.path()).entryList({"*.tmp*"}, QDir::Files),
+             QStringList()); // no temporary left
 }
 
 void TestEncode::refusesBadInput_data()
@@ -155,31 +163,44 @@ void TestEncode::refusesBadInput_data()
     QTest::addRow("unknown command") << QStringList{"morse", "-o", "@"} << "unknown command";
     QTest::addRow("missing output") << QStringList{"fivetone", "--code", "12345"} << "missing -o";
     QTest::addRow("output without name") << QStringList{"alert", "-o"} << "needs a value";
-    QTest::addRow("unknown option") << QStringList{"alert", "--volume", "3", "-o", "@"} << "unknown option --volume";
-    QTest::addRow("option twice") << QStringList{"alert", "--rate", "8000", "--rate", "8000", "-o", "@"} << "twice";
+    QTest::addRow("unknown option")
+        << QStringList{"alert", "--volume", "3", "-o", "@"} << "unknown option --volume";
+    QTest::addRow("option twice") << QStringList{"alert", "--rate", "8000", "--rate",
+                                                 "8000",  "-o",     "@"}
+                                  << "twice";
     QTest::addRow("missing code") << QStringList{"fivetone", "-o", "@"} << "--code";
-    QTest::addRow("short code") << QStringList{"fivetone", "--code", "1234", "-o", "@"} << "five digits";
-    QTest::addRow("letter in code") << QStringList{"fivetone", "--code", "12a45", "-o", "@"} << "digits 0-9";
-    QTest::addRow("own set not offered") << QStringList{"fivetone", "--set", "Eigen", "--code", "12345", "-o", "@"}
-                                        << "--set";
-    QTest::addRow("set spelling") << QStringList{"fivetone", "--set", "zvei1", "--code", "12345", "-o", "@"}
+    QTest::addRow("short code") << QStringList{"fivetone", "--code", "1234", "-o", "@"}
+                                << "five digits";
+    QTest::addRow("letter in code")
+        << QStringList{"fivetone", "--code", "12a45", "-o", "@"} << "digits 0-9";
+    QTest::addRow("own set not offered")
+        << QStringList{"fivetone", "--set", "Eigen", "--code", "12345", "-o", "@"} << "--set";
+    QTest::addRow("set spelling") << QStringList{"fivetone", "--set", "zvei1", "--code",
+                                                 "12345",    "-o",    "@"}
                                   << "--set";
-    QTest::addRow("offset above 50") << QStringList{"fivetone", "--code", "12345", "--offset", "51", "-o", "@"}
-                                     << "--offset";
-    QTest::addRow("offset not a number") << QStringList{"siren", "P", "--offset", "5%", "-o", "@"} << "--offset";
+    QTest::addRow("offset above 50")
+        << QStringList{"fivetone", "--code", "12345", "--offset", "51", "-o", "@"} << "--offset";
+    QTest::addRow("offset not a number")
+        << QStringList{"siren", "P", "--offset", "5%", "-o", "@"} << "--offset";
     QTest::addRow("duration below set range")
-        << QStringList{"fivetone", "--code", "12345", "--duration", "39", "-o", "@"} << "40 to 100 ms";
+        << QStringList{"fivetone", "--code", "12345", "--duration", "39", "-o", "@"}
+        << "40 to 100 ms";
     QTest::addRow("duration above CCIR range")
-        << QStringList{"fivetone", "--set", "CCIR", "--code", "12345", "--duration", "131", "-o", "@"} << "70 to 130";
+        << QStringList{"fivetone",   "--set", "CCIR", "--code", "12345",
+                       "--duration", "131",   "-o",   "@"}
+        << "70 to 130";
     QTest::addRow("rate too low") << QStringList{"sweep", "--rate", "7999", "-o", "@"} << "--rate";
-    QTest::addRow("rate with fraction") << QStringList{"alert", "--rate", "11025.5", "-o", "@"} << "--rate";
+    QTest::addRow("rate with fraction")
+        << QStringList{"alert", "--rate", "11025.5", "-o", "@"} << "--rate";
     QTest::addRow("tone call 3") << QStringList{"tonecall", "3", "-o", "@"} << "1 or 2";
     QTest::addRow("tone call unnamed") << QStringList{"tonecall", "-o", "@"} << "1 or 2";
-    QTest::addRow("tone call frequency 0") << QStringList{"tonecall", "1", "--freq", "0", "-o", "@"} << "--freq";
-    QTest::addRow("tone call too long") << QStringList{"tonecall", "2", "--duration", "50001", "-o", "@"}
-                                        << "--duration";
+    QTest::addRow("tone call frequency 0")
+        << QStringList{"tonecall", "1", "--freq", "0", "-o", "@"} << "--freq";
+    QTest::addRow("tone call too long")
+        << QStringList{"tonecall", "2", "--duration", "50001", "-o", "@"} << "--duration";
     QTest::addRow("siren lower case") << QStringList{"siren", "p", "-o", "@"} << "P, F or K";
-    QTest::addRow("sweep extra word") << QStringList{"sweep", "now", "-o", "@"} << "unexpected argument";
+    QTest::addRow("sweep extra word")
+        << QStringList{"sweep", "now", "-o", "@"} << "unexpected argument";
 }
 
 void TestEncode::refusesBadInput()
@@ -191,7 +212,8 @@ void TestEncode::refusesBadInput()
     const Run run = runEncode(args);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(!QFile::exists(path));
-    QVERIFY2(run.err.startsWith("rufana-encode: ") && run.err.endsWith('\n') && run.err.count('\n') == 1,
+    QVERIFY2(run.err.startsWith("rufana-encode: ") && run.err.endsWith('\n') &&
+                 run.err.count('\n') == 1,
              run.err.constData());
     QVERIFY2(run.err.contains(mentions.toUtf8()), run.err.constData());
     QVERIFY(run.out.isEmpty());
@@ -220,8 +242,8 @@ void TestEncode::help()
     for (const QStringList& args : {QStringList{"--help"}, QStringList{"siren", "--help"}}) {
         const Run run = runEncode(args);
         QCOMPARE(run.exitCode, 0);
-        for (const char* word : {"fivetone", "fms", "shorttext", "tonecall", "alert", "siren", "sweep", "--offset",
-                                 "--rate", "Exit status"})
+        for (const char* word : {"fivetone", "fms", "shorttext", "tonecall", "alert", "siren",
+                                 "sweep", "--offset", "--rate", "Exit status"})
             QVERIFY2(run.out.contains(word), word);
     }
 }

@@ -39,10 +39,11 @@ struct StationRig
     void makeStation()
     {
         station.reset();
-        station = std::make_unique<Station>(dir.path(),
-                                            Station::Seams{clock, launcher, prompter, sound, *line, printer,
-                                                           [] { return std::make_unique<QtServiceSocket>(); }},
-                                            SystemVersion{6, 1, 7601, false});
+        station = std::make_unique<Station>(
+            dir.path(),
+            Station::Seams{clock, launcher, prompter, sound, *line, printer,
+                           [] { return std::make_unique<QtServiceSocket>(); }},
+            SystemVersion{6, 1, 7601, false});
         ui::attachWindows(*station);
     }
     // Writes an ini.dat line before the station starts (starts once to get

@@ -23,7 +23,10 @@ struct Rig : test::StationRig
         sound.clear();
     }
     FiveToneEncoder& encoder() { return station->fiveTone(); }
-    QString text(const char* form, const char* control) { return station->forms().text(form, control); }
+    QString text(const char* form, const char* control)
+    {
+        return station->forms().text(form, control);
+    }
     QLineEdit* edit(const char* name) { return control<QLineEdit>("frm1", name); }
     int callsSent() { return sound.playedFiles().count(file("INIsound/ra.wav")); }
 };
@@ -74,11 +77,21 @@ void TestEncoderPanel::steppersWrap_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("result");
-    QTest::addRow("up 8") << "8" << "cmd54u" << "9";
-    QTest::addRow("up 9") << "9" << "cmd54u" << "0";
-    QTest::addRow("up 0") << "0" << "cmd54u" << "1";
-    QTest::addRow("down 1") << "1" << "cmd54d" << "0";
-    QTest::addRow("down 0") << "0" << "cmd54d" << "9";
+    QTest::addRow("up 8") << "8"
+                          << "cmd54u"
+                          << "9";
+    QTest::addRow("up 9") << "9"
+                          << "cmd54u"
+                          << "0";
+    QTest::addRow("up 0") << "0"
+                          << "cmd54u"
+                          << "1";
+    QTest::addRow("down 1") << "1"
+                            << "cmd54d"
+                            << "0";
+    QTest::addRow("down 0") << "0"
+                            << "cmd54d"
+                            << "9";
 }
 
 void TestEncoderPanel::steppersWrap()
@@ -140,8 +153,10 @@ void TestEncoderPanel::callTypeSelection()
     QCOMPARE(rig.station->forms().backColor("frm1", "lbl9"),
              option >= 3 ? 0xC0C0C0 : Forms::kButtonFace);
     if (option >= 3)
-        QVERIFY(rig.station->forms().get("frm1", "lbl9", "toolTip").toString().contains(
-            QString("(Sir.%1)").arg(lbl9.at(16))));
+        QVERIFY(rig.station->forms()
+                    .get("frm1", "lbl9", "toolTip")
+                    .toString()
+                    .contains(QString("(Sir.%1)").arg(lbl9.at(16))));
 }
 
 void TestEncoderPanel::callTypesOfferedBySettings()

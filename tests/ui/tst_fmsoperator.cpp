@@ -44,7 +44,10 @@ struct Rig : test::StationRig
         clock.waits();
     }
     FmsControl& fms() { return station->fms(); }
-    QString text(const char* form, const char* control) { return station->forms().text(form, control); }
+    QString text(const char* form, const char* control)
+    {
+        return station->forms().text(form, control);
+    }
     // The file bytes the station should have written for an identifier.
     QByteArray expectedFile(const std::string& address, const std::string& symbol,
                             const std::string& direction, const std::string& tki, int stage = 2,
@@ -123,7 +126,8 @@ void TestFmsOperator::keypadSendsEachKey()
     rig.fms().lblZ_MouseDown(key);
     QCOMPARE(rig.text("frm1", "ed11"), symbol);
     rig.fms().lblZ_MouseUp(key);
-    QCOMPARE(rig.raWav(), rig.expectedFile("D8660031", symbol.toStdString(), vehicle ? "F" : "L", "I"));
+    QCOMPARE(rig.raWav(),
+             rig.expectedFile("D8660031", symbol.toStdString(), vehicle ? "F" : "L", "I"));
     QCOMPARE(rig.text("frm3", "lblST9"), symbol);
     QCOMPARE(rig.station->forms().backColor("frm1", "lblFMS"), Forms::kButtonFace);
 }
@@ -300,8 +304,9 @@ void TestFmsOperator::answerTelegramDoesNotKey()
     rig.fms().SendFmsAnswer("310:0:1:0:xxxxx:6876543231:1:1");
     for (const auto& e : rig.serial.events())
         QVERIFY(!(e.kind == Kind::Dtr && e.data == "1"));
-    QCOMPARE(rig.raWav(), rig.expectedFile(std::string("310:0:1:0:xxxxx:6876543231:1:1").substr(17, 8),
-                                           "u", "L", "I", 2, true));
+    QCOMPARE(rig.raWav(),
+             rig.expectedFile(std::string("310:0:1:0:xxxxx:6876543231:1:1").substr(17, 8), "u", "L",
+                              "I", 2, true));
 }
 
 void TestFmsOperator::shortTextThroughSoundCard()

@@ -122,7 +122,8 @@ void TestFrmsound::roundTrip()
     rig.pick("/dev/ttyUSB0");
     rig.click("opt19200");
     // The mode line shows the choice before anything is written.
-    QCOMPARE(rig.caption(), QString(" Auswerter: Soundkarte u. MI-2000-x  COM2, 19200 Baud, Geber an MI-2000-x"));
+    QCOMPARE(rig.caption(),
+             QString(" Auswerter: Soundkarte u. MI-2000-x  COM2, 19200 Baud, Geber an MI-2000-x"));
     QCOMPARE(rig.station->forms().text("frmsound", "lblCOMDevice"), QString("COM2 = /dev/ttyUSB0"));
     rig.serial.clearEvents();
     rig.close();
@@ -147,7 +148,8 @@ void TestFrmsound::roundTrip()
     QCOMPARE(rig.station->transmitter().TxPort, QString("COM2"));
     QCOMPARE(rig.station->soundSettings().portText(), QString("/dev/ttyUSB0"));
     QCOMPARE(rig.ports()->currentText(), QString("/dev/ttyUSB0"));
-    QCOMPARE(rig.caption(), QString(" Auswerter: Soundkarte u. MI-2000-x  COM2, 19200 Baud, Geber an MI-2000-x"));
+    QCOMPARE(rig.caption(),
+             QString(" Auswerter: Soundkarte u. MI-2000-x  COM2, 19200 Baud, Geber an MI-2000-x"));
 
     // Back to 4800 baud and no port.
     rig.open();
@@ -198,7 +200,8 @@ void TestFrmsound::digitForChoice_data()
     QTest::addRow("COMn any case") << "com4" << defaults << kSystemPorts << 4;
     QTest::addRow("mapped device") << "/dev/ttyS2" << defaults << kSystemPorts << 3;
     QTest::addRow("blanks around") << " /dev/ttyS0 " << defaults << kSystemPorts << 1;
-    QTest::addRow("new device, first absent digit") << "/dev/ttyUSB0" << defaults << kSystemPorts << 2;
+    QTest::addRow("new device, first absent digit")
+        << "/dev/ttyUSB0" << defaults << kSystemPorts << 2;
     QTest::addRow("all four present: digit 5")
         << "/dev/ttyUSB1" << defaults
         << QStringList{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"} << 5;
@@ -229,7 +232,8 @@ void TestFrmsound::optionsRefreshModeLine_data()
     QTest::addColumn<QString>("caption");
     QTest::addRow("optsound0") << "optsound0" << 0
                                << " Auswerter und Geber über Soundkarte. Keine Sendertastung";
-    QTest::addRow("optSound") << "optSound" << 1 << " Auswerter und Geber über Soundkarte. Tastung: COM0";
+    QTest::addRow("optSound") << "optSound" << 1
+                              << " Auswerter und Geber über Soundkarte. Tastung: COM0";
     QTest::addRow("optTXSound") << "optTXSound" << 2
                                 << " Auswerter: Soundkarte u. UGA, COM0, 4800 Baud, Geber an COM0";
     QTest::addRow("optTXUGA") << "optTXUGA" << 3

@@ -44,9 +44,8 @@ struct Rig : test::StationRig
         QDir(dir.path()).mkpath("INIsound");
         QByteArray bytes;
         for (int k = 1; k <= records; ++k)
-            bytes += QByteArray("Name") + QByteArray::number(k).rightJustified(6, ' ') +
-                     "D86600" + QByteArray::number(k % 10) + "31 " +
-                     QByteArray::number(10000 + k) + "\r\n";
+            bytes += QByteArray("Name") + QByteArray::number(k).rightJustified(6, ' ') + "D86600" +
+                     QByteArray::number(k % 10) + "31 " + QByteArray::number(10000 + k) + "\r\n";
         test::writeAll(this->file(QString("INIsound/") + file), bytes);
     }
 };
@@ -162,7 +161,8 @@ void TestMenu::ambulanceRecord32WinsOverHeading()
     rig.station->start();
     QCOMPARE(rig.bar()->action(342)->text(), QString("Name    32"));
     rig.choose(342);
-    QCOMPARE(QByteArray::fromStdString(rig.station->settings().fiveToneStartCode), QByteArray("10032"));
+    QCOMPARE(QByteArray::fromStdString(rig.station->settings().fiveToneStartCode),
+             QByteArray("10032"));
 
     Rig shortList;
     shortList.station->start();
@@ -260,7 +260,8 @@ void TestMenu::messages_data()
         "Rufana Hinweis | Die Wecktöne der Auswerter für: \r\r- Tonruf 1\r- Tonruf 2\r"
         "- Sprechwunsch \r- Fremdanmeldung\r\rsind jetzt ");
     QTest::addRow("manual missing")
-        << QList<int>{23} << QStringList{"INFO | Die Datei [hilfe\\rufana.pdf] ist nicht vorhanden!"};
+        << QList<int>{23}
+        << QStringList{"INFO | Die Datei [hilfe\\rufana.pdf] ist nicht vorhanden!"};
     QTest::addRow("wake tones on, off")
         << QList<int>{35, 35} << QStringList{wake + "eingeschaltet!", wake + "ausgeschaltet!"};
     QTest::addRow("ignored and empty ids") << QList<int>{0, 21, 99, 342, 9999, -5} << QStringList{};
@@ -341,7 +342,8 @@ void TestMenu::shutdownAndImmediateEnd()
 
     rig.choose(15);
     QCOMPARE(quit.size(), 2);
-    QVERIFY(rig.bytes("INIsound/ini.dat").startsWith("ini.dat zu Rufana.EXE, ge\xe4ndert 12.12.2026 08:30:2"));
+    QVERIFY(rig.bytes("INIsound/ini.dat")
+                .startsWith("ini.dat zu Rufana.EXE, ge\xe4ndert 12.12.2026 08:30:2"));
 }
 
 void TestMenu::aboutWindowBesideMainWindow()
@@ -381,7 +383,8 @@ void TestMenu::toneParametersWindow()
     rig.control<QRadioButton>("frm1", "opt4")->click();
     rig.prompter.clear();
     rig.choose(214);
-    QCOMPARE(rig.prompts(), QStringList{"Rufana Hinweis | Einstellungen bei Sirenenton und FMS nicht möglich!"});
+    QCOMPARE(rig.prompts(),
+             QStringList{"Rufana Hinweis | Einstellungen bei Sirenenton und FMS nicht möglich!"});
     QVERIFY(!rig.visible("frm2"));
     rig.control<QRadioButton>("frm1", "opt1")->click();
     rig.prompter.clear();

@@ -49,25 +49,26 @@ void TestModeLine::rows_data()
         QTest::addRow("0 off %s", rate)
             << 0 << false << fast << " Kein Auswerter, Geber über Soundkarte. Keine Sendertastung"
             << true << kGrey << kGrey;
-        QTest::addRow("1 on %s", rate) << 1 << true << fast
-                                       << " Auswerter und Geber über Soundkarte. Tastung: COM2"
-                                       << false << kGreen << kUntouched;
-        QTest::addRow("1 off %s", rate) << 1 << false << fast
-                                        << " Kein Auswerter, Geber über Soundkarte, Tastung: COM2"
-                                        << true << kGrey << kUntouched;
+        QTest::addRow("1 on %s", rate)
+            << 1 << true << fast << " Auswerter und Geber über Soundkarte. Tastung: COM2" << false
+            << kGreen << kUntouched;
+        QTest::addRow("1 off %s", rate)
+            << 1 << false << fast << " Kein Auswerter, Geber über Soundkarte, Tastung: COM2" << true
+            << kGrey << kUntouched;
     }
     QTest::addRow("2 on 4800") << 2 << true << false
                                << " Auswerter: Soundkarte u. UGA, COM2, 4800 Baud, Geber an COM2"
                                << false << kGreen << kUntouched;
     QTest::addRow("2 on 19200")
-        << 2 << true << true << " Auswerter: Soundkarte u. MI-2000-x, COM2, 19200 Baud, Geber an COM2"
-        << false << kGreen << kUntouched;
+        << 2 << true << true
+        << " Auswerter: Soundkarte u. MI-2000-x, COM2, 19200 Baud, Geber an COM2" << false << kGreen
+        << kUntouched;
     QTest::addRow("2 off 19200") << 2 << false << true
                                  << " Auswerter an MI-2000-x, COM2, 19200 Baud, Geber an Soundkarte"
                                  << false << kGrey << kUntouched;
     QTest::addRow("2 off 4800") << 2 << false << false
-                                << " Auswerter an UGA, COM2, 4800 Baud, Geber an Soundkarte" << false
-                                << kGrey << kUntouched;
+                                << " Auswerter an UGA, COM2, 4800 Baud, Geber an Soundkarte"
+                                << false << kGrey << kUntouched;
     QTest::addRow("3 on 19200")
         << 3 << true << true
         << " Auswerter: Soundkarte u. MI-2000-x  COM2, 19200 Baud, Geber an MI-2000-x" << false
@@ -81,8 +82,8 @@ void TestModeLine::rows_data()
                                  << " Auswerter an MI-2000-x, COM2, 19200 Baud, Geber an MI-2000-x"
                                  << false << kGrey << kGreen;
     QTest::addRow("3 off 4800") << 3 << false << false
-                                << " Auswerter an UGA, COM2, 4800 Baud, Geber an UGA" << false << kGrey
-                                << kGreen;
+                                << " Auswerter an UGA, COM2, 4800 Baud, Geber an UGA" << false
+                                << kGrey << kGreen;
 }
 
 void TestModeLine::rows()
@@ -140,7 +141,8 @@ void TestModeLine::indicatorsOnBothWindows()
     for (const char* form : {"frm6", "frmsound"}) {
         QCOMPARE(rig.station->forms().backColor(form, "lblsoundAW"), kGreen);
         QCOMPARE(rig.station->forms().backColor(form, "lblAWUGA"), kGreen);
-        QVERIFY(rig.station->forms().get(form, "lblAWUGA", "styleSheet").toString().contains("00ff80"));
+        QVERIFY(
+            rig.station->forms().get(form, "lblAWUGA", "styleSheet").toString().contains("00ff80"));
     }
 }
 

@@ -8,8 +8,8 @@
 #include "platform/SerialLine.h"
 #include "platform/SoundOutput.h"
 #include "support/TestSupport.h"
-#include "ui/StationRig.h"
 #include "ui/RufanaApplication.h"
+#include "ui/StationRig.h"
 #include "ui/WindowSet.h"
 
 #include <QDir>
@@ -72,7 +72,8 @@ void TestStartup::firstStartCreatesStationFiles()
                              "INIsound/Tor.dat", "INIsound/Person.dat", "INIsound/FMS-LST.TXT",
                              "INIsound/FMS-RDH.TXT", "INIsound/filter.txt"})
         QVERIFY2(QFileInfo(rig.file(path)).isFile(), path);
-    QCOMPARE(rig.iniLines().first(), QByteArray("ini.dat zu Rufana.EXE, erzeugt 12.12.2026 08:30:18\r"));
+    QCOMPARE(rig.iniLines().first(),
+             QByteArray("ini.dat zu Rufana.EXE, erzeugt 12.12.2026 08:30:18\r"));
     QCOMPARE(rig.station->dataFiles().feuer.count(), std::size_t(5));
     QCOMPARE(rig.station->dataFiles().person.count(), std::size_t(5));
     QVERIFY(!rig.station->fauFlag());
@@ -96,8 +97,10 @@ void TestStartup::batchFilesAndWaitsInOrder()
     // Two service steps of 1648 ms; the two status lists written on a first
     // start are each given 275 ms.
     QCOMPARE(rig.clock.waits(), (QList<int>{1648, 1648, 275, 275}));
-    QCOMPARE(rig.station->forms().caption("frmInstall"), QString("Rufana ..." + QString("...").repeated(6)));
-    QCOMPARE(rig.station->forms().text("frmInstall", "lblInst"), QString(" Initialisierung, warten!"));
+    QCOMPARE(rig.station->forms().caption("frmInstall"),
+             QString("Rufana ..." + QString("...").repeated(6)));
+    QCOMPARE(rig.station->forms().text("frmInstall", "lblInst"),
+             QString(" Initialisierung, warten!"));
     QVERIFY(!rig.window("frmInstall")->isVisible());
 }
 
@@ -118,17 +121,20 @@ void TestStartup::existingDayLogShownBeforeStartLine()
 {
     Rig rig;
     QDir(rig.dir.path()).mkpath("aw");
-    QVERIFY(test::writeAll(rig.file("aw/AW261212.TXT"),
-                           "07:00:01 SK0 12345 F-Nord\r\n07:10:00 FMS D8660031 Status 3 Einsatz\r\n"));
+    QVERIFY(
+        test::writeAll(rig.file("aw/AW261212.TXT"),
+                       "07:00:01 SK0 12345 F-Nord\r\n07:10:00 FMS D8660031 Status 3 Einsatz\r\n"));
     rig.station->start();
     // The existing lower-case directory is used, not a second "AW".
     QVERIFY(!QFileInfo(rig.file("AW")).exists());
     const QStringList rows = rig.lbRX();
-    QCOMPARE(rows, (QStringList{"07:00:01 SK0 12345 F-Nord", "07:10:00 FMS D8660031 Status 3 Einsatz",
-                                "12.12.2026 08:30:18 - Programmstart _____________"}));
+    QCOMPARE(rows,
+             (QStringList{"07:00:01 SK0 12345 F-Nord", "07:10:00 FMS D8660031 Status 3 Einsatz",
+                          "12.12.2026 08:30:18 - Programmstart _____________"}));
     // The start entry went to the file, after what was there.
     QVERIFY(rig.bytes("aw/AW261212.TXT").startsWith("07:00:01 SK0 12345 F-Nord\r\n07:10:00"));
-    QVERIFY(rig.bytes("aw/AW261212.TXT").contains("Einsatz\r\n12.12.2026 08:30:18 - Programmstart \r\n"));
+    QVERIFY(rig.bytes("aw/AW261212.TXT")
+                .contains("Einsatz\r\n12.12.2026 08:30:18 - Programmstart \r\n"));
 }
 
 void TestStartup::firstStartAsksForSystemType()
@@ -146,7 +152,9 @@ void TestStartup::firstStartAsksForSystemType()
     QVERIFY(rig.window("frm_sys")->isVisible());
     QVERIFY(!rig.window("frm1")->isVisible());
     QCOMPARE(rig.station->startCounter(), 0);
-    QVERIFY(rig.station->forms().text("frm_sys", "lbl_sys").startsWith("Die Installation von Rufana abschließen!"));
+    QVERIFY(rig.station->forms()
+                .text("frm_sys", "lbl_sys")
+                .startsWith("Die Installation von Rufana abschließen!"));
 
     auto* opt2 = rig.window("frm_sys")->findChild<QRadioButton*>("opt_sys2");
     opt2->click();
@@ -190,9 +198,9 @@ void TestStartup::windowsCarryTheirNames()
 {
     Rig rig;
     rig.station->start();
-    for (const char* name : {"frmInstall", "frm_sys", "frm1", "frm2", "frm3", "frm4", "frm5",
-                             "frm6", "FRM7", "frmsound", "frmKT", "frmFilter", "frmBer",
-                             "frminfo"}) {
+    for (const char* name :
+         {"frmInstall", "frm_sys", "frm1", "frm2", "frm3", "frm4", "frm5", "frm6", "FRM7",
+          "frmsound", "frmKT", "frmFilter", "frmBer", "frminfo"}) {
         QVERIFY2(rig.station->forms().isLoaded(name), name);
         QCOMPARE(rig.station->forms().form(name)->objectName(), QString(name));
     }
@@ -218,7 +226,9 @@ void TestStartup::settingsAppliedToWindows()
     QCOMPARE(f.text("frm6", "lblAnz3"), QString("SK0"));
     QCOMPARE(f.get("frm6", "lblAnz3", "toolTip").toString(), QString("Info mit Maustaste rechts"));
     QCOMPARE(f.text("frm6", "lbl39"), QString("10"));
-    QVERIFY(!rig.window("frmsound")->findChild<QWidget*>("frxCOM")->isVisibleTo(rig.window("frmsound")));
+    QVERIFY(!rig.window("frmsound")
+                 ->findChild<QWidget*>("frxCOM")
+                 ->isVisibleTo(rig.window("frmsound")));
     // Default acknowledgement display: state 3, label hidden.
     QVERIFY(!rig.window("frm1")->findChild<QWidget*>("lblCMDLQ")->isVisibleTo(rig.window("frm1")));
 }

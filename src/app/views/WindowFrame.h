@@ -6,7 +6,8 @@ namespace rufana {
 
 // The station's windows, named as the operators' documentation and the
 // stored settings know them. The objectName of each window is its name here.
-enum class WindowId {
+enum class WindowId
+{
     frmInstall, // progress window of the start-up
     frm_sys,    // window-size type chosen on the first start
     frm1,       // the encoder's main window
@@ -27,9 +28,9 @@ enum class WindowId {
 };
 
 inline constexpr WindowId kAllWindows[] = {
-    WindowId::frmInstall, WindowId::frm_sys, WindowId::frm1,   WindowId::frm2,
-    WindowId::frm3,       WindowId::frm4,    WindowId::frm5,   WindowId::frm6,
-    WindowId::FRM7,       WindowId::frm400,  WindowId::frmaw,  WindowId::frmBer,
+    WindowId::frmInstall, WindowId::frm_sys,   WindowId::frm1,    WindowId::frm2,
+    WindowId::frm3,       WindowId::frm4,      WindowId::frm5,    WindowId::frm6,
+    WindowId::FRM7,       WindowId::frm400,    WindowId::frmaw,   WindowId::frmBer,
     WindowId::frmeditor,  WindowId::frmFilter, WindowId::frminfo, WindowId::frmKT,
     WindowId::frmsound,
 };
