@@ -8,6 +8,7 @@
 #include "app/RemoteRequests.h"
 #include "app/ServiceControl.h"
 #include "app/SoundSettings.h"
+#include "app/Text1252.h"
 #include "app/TransmitGuard.h"
 #include "app/Transmitter.h"
 #include "app/ViewRef.h"
@@ -26,15 +27,42 @@ namespace rufana {
 
 namespace {
 
-QString fromBytes(const std::string& cp1252)
-{
-    return QString::fromStdString(cp1252ToUtf8(cp1252));
-}
+// The decoder service's install and start scripts run detached and their
+// result is not awaited; each gets this long before the station goes on, so
+// that the client's first login usually finds the service listening.
+constexpr int kServiceScriptWaitMs = 1648;
+// A status list just written is given a moment before it is read back, as
+// the station always has: slow network shares show a new file late.
+constexpr int kStatusListSettleMs = 275;
+// The release and box timers stand still this long before ini.dat is
+// rewritten, so that a release or poll already under way completes before
+// the write blocks the window thread.
+constexpr int kIniWriteSettleMs = 110;
 
-std::string toBytes(const QString& text)
+// Window heights in twips before the window-size correction is added.
+constexpr int kAboutHeightTwips = 4035;
+constexpr int kEvaluatorHeightTwips = 2595;
+constexpr int kSoundHeightTwips = 2160;
+constexpr int kKeypadHeightTwips = 2820;
+// The keypad window sits to the right of the main window, this far from its
+// left edge: the main window's width.
+constexpr int kKeypadOffsetTwips = 8160;
+
+// What the window-size types of older systems need beyond the stored
+// heights: their title bars and borders are taller, so the encoder windows
+// would cut their last row of keys. 0 leaves a height alone.
+struct WindowSizeType
 {
-    return utf8ToCp1252(text.toStdString());
-}
+    int pickerHeight;
+    int mainHeight;
+    int keypadHeight;
+    int evaluatorWidth;
+};
+constexpr WindowSizeType kWindowSizeTypes[] = {
+    {4075, 2895, 2895, 0},    // type 1 (XP)
+    {4035, 2895, 0, 0},       // type 2 (Windows 7)
+    {4095, 2895, 2895, 8275}, // type 3 (Windows 10 and newer)
+};
 
 } // namespace
 
@@ -55,6 +83,7 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_tmr2.setInterval(500);
     connect(&m_tmr2, &QTimer::timeout, this, &Station::tmr2_Timer);
     m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
+    m_tmrinfo.setObjectName(QStringLiteral("tmrinfo"));
     m_tx = std::make_unique<Transmitter>(Transmitter::Deps{
         .settings = m_settings,
         .paths = m_paths,
@@ -67,10 +96,8 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
         .system = m_system,
         .keys = ViewRef<TransmitKeysView>(
             [this]() -> TransmitKeysView& { return m_windows->transmitKeysView(); }),
-        .mainWindow = ViewRef<WindowFrame>(
-            [this]() -> WindowFrame& { return m_windows->frame(WindowId::frm1); }),
-        .sirenWindow = ViewRef<WindowFrame>(
-            [this]() -> WindowFrame& { return m_windows->frame(WindowId::frmBer); }),
+        .mainWindow = frameRef(WindowId::frm1),
+        .sirenWindow = frameRef(WindowId::frmBer),
         .tmrA1 = m_tmrA1,
         .toneParameters = [this]() -> const signal::ToneParameters& {
             return m_fiveTone->parameters();
@@ -110,9 +137,6 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
 
 void Station::buildMainWindowControls()
 {
-    auto frame = [this](WindowId id) {
-        return ViewRef<WindowFrame>([this, id]() -> WindowFrame& { return m_windows->frame(id); });
-    };
     auto isLoaded = [this](WindowId id) { return m_windows && m_windows->isLoaded(id); };
     auto soundSettingsView = ViewRef<SoundSettingsView>(
         [this]() -> SoundSettingsView& { return m_windows->soundSettingsView(); });
@@ -133,13 +157,7 @@ void Station::buildMainWindowControls()
             .txFault = [this] { return m_tx->fault(); },
             .towardsVehicle = [this] { return m_fms->towardsVehicle(); },
             .writeSettings = [this] { ini_schreiben(); },
-            // The end phase's timer arrives with the shutdown; until then a
-            // timer of that name among the station's children is the one.
-            .stopInfoTimer =
-                [this] {
-                    if (auto* t = findChild<QTimer*>(QStringLiteral("tmrinfo")))
-                        t->stop();
-                },
+            .stopInfoTimer = [this] { m_tmrinfo.stop(); },
             .shutdown = [this] { frm1_Close(); },
             .endAtOnce = [this] { emit quitRequested(); },
             .applyNameRecord = [this](const NameRecord& r) { applyNameRecord(r); },
@@ -165,11 +183,11 @@ void Station::buildMainWindowControls()
                 [this]() -> EvaluatorView& { return m_windows->evaluatorView(); }),
             .soundSettings = soundSettingsView,
             .about = ViewRef<AboutView>([this]() -> AboutView& { return m_windows->aboutView(); }),
-            .frm1 = frame(WindowId::frm1),
-            .frm2 = frame(WindowId::frm2),
-            .frm3 = frame(WindowId::frm3),
-            .frm6 = frame(WindowId::frm6),
-            .frminfo = frame(WindowId::frminfo),
+            .frm1 = frameRef(WindowId::frm1),
+            .frm2 = frameRef(WindowId::frm2),
+            .frm3 = frameRef(WindowId::frm3),
+            .frm6 = frameRef(WindowId::frm6),
+            .frminfo = frameRef(WindowId::frminfo),
             .isLoaded = isLoaded,
         });
     m_main->setFeatureHandler(menu::kServiceClient, [this] { m_service->showWindow(); });
@@ -202,19 +220,16 @@ void Station::buildMainWindowControls()
         },
         SoundSettings::Views{
             .view = soundSettingsView,
-            .frmsound = frame(WindowId::frmsound),
-            .frm1 = frame(WindowId::frm1),
-            .frm3 = frame(WindowId::frm3),
-            .frm6 = frame(WindowId::frm6),
+            .frmsound = frameRef(WindowId::frmsound),
+            .frm1 = frameRef(WindowId::frm1),
+            .frm3 = frameRef(WindowId::frm3),
+            .frm6 = frameRef(WindowId::frm6),
             .isLoaded = isLoaded,
         });
 }
 
 void Station::buildEncoder()
 {
-    auto frame = [this](WindowId id) {
-        return ViewRef<WindowFrame>([this, id]() -> WindowFrame& { return m_windows->frame(id); });
-    };
     const ViewRef<TransmitKeysView> transmitKeys(
         [this]() -> TransmitKeysView& { return m_windows->transmitKeysView(); });
     m_fiveTone = std::make_unique<FiveToneEncoder>(FiveToneEncoder::Deps{
@@ -226,8 +241,8 @@ void Station::buildEncoder()
         .keys = transmitKeys,
         .toneParameters = ViewRef<ToneParameterView>(
             [this]() -> ToneParameterView& { return m_windows->toneParameterView(); }),
-        .mainWindow = frame(WindowId::frm1),
-        .toneParameterWindow = frame(WindowId::frm2),
+        .mainWindow = frameRef(WindowId::frm1),
+        .toneParameterWindow = frameRef(WindowId::frm2),
         .fmsPressAndRelease = [this] { m_fms->pressAndRelease(); },
     });
     m_fms = std::make_unique<FmsControl>(FmsControl::Deps{
@@ -244,19 +259,16 @@ void Station::buildEncoder()
             [this]() -> StatusPickerView& { return m_windows->statusPickerView(); }),
         .shortText = ViewRef<ShortTextView>(
             [this]() -> ShortTextView& { return m_windows->shortTextView(); }),
-        .mainWindow = frame(WindowId::frm1),
-        .toneParameterWindow = frame(WindowId::frm2),
-        .keypadWindow = frame(WindowId::frm3),
-        .pickerWindow = frame(WindowId::frm4),
-        .shortTextWindow = frame(WindowId::frmKT),
+        .mainWindow = frameRef(WindowId::frm1),
+        .toneParameterWindow = frameRef(WindowId::frm2),
+        .keypadWindow = frameRef(WindowId::frm3),
+        .pickerWindow = frameRef(WindowId::frm4),
+        .shortTextWindow = frameRef(WindowId::frmKT),
     });
 }
 
 void Station::buildEvaluator()
 {
-    auto frame = [this](WindowId id) {
-        return ViewRef<WindowFrame>([this, id]() -> WindowFrame& { return m_windows->frame(id); });
-    };
     const ViewRef<EvaluatorView> evaluatorView(
         [this]() -> EvaluatorView& { return m_windows->evaluatorView(); });
     const ViewRef<ServiceWindowView> serviceView(
@@ -276,7 +288,7 @@ void Station::buildEvaluator()
         .tmrA1 = m_tmrA1,
         .tmr4 = m_tx->tmr4(),
         .view = evaluatorView,
-        .frame = frame(WindowId::frm6),
+        .frame = frameRef(WindowId::frm6),
         .evaluationActive = evaluating,
         .encoderTowardsVehicle = [this] { return m_fms->towardsVehicle(); },
         .sendFmsAnswer = [this](const std::string& line) { m_fms->SendFmsAnswer(line); },
@@ -292,7 +304,7 @@ void Station::buildEvaluator()
                 .printer = m_seams.printer,
                 .view = ViewRef<LogViewerView>(
                     [this]() -> LogViewerView& { return m_windows->logViewerView(); }),
-                .frame = frame(WindowId::FRM7),
+                .frame = frameRef(WindowId::FRM7),
                 .repaint = repaint,
             },
         .filter =
@@ -302,7 +314,7 @@ void Station::buildEvaluator()
                 .prompter = m_seams.prompter,
                 .view = ViewRef<FilterView>(
                     [this]() -> FilterView& { return m_windows->filterView(); }),
-                .frame = frame(WindowId::frmFilter),
+                .frame = frameRef(WindowId::frmFilter),
                 .evaluatorView = evaluatorView,
                 .supervisionActive = [this] { return m_fauFlag; },
                 .saveSettings = save,
@@ -318,8 +330,8 @@ void Station::buildEvaluator()
             .tmrA1 = m_tmrA1,
             .tmr4 = m_tx->tmr4(),
             .view = serviceView,
-            .frame = frame(WindowId::frmaw),
-            .mainFrame = frame(WindowId::frm1),
+            .frame = frameRef(WindowId::frmaw),
+            .mainFrame = frameRef(WindowId::frm1),
             .evaluationActive = evaluating,
             // The sound/COM window shows the same indicator as frm6.
             .showIndicator =
@@ -338,15 +350,17 @@ void Station::buildEvaluator()
 Station::~Station()
 {
     // Windows first: they show the station's models.
-    m_forms.clear();
     m_windows.reset();
 }
 
-void Station::attachWindows(std::unique_ptr<Windows> windows, Forms::Loader loader)
+void Station::attachWindows(std::unique_ptr<Windows> windows)
 {
-    m_forms.clear();
     m_windows = std::move(windows);
-    m_forms.setLoader(std::move(loader));
+}
+
+ViewRef<WindowFrame> Station::frameRef(WindowId id)
+{
+    return ViewRef<WindowFrame>([this, id]() -> WindowFrame& { return m_windows->frame(id); });
 }
 
 void Station::repaintNow()
@@ -369,7 +383,7 @@ void Station::applyOutputLevel()
 
 void Station::setMainWindowBusy(bool busy)
 {
-    m_forms.setFormProperty(QStringLiteral("frm1"), "busy", busy);
+    window(WindowId::frm1).setBusy(busy);
 }
 
 void Station::handleRemoteBoxLine(const std::string& line)
@@ -377,7 +391,7 @@ void Station::handleRemoteBoxLine(const std::string& line)
     // Until the box protocol is in, the request is at least shown.
     const int row = m_lbRX.rowCount();
     m_lbRX.insertRows(row, 1);
-    m_lbRX.setData(m_lbRX.index(row), fromBytes(line));
+    m_lbRX.setData(m_lbRX.index(row), fromCp1252(line));
 }
 
 void Station::remoteEnd()
@@ -394,8 +408,8 @@ void Station::tmr2_Timer()
 
 void Station::showToneParameters()
 {
-    m_forms.show(QStringLiteral("frm2"));
-    m_forms.raise(QStringLiteral("frm2"));
+    window(WindowId::frm2).show();
+    window(WindowId::frm2).raise();
 }
 
 QString Station::pathOf(const std::string& programPath) const
@@ -424,42 +438,161 @@ QString Station::dayLogPath() const
 void Station::appendDayLog(const QString& line)
 {
     evaluation::AppendLogLine(m_paths.resolve(evaluation::DayLogName(now().yymmdd())),
-                              toBytes(line));
+                              toCp1252(line));
 }
 
 void Station::start()
 {
-    showInstallProgress();
-
-    // Main initialisation.
-    m_forms.load(QStringLiteral("frm_sys"));
-    loadAndPrepareWindows();
+    installDecoderService();
+    makeEncoderWindows();
+    readSettings();
+    prepareMainWindow();
+    makeEvaluatorAndSoundWindows();
+    placeKeypadAndOpenPort();
+    initialiseEncoder();
+    prepareEvaluator();
+    showMainWindow();
 }
 
-void Station::showInstallProgress()
+// The decoder service is installed and started by its own scripts while a
+// small window says the station is getting ready. Their result is not
+// checked: without the service the station runs, only without evaluation.
+void Station::installDecoderService()
 {
-    m_forms.load(QStringLiteral("frmInstall"));
-    m_forms.setText(QStringLiteral("frmInstall"), QStringLiteral("lblInst"),
-                    QStringLiteral(" Initialisierung, warten!"));
-    auto appendCaption = [this](const QString& dots) {
-        m_forms.setCaption(QStringLiteral("frmInstall"),
-                           m_forms.caption(QStringLiteral("frmInstall")) + dots);
+    InstallView& progress = m_windows->installView();
+    WindowFrame& frame = window(WindowId::frmInstall);
+    progress.setMessage(QStringLiteral(" Initialisierung, warten!"));
+    auto appendCaption = [&](const QString& dots) {
+        frame.setCaption(frame.caption() + dots);
         repaintNow();
     };
     appendCaption(QStringLiteral(" ..."));
-    m_forms.show(QStringLiteral("frmInstall"));
+    frame.show();
     repaintNow();
 
-    // The decoder service is installed and started by its own batch files;
-    // their result is not checked: without them the station runs without it.
     m_seams.launcher.run(pathOf("\\monitord\\install-dienst.bat"), Launcher::Show::Hidden);
-    m_seams.clock.wait(1648);
+    m_seams.clock.wait(kServiceScriptWaitMs);
     appendCaption(QStringLiteral("..."));
-    m_seams.launcher.run(pathOf("\\monitord\\MONITORD-start.bat"), Launcher::Show::Hidden);
-    m_seams.clock.wait(1648);
+    m_monitorStartFile = pathOf("\\monitord\\MONITORD-start.bat");
+    m_seams.launcher.run(m_monitorStartFile, Launcher::Show::Hidden);
+    m_seams.clock.wait(kServiceScriptWaitMs);
     for (int i = 0; i < 5; ++i)
         appendCaption(QStringLiteral("..."));
-    m_forms.hide(QStringLiteral("frmInstall"));
+    frame.hide();
+}
+
+// The windows the settings are shown in exist before the settings are read:
+// the system choice of a first start, tone parameters, about window, status
+// picker and the main window.
+void Station::makeEncoderWindows()
+{
+    window(WindowId::frm_sys);
+    window(WindowId::frm2);
+    window(WindowId::frminfo).setHeightTwips(kAboutHeightTwips);
+    window(WindowId::frm4);
+    window(WindowId::frm1);
+}
+
+void Station::readSettings()
+{
+    m_txPort = QStringLiteral("COM0");
+    ini_lesen();
+    m_corrections = windowCorrectionsFor(m_settings.systemType);
+    // Stored heights were read before the correction was known.
+    m_settings = applyIni(m_lines, m_corrections.heightCorrection);
+    const PlatformIniLoad platform = PlatformIni::load(m_paths);
+    m_platformIni = platform.ini;
+    if (!platform.error.empty())
+        qWarning("%s", platform.error.c_str());
+    m_seams.sound.setDevice(QString::fromStdString(m_platformIni.soundDevice()));
+    // Synthesis state: the sample rate of line 05, the station's amplitude
+    // (set by the output-level code), the rate correction of old Windows.
+    m_synth.SampleRate = m_settings.sampleRateHz;
+    m_synth.Amplitude = signal::kStationAmplitude;
+    m_synth.SampleRateCorrection = m_system.needsSampleRateCorrection() ? 0.9945 : 1.0;
+    applyOutputLevel();
+    m_tx->TxPort = QString::fromStdString(m_settings.TxPort);
+    m_tx->tmr4().setInterval(std::max(1, m_settings.tmr4IntervalMs));
+}
+
+void Station::prepareMainWindow()
+{
+    m_windows->systemChoiceView().setInstruction(
+        QStringLiteral("Die Installation von Rufana abschließen! Passen Sie die "
+                       "Fensterdarstellung Ihrem Rechnersystem an und bestätigen "
+                       "dann mit OK."));
+    m_main->buildMenu();
+}
+
+void Station::makeEvaluatorAndSoundWindows()
+{
+    const int hc = m_corrections.heightCorrection;
+    window(WindowId::frm6).setHeightTwips(kEvaluatorHeightTwips + hc);
+    window(WindowId::FRM7);
+    window(WindowId::frmsound).setHeightTwips(kSoundHeightTwips + hc);
+}
+
+void Station::placeKeypadAndOpenPort()
+{
+    WindowFrame& keypad = window(WindowId::frm3);
+    keypad.setHeightTwips(kKeypadHeightTwips + m_corrections.heightCorrection);
+    keypad.moveTwips(m_settings.frm1.left + kKeypadOffsetTwips, m_settings.frm1.top);
+    window(WindowId::frm5);
+    m_tx->OpenTxPort();
+}
+
+// Encoder page of line 01, call types and tone parameters, about window.
+void Station::initialiseEncoder()
+{
+    m_main->applyEncoderPage();
+    m_fiveTone->initialise();
+    m_fms->initialise();
+    m_main->frminfo_angaben();
+    window(WindowId::frm1).setCaption(kProgramTitle);
+    window(WindowId::frmKT);
+}
+
+void Station::prepareEvaluator()
+{
+    // The decoder-service client lives in frmaw.
+    window(WindowId::frmaw);
+    m_evaluator->prepare();
+    m_main->refreshModeLine();
+    applyEvaluatorSwitches();
+    // The decoder-service client connects only once it is known whether
+    // the evaluation runs.
+    m_service->prepare();
+    // Sound and serial-port window from lines 05, 06 and 01.
+    m_soundSettings->applyToWindow();
+    showDayLogInList();
+    // Siren-trigger supervision is set up when its station list exists.
+    if (m_data.fauPresent) {
+        m_fauFlag = true;
+        window(WindowId::frm400);
+    }
+    m_main->refreshModeLine();
+    window(WindowId::frmFilter);
+    window(WindowId::frm6).setHeightTwips(m_settings.frm6.height);
+    writeStartEntry();
+    m_evaluator->placeWindows();
+}
+
+void Station::showMainWindow()
+{
+    m_main->showAcknowledgementState();
+    m_main->refreshModeLine();
+    // The first tab is selected; lbRX already holds today's log and the
+    // start line, so it is not read again.
+    m_evaluator->lblAnz_MouseDown(0);
+    window(WindowId::frmBer);
+    m_tx->tmrBerechne().start();
+    form_anpassen();
+
+    WindowFrame& main = window(WindowId::frm1);
+    main.moveTwips(m_settings.frm1.left, m_settings.frm1.top);
+    main.show();
+    evaluatorWindowSwitch();
+    m_tmr2.start();
 }
 
 void Station::ini_lesen()
@@ -470,7 +603,7 @@ void Station::ini_lesen()
     // A freshly written status list is given a moment before it is read back,
     // as the station always has.
     for (int i = 0; i < created.statusListsCreated; ++i)
-        m_seams.clock.wait(275);
+        m_seams.clock.wait(kStatusListSettleMs);
     for (const std::string& e : created.errors)
         qWarning("%s", e.c_str());
     m_data = loadDataFiles(m_paths);
@@ -541,7 +674,7 @@ bool Station::ini_schreiben()
         // The release and box timers pause while the file is written.
         const PollingPause pause({&m_tx->tmr1(), &m_tx->tmr4()},
                                  PollingPause::Restart::ThoseThatRan);
-        m_seams.clock.wait(110);
+        m_seams.clock.wait(kIniWriteSettleMs);
         r = writeIni(m_paths, m_settings, m_lines, now(), m_corrections.heightCorrection);
     }
     if (r) {
@@ -559,124 +692,6 @@ bool Station::ini_schreiben()
             QStringLiteral("Rufana Hinweis"));
     }
     return false;
-}
-
-void Station::loadAndPrepareWindows()
-{
-    // 1, 2: service start file and system version.
-    m_monitorStartFile = pathOf("\\monitord\\MONITORD-start.bat");
-
-    // 3, 4.
-    m_forms.load(QStringLiteral("frm2"));
-    m_forms.load(QStringLiteral("frminfo"));
-    m_forms.setHeightTwips(QStringLiteral("frminfo"), 4035);
-    m_forms.load(QStringLiteral("frm4"));
-    m_forms.load(QStringLiteral("frm1"));
-
-    // 5: main-window set-up, then the corrections of the system type.
-    m_txPort = QStringLiteral("COM0");
-    ini_lesen();
-    m_corrections = windowCorrectionsFor(m_settings.systemType);
-    // Stored heights were read before the correction was known.
-    m_settings = applyIni(m_lines, m_corrections.heightCorrection);
-    const PlatformIniLoad platform = PlatformIni::load(m_paths);
-    m_platformIni = platform.ini;
-    if (!platform.error.empty())
-        qWarning("%s", platform.error.c_str());
-    m_seams.sound.setDevice(QString::fromStdString(m_platformIni.soundDevice()));
-    // Synthesis state: the sample rate of line 05, the station's amplitude
-    // (set by the output-level code), the rate correction of old Windows.
-    m_synth.SampleRate = m_settings.sampleRateHz;
-    m_synth.Amplitude = signal::kStationAmplitude;
-    m_synth.SampleRateCorrection = m_system.needsSampleRateCorrection() ? 0.9945 : 1.0;
-    applyOutputLevel();
-    m_tx->TxPort = QString::fromStdString(m_settings.TxPort);
-    m_tx->tmr4().setInterval(std::max(1, m_settings.tmr4IntervalMs));
-    applySettingsToWindows();
-    m_main->buildMenu();
-
-    // 6.
-    const int hc = m_corrections.heightCorrection;
-    m_forms.load(QStringLiteral("frm6"));
-    m_forms.setHeightTwips(QStringLiteral("frm6"), 2595 + hc);
-    m_forms.load(QStringLiteral("FRM7"));
-    m_forms.load(QStringLiteral("frmsound"));
-    m_forms.setHeightTwips(QStringLiteral("frmsound"), 2160 + hc);
-
-    // 7: the keypad window sits to the right of the main window.
-    m_forms.load(QStringLiteral("frm3"));
-    m_forms.setHeightTwips(QStringLiteral("frm3"), 2820 + hc);
-    m_forms.moveTwips(QStringLiteral("frm3"), m_settings.frm1.left + 8160, m_settings.frm1.top);
-    m_forms.load(QStringLiteral("frm5"));
-    m_tx->OpenTxPort();
-
-    // 8: encoder page of line 01, call types and tone parameters, about
-    // window.
-    m_main->applyEncoderPage();
-    m_fiveTone->initialise();
-    m_fms->initialise();
-    m_main->frminfo_angaben();
-
-    // 9.
-    m_forms.setCaption(QStringLiteral("frm1"), kProgramTitle);
-    m_forms.load(QStringLiteral("frmKT"));
-
-    // 10: the evaluator's windows; its decoder-service client lives in frmaw.
-    m_forms.load(QStringLiteral("frmaw"));
-    m_evaluator->prepare();
-    m_main->refreshModeLine();
-
-    // 11: evaluator switches 11 and 12.
-    applyEvaluatorSwitches();
-    // The decoder-service client connects only once it is known whether
-    // the evaluation runs.
-    m_service->prepare();
-
-    // 12: sound/COM window from lines 05, 06 and 01.
-    m_soundSettings->applyToWindow();
-
-    // 13: today's log so far.
-    showDayLogInList();
-
-    // 14: siren-trigger supervision is set up when its station list exists.
-    if (m_data.fauPresent) {
-        m_fauFlag = true;
-        m_forms.load(QStringLiteral("frm400"));
-    }
-
-    // 15.
-    m_main->refreshModeLine();
-    m_forms.load(QStringLiteral("frmFilter"));
-    m_forms.setHeightTwips(QStringLiteral("frm6"), m_settings.frm6.height);
-
-    // 16.
-    writeStartEntry();
-
-    // 17.
-    placeEvaluatorWindows();
-
-    // 18.
-    m_main->showAcknowledgementState();
-    m_main->refreshModeLine();
-    // The first tab is selected; lbRX already holds today's log and the
-    // start line, so it is not read again.
-    m_evaluator->lblAnz_MouseDown(0);
-    m_forms.load(QStringLiteral("frmBer"));
-    m_tx->tmrBerechne().start();
-    form_anpassen();
-
-    m_forms.moveTwips(QStringLiteral("frm1"), m_settings.frm1.left, m_settings.frm1.top);
-    m_forms.show(QStringLiteral("frm1"));
-    evaluatorWindowSwitch();
-    m_tmr2.start();
-}
-
-void Station::applySettingsToWindows()
-{
-    m_forms.setText(QStringLiteral("frm_sys"), QStringLiteral("lbl_sys"),
-                    QStringLiteral("Die Installation von Rufana abschließen! Passen Sie die "
-                                   "Fensterdarstellung Ihrem Rechnersystem an und bestätigen "
-                                   "dann mit OK."));
 }
 
 void Station::applyEvaluatorSwitches()
@@ -709,36 +724,22 @@ void Station::writeStartEntry()
     m_lbRX.setData(m_lbRX.index(row), stamp + QStringLiteral(" - Programmstart _____________"));
 }
 
-void Station::placeEvaluatorWindows()
-{
-    m_evaluator->placeWindows();
-}
-
 void Station::form_anpassen()
 {
+    const int type = m_settings.systemType;
+    if (type < 1 || type > static_cast<int>(std::size(kWindowSizeTypes)))
+        return;
+    const WindowSizeType& sizes = kWindowSizeTypes[type - 1];
     const int hc = m_corrections.heightCorrection;
-    auto height = [&](const char* form, int twips) {
-        m_forms.setHeightTwips(QLatin1String(form), twips + hc);
+    auto height = [&](WindowId id, int twips) {
+        if (twips > 0)
+            window(id).setHeightTwips(twips + hc);
     };
-    switch (m_settings.systemType) {
-    case 1:
-        height("frm4", 4075);
-        height("frm1", 2895);
-        height("frm3", 2895);
-        break;
-    case 2:
-        height("frm4", 4035);
-        height("frm1", 2895);
-        break;
-    case 3:
-        height("frm4", 4095);
-        height("frm1", 2895);
-        height("frm3", 2895);
-        m_forms.setWidthTwips(QStringLiteral("frm6"), 8275);
-        break;
-    default:
-        break;
-    }
+    height(WindowId::frm4, sizes.pickerHeight);
+    height(WindowId::frm1, sizes.mainHeight);
+    height(WindowId::frm3, sizes.keypadHeight);
+    if (sizes.evaluatorWidth > 0)
+        window(WindowId::frm6).setWidthTwips(sizes.evaluatorWidth);
 }
 
 void Station::applyNameRecord(const NameRecord& record)
@@ -756,14 +757,16 @@ void Station::tmr_start_Timer()
     if (m_startCounter < 4)
         return;
     m_tmrStart.stop();
-    for (const char* f : {"frm1", "frm6", "frmaw"}) {
-        if (m_forms.isLoaded(QLatin1String(f)))
-            m_forms.hide(QLatin1String(f));
+    // The choice is made with the main windows out of the way, so the
+    // operator answers it before working with windows of the wrong size.
+    for (WindowId id : {WindowId::frm1, WindowId::frm6, WindowId::frmaw}) {
+        if (m_windows->isLoaded(id))
+            window(id).hide();
     }
-    m_forms.moveTwips(QStringLiteral("frm_sys"), m_forms.leftTwips(QStringLiteral("frm1")),
-                      m_forms.topTwips(QStringLiteral("frm1")));
-    m_forms.show(QStringLiteral("frm_sys"));
-    m_forms.raise(QStringLiteral("frm_sys"));
+    WindowFrame& choice = window(WindowId::frm_sys);
+    choice.moveTwips(window(WindowId::frm1).leftTwips(), window(WindowId::frm1).topTwips());
+    choice.show();
+    choice.raise();
     m_startCounter = 0;
 }
 
@@ -775,9 +778,9 @@ void Station::opt_sys_Click(int systemType)
 void Station::cmd_sys_Click()
 {
     ini_schreiben();
-    m_windows->frame(WindowId::frm_sys).hide();
+    window(WindowId::frm_sys).hide();
     for (WindowId id : {WindowId::frm1, WindowId::frm6, WindowId::frmaw})
-        m_windows->frame(id).show();
+        window(id).show();
 }
 
 void Station::frm1_Close()

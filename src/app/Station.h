@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Forms.h"
+#include "app/ViewRef.h"
 #include "app/Windows.h"
 #include "platform/ServiceSocket.h"
 #include "platform/SystemInfo.h"
@@ -37,8 +37,8 @@ class Transmitter;
 // The running station: program-wide state, the start-up sequence and the
 // handlers that tie the core libraries, the platform seams and the windows.
 // It reaches the outside world only through the seams it is given and the
-// windows only through Forms, so every handler runs offscreen in tests with
-// virtual time.
+// windows only through the typed views of Windows, so every handler runs
+// offscreen in tests with virtual time.
 class Station : public QObject
 {
     Q_OBJECT
@@ -66,9 +66,8 @@ public:
 
     // The window layer: the station's windows, made on first use. The
     // station owns them from here on.
-    void attachWindows(std::unique_ptr<Windows> windows, Forms::Loader loader);
+    void attachWindows(std::unique_ptr<Windows> windows);
     Windows& windows() { return *m_windows; }
-    Forms& forms() { return m_forms; }
     Clock& clock() { return m_seams.clock; }
     Prompter& prompter() { return m_seams.prompter; }
     Launcher& launcher() { return m_seams.launcher; }
@@ -175,13 +174,27 @@ private:
     // with the views and hooks they use.
     void buildEvaluator();
     void buildMainWindowControls();
-    void showInstallProgress();
-    void loadAndPrepareWindows();
-    void applySettingsToWindows();
+    // A window's frame for a controller, made when the controller first
+    // uses it.
+    ViewRef<WindowFrame> frameRef(WindowId id);
+    WindowFrame& window(WindowId id) { return m_windows->frame(id); }
+
+    // The start-up, step by step in the order the station has always
+    // followed: windows are made where a step needs them, since a window
+    // made too early would show settings not read yet.
+    void installDecoderService();
+    void makeEncoderWindows();
+    void readSettings();
+    void prepareMainWindow();
+    void makeEvaluatorAndSoundWindows();
+    void placeKeypadAndOpenPort();
+    void initialiseEncoder();
+    void prepareEvaluator();
+    void showMainWindow();
     void showDayLogInList();
     void writeStartEntry();
-    void placeEvaluatorWindows();
     void applyEvaluatorSwitches();
+    // Heights of the encoder windows for the chosen window-size type.
     void form_anpassen();
     // Run-time changes the writer stores: code fields, window frames, tone
     // set, receive interval.
@@ -191,7 +204,6 @@ private:
     Seams m_seams;
     SystemVersion m_system;
     StationPaths m_paths;
-    Forms m_forms;
 
     Settings m_settings;
     LineTable m_lines;
@@ -209,6 +221,9 @@ private:
     QTimer m_tmrStart;
     QTimer m_tmr2;
     QTimer m_tmrA1;
+    // Keeps the about window up for the end phase's last seconds; the about
+    // window opened from the menu stops it so it is not hidden early.
+    QTimer m_tmrinfo;
     QStringListModel m_fmsPicker;
     signal::SynthesisState m_synth;
     PlatformIni m_platformIni;

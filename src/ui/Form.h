@@ -18,7 +18,9 @@ namespace ui {
 
 // Base of the station's secondary windows: a top-level widget named after
 // the window, with small factories that give every control its objectName.
-// Handlers reach the controls by those names (app/Forms.h).
+// The names are the ones operators' documentation, screenshots and the
+// widget-level tests know the controls by; the station drives the controls
+// through the typed views the windows implement.
 class Form : public QWidget
 {
     Q_OBJECT

@@ -9,7 +9,7 @@ FrmInstall::FrmInstall(Station& station)
     : Form(station, QStringLiteral("frmInstall"), QStringLiteral("Rufana"))
 {
     auto* layout = new QVBoxLayout(this);
-    auto* label = makeLabel(QStringLiteral("lblInst"));
+    auto* label = m_lblInst = makeLabel(QStringLiteral("lblInst"));
     QFont f = label->font();
     f.setPointSizeF(f.pointSizeF() * 1.3);
     f.setBold(true);
@@ -17,6 +17,11 @@ FrmInstall::FrmInstall(Station& station)
     label->setMinimumWidth(320);
     layout->addWidget(label);
     setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+void FrmInstall::setMessage(const QString& text)
+{
+    m_lblInst->setText(text);
 }
 
 } // namespace rufana::ui

@@ -3,6 +3,8 @@
 #include "app/views/InstallView.h"
 #include "ui/Form.h"
 
+class QLabel;
+
 namespace rufana::ui {
 
 // Small waiting window shown while the decoder service is installed and
@@ -12,6 +14,11 @@ class FrmInstall : public Form, public InstallView
     Q_OBJECT
 public:
     explicit FrmInstall(Station& station);
+
+    void setMessage(const QString& text) override;
+
+private:
+    QLabel* m_lblInst;
 };
 
 } // namespace rufana::ui

@@ -14,7 +14,7 @@ FrmSys::FrmSys(Station& station)
     : Form(station, QStringLiteral("frm_sys"), QStringLiteral("Rufana - Systemauswahl"))
 {
     auto* layout = new QVBoxLayout(this);
-    auto* text = makeLabel(QStringLiteral("lbl_sys"));
+    auto* text = m_lblSys = makeLabel(QStringLiteral("lbl_sys"));
     text->setWordWrap(true);
     text->setMinimumWidth(360);
     layout->addWidget(text);
@@ -31,6 +31,11 @@ FrmSys::FrmSys(Station& station)
     auto* ok = makeButton(QStringLiteral("cmd_sys"), QStringLiteral("OK"));
     layout->addWidget(ok, 0, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, &station, &Station::cmd_sys_Click);
+}
+
+void FrmSys::setInstruction(const QString& text)
+{
+    m_lblSys->setText(text);
 }
 
 void FrmSys::closeEvent(QCloseEvent* event)

@@ -3,6 +3,8 @@
 #include "app/views/SystemChoiceView.h"
 #include "ui/Form.h"
 
+class QLabel;
+
 namespace rufana::ui {
 
 // System choice after a first start: the window-size adaptation type.
@@ -12,11 +14,16 @@ class FrmSys : public Form, public SystemChoiceView
 public:
     explicit FrmSys(Station& station);
 
+    void setInstruction(const QString& text) override;
+
 protected:
     // Closing with the title-bar button confirms the choice as it stands, as
     // "OK" does: the main window, hidden while the choice is pending, must
     // come back.
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLabel* m_lblSys;
 };
 
 } // namespace rufana::ui

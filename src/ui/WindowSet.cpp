@@ -119,15 +119,13 @@ WindowFrame& WindowSet::frame(WindowId id)
     return *m_windows.at(id).frame;
 }
 
-Forms::Loader WindowSet::loader()
+QWidget* WindowSet::widgetByName(const QString& name)
 {
-    return [this](const QString& name) -> QObject* {
-        for (WindowId id : kAllWindows) {
-            if (windowName(id) == name)
-                return widget(id);
-        }
-        return nullptr;
-    };
+    for (WindowId id : kAllWindows) {
+        if (windowName(id) == name)
+            return widget(id);
+    }
+    return nullptr;
 }
 
 InstallView& WindowSet::installView()
@@ -199,8 +197,7 @@ WindowSet& attachWindows(Station& station, double twipsPerPixel)
 {
     auto windows = std::make_unique<WindowSet>(station, twipsPerPixel);
     WindowSet& set = *windows;
-    station.forms().setTwipsPerPixel(twipsPerPixel);
-    station.attachWindows(std::move(windows), set.loader());
+    station.attachWindows(std::move(windows));
     return set;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/Forms.h"
 #include "app/Windows.h"
 
 #include <QString>
@@ -55,9 +54,10 @@ public:
     QWidget* loadedWidget(const QString& name) const;
     double twipsPerPixel() const { return m_twipsPerPixel; }
 
-    // Name-based loading for the registry that the station's handlers still
-    // use while they move to the typed views.
-    Forms::Loader loader();
+    // The window of that objectName, made when needed; nullptr for a name
+    // that is no window of the station. For tools and tests that find
+    // windows the way an operator's documentation names them.
+    QWidget* widgetByName(const QString& name);
 
 private:
     template <typename W> W& window(WindowId id) { return *static_cast<W*>(widget(id)); }

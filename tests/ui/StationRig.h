@@ -4,6 +4,7 @@
 // virtual time, recording launcher, scripted boxes, recorded sound and an
 // in-memory serial line.
 
+#include "StationForms.h"
 #include "app/Station.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
@@ -63,7 +64,7 @@ struct StationRig
     QByteArray bytes(const QString& rel) const { return readAll(file(rel)); }
     QWidget* window(const char* name)
     {
-        return qobject_cast<QWidget*>(station->forms().form(name));
+        return qobject_cast<QWidget*>(formsOf(*station).form(name));
     }
     template <typename T> T* control(const char* form, const char* name)
     {

@@ -25,7 +25,7 @@ struct Rig : test::StationRig
     FiveToneEncoder& encoder() { return station->fiveTone(); }
     QString text(const char* form, const char* control)
     {
-        return station->forms().text(form, control);
+        return test::formsOf(*station).text(form, control);
     }
     QLineEdit* edit(const char* name) { return control<QLineEdit>("frm1", name); }
     int callsSent() { return sound.playedFiles().count(file("INIsound/ra.wav")); }
@@ -150,10 +150,10 @@ void TestEncoderPanel::callTypeSelection()
     QCOMPARE(rig.encoder().RepeatIntervalS(), interval);
     QCOMPARE(rig.text("frm2", "lblW3"), QString::number(interval));
     QCOMPARE(rig.station->settings().preselection[6], std::to_string(option));
-    QCOMPARE(rig.station->forms().backColor("frm1", "lbl9"),
-             option >= 3 ? 0xC0C0C0 : Forms::kButtonFace);
+    QCOMPARE(test::formsOf(*rig.station).backColor("frm1", "lbl9"),
+             option >= 3 ? 0xC0C0C0 : test::Forms::kButtonFace);
     if (option >= 3)
-        QVERIFY(rig.station->forms()
+        QVERIFY(test::formsOf(*rig.station)
                     .get("frm1", "lbl9", "toolTip")
                     .toString()
                     .contains(QString("(Sir.%1)").arg(lbl9.at(16))));
@@ -168,7 +168,7 @@ void TestEncoderPanel::callTypesOfferedBySettings()
     rig.begin();
     QVERIFY(!rig.control<QWidget>("frm1", "opt3")->isVisibleTo(rig.window("frm1")));
     QVERIFY(rig.control<QWidget>("frm1", "opt4")->isVisibleTo(rig.window("frm1")));
-    QVERIFY(rig.station->forms().isChecked("frm1", "opt2"));
+    QVERIFY(test::formsOf(*rig.station).isChecked("frm1", "opt2"));
     QCOMPARE(rig.encoder().CallType(), 'K');
     QVERIFY(!rig.control<QWidget>("frm1", "chk1")->isVisibleTo(rig.window("frm1")));
 }
@@ -177,16 +177,23 @@ void TestEncoderPanel::toneSetStepsAndCaption()
 {
     Rig rig;
     rig.begin();
-    QCOMPARE(rig.station->forms().get("frm1", "fr1", "title").toString(), QString("Fünfton ZVEI1"));
+    QCOMPARE(test::formsOf(*rig.station).get("frm1", "fr1", "title").toString(),
+             QString("Fünfton ZVEI1"));
     QTest::mouseClick(rig.control<QToolButton>("frm2", "udnSDown"), Qt::LeftButton);
     QCOMPARE(rig.text("frm2", "lblS3"), QString("Eigen"));
     QCOMPARE(rig.text("frm2", "lblT3"), QString("75 ms"));
-    QCOMPARE(rig.station->forms().get("frm1", "fr1", "title").toString(),
+    QCOMPARE(test::formsOf(*rig.station).get("frm1", "fr1", "title").toString(),
              QString("Eigen    F=+0,0 %   T=75 ms"));
-    QVERIFY(rig.station->forms().get("frm1", "fr1", "styleSheet").toString().contains("#ff0000"));
+    QVERIFY(test::formsOf(*rig.station)
+                .get("frm1", "fr1", "styleSheet")
+                .toString()
+                .contains("#ff0000"));
     rig.encoder().udnS(+1);
     QCOMPARE(rig.text("frm2", "lblS3"), QString("ZVEI1"));
-    QVERIFY(rig.station->forms().get("frm1", "fr1", "styleSheet").toString().contains("#000080"));
+    QVERIFY(test::formsOf(*rig.station)
+                .get("frm1", "fr1", "styleSheet")
+                .toString()
+                .contains("#000080"));
     for (int i = 0; i < 3; ++i)
         rig.encoder().udnS(+1);
     QCOMPARE(rig.text("frm2", "lblS3"), QString("CCIR"));

@@ -218,8 +218,8 @@ void TestEvaluator::rawLineOnlyInEdRX()
     rig.begin();
     const QByteArray bad = "310:1234567890:0:F86";
     rig.feed(bad);
-    if (rig.station->forms().hasControl("frmaw", "edRX")) {
-        const QObject* edRX = rig.station->forms().control("frmaw", "edRX");
+    if (test::formsOf(*rig.station).hasControl("frmaw", "edRX")) {
+        const QObject* edRX = test::formsOf(*rig.station).control("frmaw", "edRX");
         const QVariant text =
             edRX->property("text").isValid() ? edRX->property("text") : edRX->property("plainText");
         QCOMPARE(text.toString(), QString(bad));
@@ -323,19 +323,21 @@ void TestEvaluator::switchLabelsToggleAndPersist()
     rig.begin();
     const char before = rig.line35(position);
     const char* name = Evaluator::kSwitchLabels[position];
-    auto colourFor = [](char c) { return c == '1' ? Forms::kSpringGreen : Forms::kButtonFace; };
-    QCOMPARE(rig.station->forms().backColor("frm6", name), colourFor(before));
+    auto colourFor = [](char c) {
+        return c == '1' ? test::Forms::kSpringGreen : test::Forms::kButtonFace;
+    };
+    QCOMPARE(test::formsOf(*rig.station).backColor("frm6", name), colourFor(before));
 
     QTest::mouseClick(rig.frm6Label(name), Qt::LeftButton);
     const char after = before == '1' ? '0' : '1';
     QCOMPARE(rig.line35(position), after);
-    QCOMPARE(rig.station->forms().backColor("frm6", name), colourFor(after));
+    QCOMPARE(test::formsOf(*rig.station).backColor("frm6", name), colourFor(after));
     // Positions 11 and 13 stay "1", the others as they were.
     QCOMPARE(rig.iniLines()[35].left(13).mid(10), QByteArray("101"));
 
     rig.makeStation();
     rig.station->start();
-    QCOMPARE(rig.station->forms().backColor("frm6", name), colourFor(after));
+    QCOMPARE(test::formsOf(*rig.station).backColor("frm6", name), colourFor(after));
     QTest::mouseClick(rig.frm6Label(name), Qt::LeftButton);
     QCOMPARE(rig.line35(position), before);
 }
@@ -344,7 +346,7 @@ void TestEvaluator::filterSwitchLabel()
 {
     Rig rig;
     rig.begin();
-    Forms& f = rig.station->forms();
+    auto f = test::formsOf(*rig.station);
     QLabel* label = rig.frm6Label("lblFilter");
     QCOMPARE(label->text(), QString("Filter AUS"));
     // The right button opens the filter window only while the filter is on.
@@ -354,14 +356,14 @@ void TestEvaluator::filterSwitchLabel()
 
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(label->text(), QString("Filter EIN"));
-    QCOMPARE(f.backColor("frm6", "lblFilter"), Forms::kSpringGreen);
+    QCOMPARE(f.backColor("frm6", "lblFilter"), test::Forms::kSpringGreen);
     QCOMPARE(rig.line35(12), '1');
     QTest::mouseClick(label, Qt::RightButton);
     QVERIFY(rig.window("frmFilter")->isVisible());
 
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(label->text(), QString("Filter AUS"));
-    QCOMPARE(f.backColor("frm6", "lblFilter"), Forms::kButtonFace);
+    QCOMPARE(f.backColor("frm6", "lblFilter"), test::Forms::kButtonFace);
     QCOMPARE(rig.line35(12), '0');
 
     // The mode comes back with the next start.
@@ -394,15 +396,15 @@ void TestEvaluator::tabsBringTheirListsAndRefill()
 {
     Rig rig;
     rig.begin();
-    Forms& f = rig.station->forms();
-    QCOMPARE(f.backColor("frm6", "lblAnzAlle"), Forms::kSpringGreen);
+    auto f = test::formsOf(*rig.station);
+    QCOMPARE(f.backColor("frm6", "lblAnzAlle"), test::Forms::kSpringGreen);
     rig.feed("300:1234567890:0:12345:0");
     // Written by another run of the same day.
     QVERIFY(test::writeAll(rig.file("AW/FK/AW261212.FK1"), "FK1: 1\r\nFK1: 2\r\n"));
 
     QTest::mouseClick(rig.frm6Label("lblAnz1"), Qt::LeftButton);
-    QCOMPARE(f.backColor("frm6", "lblAnz1"), Forms::kSpringGreen);
-    QCOMPARE(f.backColor("frm6", "lblAnzAlle"), Forms::kButtonFace);
+    QCOMPARE(f.backColor("frm6", "lblAnz1"), test::Forms::kSpringGreen);
+    QCOMPARE(f.backColor("frm6", "lblAnzAlle"), test::Forms::kButtonFace);
     auto* lbAnz1 = rig.control<QListView>("frm6", "lbAnz1");
     QVERIFY(lbAnz1->isVisible());
     QVERIFY(!rig.control<QListView>("frm6", "lbRX")->isVisible());
@@ -436,7 +438,8 @@ void TestEvaluator::rightButtonShowsTabInfo()
              QString::fromUtf8("SK0 SK0\nQuelle: MONITORD, Kanal 0 (SK0)\n"
                                "Heute protokolliert: 1 Zeilen\nProtokoll: \\aw\\FK\\AW261212.SK0"));
     // It chooses nothing: the first tab stays in front.
-    QCOMPARE(rig.station->forms().backColor("frm6", "lblAnzAlle"), Forms::kSpringGreen);
+    QCOMPARE(test::formsOf(*rig.station).backColor("frm6", "lblAnzAlle"),
+             test::Forms::kSpringGreen);
     QVERIFY(rig.control<QListView>("frm6", "lbRX")->isVisible());
     QVERIFY(rig.prompter.shown().isEmpty());
 }

@@ -46,7 +46,7 @@ struct Rig : test::StationRig
     FmsControl& fms() { return station->fms(); }
     QString text(const char* form, const char* control)
     {
-        return station->forms().text(form, control);
+        return test::formsOf(*station).text(form, control);
     }
     // The file bytes the station should have written for an identifier.
     QByteArray expectedFile(const std::string& address, const std::string& symbol,
@@ -129,7 +129,7 @@ void TestFmsOperator::keypadSendsEachKey()
     QCOMPARE(rig.raWav(),
              rig.expectedFile("D8660031", symbol.toStdString(), vehicle ? "F" : "L", "I"));
     QCOMPARE(rig.text("frm3", "lblST9"), symbol);
-    QCOMPARE(rig.station->forms().backColor("frm1", "lblFMS"), Forms::kButtonFace);
+    QCOMPARE(test::formsOf(*rig.station).backColor("frm1", "lblFMS"), test::Forms::kButtonFace);
 }
 
 void TestFmsOperator::keypadTelegramsDecode()
@@ -274,7 +274,7 @@ void TestFmsOperator::pickerFillsAndSends()
     const QStringList rows = rig.station->fmsPicker()->stringList();
     QCOMPARE(rows.size(), 16);
     QCOMPARE(rows[0], QString(" (0) - Notruf"));
-    QCOMPARE(rig.station->forms().caption("frm4"), QString(" Richtung Leitstelle"));
+    QCOMPARE(test::formsOf(*rig.station).caption("frm4"), QString(" Richtung Leitstelle"));
     rig.fms().lb1_MouseUp(10);
     QCOMPARE(rig.raWav(), rig.expectedFile("D8660031", "A", "L", "I"));
     rig.fms().cmdRichtung_Click();

@@ -55,7 +55,7 @@ struct Rig : test::StationRig
     void close() { control<QPushButton>("frmsound", "cmdOK")->click(); }
     QList<QByteArray> ini() { return bytes("INIsound/ini.dat").split('\n'); }
     QByteArray platform() { return bytes("INIsound/platform.ini"); }
-    QString caption() { return station->forms().caption("frm6"); }
+    QString caption() { return test::formsOf(*station).caption("frm6"); }
 };
 
 } // namespace
@@ -80,7 +80,7 @@ void TestFrmsound::openAndCloseFromMenu()
 {
     Rig rig;
     rig.start();
-    Forms& f = rig.station->forms();
+    auto f = test::formsOf(*rig.station);
     rig.station->transmitter().tmr4().start();
     rig.open();
     QVERIFY(rig.window("frmsound")->isVisible());
@@ -124,7 +124,8 @@ void TestFrmsound::roundTrip()
     // The mode line shows the choice before anything is written.
     QCOMPARE(rig.caption(),
              QString(" Auswerter: Soundkarte u. MI-2000-x  COM2, 19200 Baud, Geber an MI-2000-x"));
-    QCOMPARE(rig.station->forms().text("frmsound", "lblCOMDevice"), QString("COM2 = /dev/ttyUSB0"));
+    QCOMPARE(test::formsOf(*rig.station).text("frmsound", "lblCOMDevice"),
+             QString("COM2 = /dev/ttyUSB0"));
     rig.serial.clearEvents();
     rig.close();
 
@@ -142,7 +143,7 @@ void TestFrmsound::roundTrip()
     // The next start shows the same choices.
     rig.makeStation();
     rig.start();
-    Forms& f = rig.station->forms();
+    auto f = test::formsOf(*rig.station);
     QVERIFY(f.isChecked("frmsound", "optTXUGA"));
     QVERIFY(f.isChecked("frmsound", "opt19200"));
     QCOMPARE(rig.station->transmitter().TxPort, QString("COM2"));
@@ -273,18 +274,19 @@ void TestFrmsound::evaluatorSwitch()
     rig.start();
     rig.open();
     const int before = rig.launcher.calls().size();
-    QVERIFY(rig.station->forms().isChecked("frmsound", "chkAWEIN"));
+    QVERIFY(test::formsOf(*rig.station).isChecked("frmsound", "chkAWEIN"));
     rig.click("chkAWEIN");
     QVERIFY(!rig.station->evaluationActive());
     QVERIFY(rig.launcher.calls().last().path.endsWith("monitord/_stop.bat"));
     QCOMPARE(rig.caption(), QString(" Kein Auswerter, Geber über Soundkarte. Keine Sendertastung"));
-    QCOMPARE(rig.station->forms().backColor("frmsound", "lblsoundAW"), int(Forms::kButtonFace));
+    QCOMPARE(test::formsOf(*rig.station).backColor("frmsound", "lblsoundAW"),
+             int(test::Forms::kButtonFace));
     QVERIFY(rig.ini()[0].contains("ge\xe4ndert"));
     rig.click("chkAWEIN");
     QVERIFY(rig.station->evaluationActive());
     QVERIFY(rig.launcher.calls().last().path.endsWith("monitord/MONITORD-start.bat"));
     QCOMPARE(rig.launcher.calls().size(), before + 2);
-    QCOMPARE(rig.station->forms().backColor("frmsound", "lblsoundAW"), 0x00FF80);
+    QCOMPARE(test::formsOf(*rig.station).backColor("frmsound", "lblsoundAW"), 0x00FF80);
 }
 
 void TestFrmsound::soundDeviceApplied()

@@ -99,7 +99,7 @@ void TestLogViewer::dateEntry()
     rig.typeDate(typed);
     QCOMPARE(rig.text(), shown);
     QCOMPARE(rig.lbl22(), lbl22);
-    QCOMPARE(rig.station->forms().caption("FRM7"), QString("Ansehen / Ausdrucken"));
+    QCOMPARE(test::formsOf(*rig.station).caption("FRM7"), QString("Ansehen / Ausdrucken"));
 }
 
 void TestLogViewer::lineLimit()
@@ -151,7 +151,7 @@ void TestLogViewer::calendarAndCircles()
     }
 
     // Choosing the circle from the list reads the same day.
-    rig.station->forms().set("FRM7", "edAwText", "plainText", QString());
+    test::formsOf(*rig.station).set("FRM7", "edAwText", "plainText", QString());
     emit rig.circles()->activated(entry - 1);
     QCOMPARE(rig.text(), QString(file + "\n"));
     QCOMPARE(rig.viewer().shownFile(), rig.native(file));

@@ -149,7 +149,7 @@ void TestMenu::nameRecordApplied()
     rig.bar()->action(id)->trigger();
     QCOMPARE(QByteArray::fromStdString(rig.station->settings().edtext), edtext);
     QCOMPARE(QByteArray::fromStdString(rig.station->settings().fiveToneStartCode), fiveTone);
-    QCOMPARE(rig.station->forms().text("frm1", "edtext"), QString::fromLatin1(edtext));
+    QCOMPARE(test::formsOf(*rig.station).text("frm1", "edtext"), QString::fromLatin1(edtext));
 }
 
 void TestMenu::ambulanceRecord32WinsOverHeading()
@@ -209,7 +209,7 @@ void TestMenu::pageToggles()
     QCOMPARE(rig.main().isChecked(212), workshopChecked);
     QCOMPARE(bar->action(211)->isChecked(), fmsChecked);
     QCOMPARE(bar->action(212)->isChecked(), workshopChecked);
-    Forms& f = rig.station->forms();
+    auto f = test::formsOf(*rig.station);
     if (keypadOffset < 0) {
         QVERIFY(!rig.visible("frm3"));
     } else {
@@ -358,7 +358,7 @@ void TestMenu::aboutWindowBesideMainWindow()
     QVERIFY(!tmrinfo.isActive());
     tmrinfo.setParent(nullptr);
     QVERIFY(rig.visible("frminfo"));
-    Forms& f = rig.station->forms();
+    auto f = test::formsOf(*rig.station);
     QCOMPARE(f.leftTwips("frminfo"), f.leftTwips("frm1") + 600);
     QCOMPARE(f.topTwips("frminfo"), f.topTwips("frm1") + 600);
     QVERIFY(f.text("frminfo", "lblinfo").contains(Station::kVersionText));
@@ -437,7 +437,7 @@ void TestMenu::frm2FollowsMainWindow()
 {
     Rig rig;
     rig.station->start();
-    Forms& f = rig.station->forms();
+    auto f = test::formsOf(*rig.station);
     f.moveTwips("frm1", 1500, 3000);
     rig.main().frm1_Moved();
     const QRect frame = rig.window("frm1")->frameGeometry();
@@ -449,7 +449,7 @@ void TestMenu::acknowledgementSwitch()
     Rig rig;
     rig.setIniLine(5, "01 11025"); // display on, state 1
     rig.station->start();
-    Forms& f = rig.station->forms();
+    auto f = test::formsOf(*rig.station);
     QCOMPARE(f.text("frm1", "lblCMDLQ"), QString("FQ ist AN"));
     rig.main().lblCMDLQ_Click();
     QCOMPARE(f.text("frm1", "lblCMDLQ"), QString("FQ ist AUS"));

@@ -16,7 +16,7 @@ namespace {
 // alone.
 constexpr int kUntouched = 0x123456;
 constexpr int kGreen = 0x00FF80;
-constexpr int kGrey = Forms::kButtonFace;
+constexpr int kGrey = test::Forms::kButtonFace;
 
 } // namespace
 
@@ -98,7 +98,7 @@ void TestModeLine::rows()
 
     test::StationRig rig;
     rig.station->start();
-    Forms& f = rig.station->forms();
+    auto f = test::formsOf(*rig.station);
     f.setBackColor("frm6", "lblsoundAW", kUntouched);
     f.setBackColor("frm6", "lblAWUGA", kUntouched);
     rig.station->settings().operatingMode = mode;
@@ -127,7 +127,7 @@ void TestModeLine::evaluatorWindowShownOnlyWhenWanted()
     rig.station->settings().operatingMode = 3;
     rig.station->mainWindow().refreshModeLine();
     QVERIFY(!rig.window("frm6")->isVisible());
-    QVERIFY(rig.station->forms().caption("frm6").startsWith(" Auswerter"));
+    QVERIFY(test::formsOf(*rig.station).caption("frm6").startsWith(" Auswerter"));
 }
 
 void TestModeLine::indicatorsOnBothWindows()
@@ -139,10 +139,12 @@ void TestModeLine::indicatorsOnBothWindows()
     rig.station->setEvaluationActive(true);
     rig.station->mainWindow().refreshModeLine();
     for (const char* form : {"frm6", "frmsound"}) {
-        QCOMPARE(rig.station->forms().backColor(form, "lblsoundAW"), kGreen);
-        QCOMPARE(rig.station->forms().backColor(form, "lblAWUGA"), kGreen);
-        QVERIFY(
-            rig.station->forms().get(form, "lblAWUGA", "styleSheet").toString().contains("00ff80"));
+        QCOMPARE(test::formsOf(*rig.station).backColor(form, "lblsoundAW"), kGreen);
+        QCOMPARE(test::formsOf(*rig.station).backColor(form, "lblAWUGA"), kGreen);
+        QVERIFY(test::formsOf(*rig.station)
+                    .get(form, "lblAWUGA", "styleSheet")
+                    .toString()
+                    .contains("00ff80"));
     }
 }
 

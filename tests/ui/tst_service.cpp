@@ -193,7 +193,7 @@ struct Rig : test::StationRig
         while (client().session().testTickCount() < tick)
             client().tmrOK_Timer();
     }
-    QString text(const char* control) { return station->forms().text("frmaw", control); }
+    QString text(const char* control) { return test::formsOf(*station).text("frmaw", control); }
     QString status() { return text("lblInfo"); }
     QString hint() { return text("lblHinweis"); }
     QStringList lbA1() { return client().lbA1()->stringList(); }
@@ -489,8 +489,8 @@ void TestService::missingTelnetIniUsesDefaults()
     QCOMPARE(rig.text("edUser"), QString("User"));
     QCOMPARE(rig.text("edPasswort"), QString("Ljvocluk"));
     for (const char* box : {"chkStart", "chkMinmiert", "chkSave", "chkZVEI", "chkFMS"})
-        QVERIFY2(rig.station->forms().isChecked("frmaw", box), box);
-    QVERIFY(!rig.station->forms().isChecked("frmaw", "chkPocsag"));
+        QVERIFY2(test::formsOf(*rig.station).isChecked("frmaw", box), box);
+    QVERIFY(!test::formsOf(*rig.station).isChecked("frmaw", "chkPocsag"));
     QVERIFY(rig.frmaw()->isVisible());
     QVERIFY(rig.client().tmrneustart().isActive());
     QVERIFY(!QFileInfo::exists(rig.file("INIsound/telnet.ini")));
@@ -503,7 +503,7 @@ void TestService::noAutomaticStart()
     ini.start = '0';
     rig.startWith(ini);
     QVERIFY(!rig.client().tmrneustart().isActive());
-    QVERIFY(!rig.station->forms().isChecked("frmaw", "chkStart"));
+    QVERIFY(!test::formsOf(*rig.station).isChecked("frmaw", "chkStart"));
     QVERIFY(!rig.frmaw()->isVisible());
     rig.idle();
     QCOMPARE(rig.service.connectionsAccepted(), 0);
@@ -518,7 +518,7 @@ void TestService::saveWritesTelnetIni()
     Rig rig;
     rig.startWith();
     QVERIFY(rig.established());
-    rig.station->forms().show("frmaw");
+    test::formsOf(*rig.station).show("frmaw");
     rig.control<QLineEdit>("frmaw", "edUser")->setText("  Leitstelle ");
     rig.control<QCheckBox>("frmaw", "chkMinmiert")->click();
     rig.control<QCheckBox>("frmaw", "chkPocsag")->click();
@@ -592,7 +592,7 @@ void TestService::closingHidesAndKeepsTheSession()
     Rig rig;
     rig.startWith();
     QVERIFY(rig.established());
-    rig.station->forms().show("frmaw");
+    test::formsOf(*rig.station).show("frmaw");
     rig.frmaw()->close();
     QVERIFY(!rig.frmaw()->isVisible());
     // The session goes on: a message sent right after the close arrives,
@@ -613,14 +613,14 @@ void TestService::disconnectAndConnectButtons()
     Rig rig;
     rig.startWith();
     QVERIFY(rig.established());
-    rig.station->forms().setChecked("frmsound", "chkAWEIN", true);
+    test::formsOf(*rig.station).setChecked("frmsound", "chkAWEIN", true);
     rig.control<QPushButton>("frmaw", "cmddisconnect")->click();
     QCOMPARE(rig.hint(), QString("Verbindung zu Frontend beendet"));
     QVERIFY(rig.enabled("cmdConnect"));
     QVERIFY(!rig.enabled("cmddisconnect"));
     QVERIFY(!rig.station->tmrA1().isActive());
     QVERIFY(!rig.client().tmrOK().isActive());
-    QCOMPARE(rig.station->forms().backColor("frmsound", "lblsoundAW"), 0xFF0000);
+    QCOMPARE(test::formsOf(*rig.station).backColor("frmsound", "lblsoundAW"), 0xFF0000);
     QVERIFY(rig.runUntil([&] { return rig.service.loggedInClients() == 0; }));
 
     rig.control<QPushButton>("frmaw", "cmdConnect")->click();
@@ -681,7 +681,7 @@ void TestService::evaluatorSwitchEndsAndResumes()
     Rig rig;
     rig.startWith();
     QVERIFY(rig.established());
-    rig.station->forms().show("frmsound");
+    test::formsOf(*rig.station).show("frmsound");
     auto* awein = rig.control<QCheckBox>("frmsound", "chkAWEIN");
     QVERIFY(awein->isChecked());
     awein->click();
@@ -727,7 +727,7 @@ void TestService::evaluationOffAtStartDoesNotConnect()
     rig.idle();
     QCOMPARE(rig.service.connectionsAccepted(), 0);
 
-    rig.station->forms().show("frmsound");
+    test::formsOf(*rig.station).show("frmsound");
     rig.control<QCheckBox>("frmsound", "chkAWEIN")->click();
     QVERIFY(rig.established());
     QCOMPARE(rig.service.loggedInClients(), 1);

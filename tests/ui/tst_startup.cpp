@@ -97,9 +97,9 @@ void TestStartup::batchFilesAndWaitsInOrder()
     // Two service steps of 1648 ms; the two status lists written on a first
     // start are each given 275 ms.
     QCOMPARE(rig.clock.waits(), (QList<int>{1648, 1648, 275, 275}));
-    QCOMPARE(rig.station->forms().caption("frmInstall"),
+    QCOMPARE(test::formsOf(*rig.station).caption("frmInstall"),
              QString("Rufana ..." + QString("...").repeated(6)));
-    QCOMPARE(rig.station->forms().text("frmInstall", "lblInst"),
+    QCOMPARE(test::formsOf(*rig.station).text("frmInstall", "lblInst"),
              QString(" Initialisierung, warten!"));
     QVERIFY(!rig.window("frmInstall")->isVisible());
 }
@@ -152,7 +152,7 @@ void TestStartup::firstStartAsksForSystemType()
     QVERIFY(rig.window("frm_sys")->isVisible());
     QVERIFY(!rig.window("frm1")->isVisible());
     QCOMPARE(rig.station->startCounter(), 0);
-    QVERIFY(rig.station->forms()
+    QVERIFY(test::formsOf(*rig.station)
                 .text("frm_sys", "lbl_sys")
                 .startsWith("Die Installation von Rufana abschließen!"));
 
@@ -201,20 +201,20 @@ void TestStartup::windowsCarryTheirNames()
     for (const char* name :
          {"frmInstall", "frm_sys", "frm1", "frm2", "frm3", "frm4", "frm5", "frm6", "FRM7",
           "frmsound", "frmKT", "frmFilter", "frmBer", "frminfo"}) {
-        QVERIFY2(rig.station->forms().isLoaded(name), name);
-        QCOMPARE(rig.station->forms().form(name)->objectName(), QString(name));
+        QVERIFY2(test::formsOf(*rig.station).isLoaded(name), name);
+        QCOMPARE(test::formsOf(*rig.station).form(name)->objectName(), QString(name));
     }
     for (const char* control : {"opt_sys1", "opt_sys2", "opt_sys3", "cmd_sys", "lbl_sys"})
-        QVERIFY2(rig.station->forms().hasControl("frm_sys", control), control);
-    QVERIFY(rig.station->forms().hasControl("frm6", "lbRX"));
-    QCOMPARE(rig.station->forms().caption("frm1"), QString("Signalgeber (BOS)"));
+        QVERIFY2(test::formsOf(*rig.station).hasControl("frm_sys", control), control);
+    QVERIFY(test::formsOf(*rig.station).hasControl("frm6", "lbRX"));
+    QCOMPARE(test::formsOf(*rig.station).caption("frm1"), QString("Signalgeber (BOS)"));
 }
 
 void TestStartup::settingsAppliedToWindows()
 {
     Rig rig;
     rig.station->start();
-    Forms& f = rig.station->forms();
+    auto f = test::formsOf(*rig.station);
     QCOMPARE(f.text("frm1", "cmd1"), QString("Aussendung Tonruf 1 (1750 Hz)"));
     QCOMPARE(f.text("frm1", "cmd2"), QString("Aussendung Tonruf 2 (2135 Hz)"));
     QCOMPARE(f.get("frm1", "fr1", "title").toString(), QString("Fünfton ZVEI1"));

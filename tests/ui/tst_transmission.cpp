@@ -128,12 +128,12 @@ void TestTransmission::fiveToneCallKeysPlaysAndReleases()
     QCOMPARE(rig.sound.playedFiles(), QStringList{rig.raWav()});
     QVERIFY(rig.tx().tmr1().isActive());
     QCOMPARE(rig.tx().tmr1().interval(), 42); // 70 ms x 6 / 10
-    QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kSpringGreen);
+    QCOMPARE(test::formsOf(*rig.station).backColor("frm1", "lblTXEIN"), test::Forms::kSpringGreen);
     rig.release();
     QVERIFY(!rig.tx().tmr1().isActive());
     QCOMPARE(rig.lineHistory(keyLine),
              (keyed ? QList<QByteArray>{"1", "0"} : QList<QByteArray>{"0"}));
-    QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kButtonFace);
+    QCOMPARE(test::formsOf(*rig.station).backColor("frm1", "lblTXEIN"), test::Forms::kButtonFace);
     QVERIFY(rig.window("frm1")->isEnabled());
     // Box command only in mode 3.
     QVERIFY(rig.lineHistory(Kind::Write).isEmpty());
@@ -248,7 +248,7 @@ void TestTransmission::badCodeIsRefusedAndReleased()
 {
     Rig rig;
     rig.configure("13 11025", "10 $R1A");
-    rig.station->forms().setText("frm1", "ed5Lk", "6x");
+    test::formsOf(*rig.station).setText("frm1", "ed5Lk", "6x");
     rig.sendFiveTone();
     QCOMPARE(rig.prompter.shown().size(), 1);
     QVERIFY(rig.sound.playedFiles().isEmpty());
@@ -302,7 +302,7 @@ void TestTransmission::remoteRequests()
     rig.station->tmr2_Timer();
     QVERIFY(!QFileInfo::exists(rig.file("ra-tx.dat")));
     QCOMPARE(QString::fromStdString(rig.encoder().FiveToneCode()), code);
-    QVERIFY(rig.station->forms().isChecked("frm1", option));
+    QVERIFY(test::formsOf(*rig.station).isChecked("frm1", option));
     QCOMPARE(rig.sound.playedFiles().contains(rig.raWav()), sends);
 }
 
@@ -335,7 +335,7 @@ void TestTransmission::sirensComputedOnlyWhenMissing()
     QCOMPARE(rig.bytes("INIsound/P.wav"), p);
     QVERIFY(rig.bytes("INIsound/F.wav") != f);
     QVERIFY(QFileInfo::exists(rig.file("INIsound/K.wav")));
-    QCOMPARE(rig.station->forms().caption("frmBer"),
+    QCOMPARE(test::formsOf(*rig.station).caption("frmBer"),
              QString(" Sir. K:  Berechnung Doppelton - Frequenzablage: +5,0%"));
     QVERIFY(!rig.window("frmBer")->isVisible());
 }
@@ -368,7 +368,7 @@ void TestTransmission::remoteToneCallIsSentAndReleased()
     // Nothing stays marked busy: an FMS telegram right after goes out.
     QVERIFY(!rig.control<QPushButton>("frm1", "cmd1")->isDown());
     QCOMPARE(rig.window("frm1")->property("busy").toBool(), false);
-    QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kButtonFace);
+    QCOMPARE(test::formsOf(*rig.station).backColor("frm1", "lblTXEIN"), test::Forms::kButtonFace);
     rig.serial.clearEvents();
     rig.station->fms().pressAndRelease();
     QCOMPARE(rig.lineHistory(Kind::Write), QList<QByteArray>{"$R1mD866003131\r"});
@@ -391,7 +391,7 @@ void TestTransmission::unwritableFileReleasesAndRemoteControlGoesOn()
     QVERIFY(!rig.tx().tmr1().isActive());
     QVERIFY(rig.tx().tmr4().isActive());
     QVERIFY(rig.window("frm1")->isEnabled());
-    QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kButtonFace);
+    QCOMPARE(test::formsOf(*rig.station).backColor("frm1", "lblTXEIN"), test::Forms::kButtonFace);
 
     // Writable again: the next request is taken and sent.
     QVERIFY(QDir(rig.raWav()).removeRecursively());
@@ -411,9 +411,9 @@ void TestTransmission::deadBoxPortIsShownAndReleased()
     QCOMPARE(rig.prompter.shown().size(), 1);
     const QString text = rig.prompter.shown()[0].text;
     QVERIFY2(text.contains("Kein Anschluß") && text.contains("Schreiben"), qPrintable(text));
-    QVERIFY(rig.station->forms().caption("frm6").startsWith(" Kein Anschluß:"));
+    QVERIFY(test::formsOf(*rig.station).caption("frm6").startsWith(" Kein Anschluß:"));
     QVERIFY(!rig.tx().tmr1().isActive());
-    QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kButtonFace);
+    QCOMPARE(test::formsOf(*rig.station).backColor("frm1", "lblTXEIN"), test::Forms::kButtonFace);
     QCOMPARE(rig.lineHistory(Kind::Dtr), (QList<QByteArray>{"1", "0"}));
     // The reason is told once; the mode line keeps it until a write works.
     rig.sendFiveTone();
@@ -421,7 +421,7 @@ void TestTransmission::deadBoxPortIsShownAndReleased()
     rig.serial.failWrites(false);
     rig.sendFiveTone();
     QCOMPARE(rig.lineHistory(Kind::Write), QList<QByteArray>{"$R1t060000\r"});
-    QVERIFY(rig.station->forms().caption("frm6").startsWith(" Auswerter"));
+    QVERIFY(test::formsOf(*rig.station).caption("frm6").startsWith(" Auswerter"));
 }
 
 void TestTransmission::noSoundOutputIsShownAndReleased()
@@ -433,10 +433,10 @@ void TestTransmission::noSoundOutputIsShownAndReleased()
     QCOMPARE(rig.prompter.shown().size(), 1);
     QVERIFY2(rig.prompter.shown()[0].text.contains("Keine Tonausgabe"),
              qPrintable(rig.prompter.shown()[0].text));
-    QVERIFY(rig.station->forms().caption("frm6").startsWith(" Keine Tonausgabe:"));
+    QVERIFY(test::formsOf(*rig.station).caption("frm6").startsWith(" Keine Tonausgabe:"));
     QCOMPARE(rig.lineHistory(Kind::Dtr), (QList<QByteArray>{"1", "0"}));
     QVERIFY(!rig.tx().tmr1().isActive());
-    QCOMPARE(rig.station->forms().backColor("frm1", "lblTXEIN"), Forms::kButtonFace);
+    QCOMPARE(test::formsOf(*rig.station).backColor("frm1", "lblTXEIN"), test::Forms::kButtonFace);
     QVERIFY(!QFileInfo::exists(rig.file("RA-RX.dat")));
 }
 
@@ -509,7 +509,7 @@ void TestTransmission::secondRequestOfAFileIsTaken()
     rig.release();
     rig.station->tmr2_Timer();
     QVERIFY(rig.bytes("RA-RX.dat").endsWith("54321\r\n"));
-    QVERIFY(rig.station->forms().isChecked("frm1", "opt2"));
+    QVERIFY(test::formsOf(*rig.station).isChecked("frm1", "opt2"));
     QVERIFY(!QFileInfo::exists(rig.file("ra-tx.dat")));
 }
 

@@ -9,6 +9,9 @@ class SystemChoiceView
 {
 public:
     virtual ~SystemChoiceView() = default;
+
+    // What the operator is asked to do before confirming with OK.
+    virtual void setInstruction(const QString& text) = 0;
 };
 
 } // namespace rufana

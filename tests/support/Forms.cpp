@@ -1,32 +1,23 @@
-#include "app/Forms.h"
+#include "support/Forms.h"
 
 #include <QMetaObject>
 #include <QPoint>
 #include <QSize>
 #include <cmath>
 
-namespace rufana {
+namespace rufana::test {
 
 QObject* Forms::load(const QString& name)
 {
-    if (QObject* f = m_forms.value(name))
-        return f;
-    QObject* f = m_loader ? m_loader(name) : nullptr;
+    QObject* f = m_lookup(name, true);
     if (!f)
         throw MissingControl("unknown window " + name.toStdString());
-    f->setObjectName(name);
-    m_forms.insert(name, f);
     return f;
-}
-
-void Forms::clear()
-{
-    m_forms.clear();
 }
 
 QObject* Forms::form(const QString& name) const
 {
-    QObject* f = m_forms.value(name);
+    QObject* f = m_lookup(name, false);
     if (!f)
         throw MissingControl("window not loaded: " + name.toStdString());
     return f;
@@ -46,7 +37,7 @@ QObject* Forms::control(const QString& formName, const QString& controlName) con
 
 bool Forms::hasControl(const QString& formName, const QString& controlName) const
 {
-    QObject* f = m_forms.value(formName);
+    QObject* f = m_lookup(formName, false);
     return f && f->findChild<QObject*>(controlName);
 }
 
@@ -59,7 +50,7 @@ void Forms::set(const QString& formName, const QString& controlName, const char*
                 const QVariant& value)
 {
     QObject* c = control(formName, controlName);
-    // The station's own dynamic properties; any other name must be a real
+    // The windows' own dynamic properties; any other name must be a real
     // Qt property, so a misspelt one is caught instead of silently added.
     static const QByteArrayList kDynamic = {"busy", "backColor", "pressed"};
     if (c->metaObject()->indexOfProperty(property) < 0 && !kDynamic.contains(property))
@@ -198,4 +189,4 @@ int Forms::widthTwips(const QString& formName) const
     return toTwips(formProperty(formName, "size").toSize().width());
 }
 
-} // namespace rufana
+} // namespace rufana::test

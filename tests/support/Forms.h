@@ -1,46 +1,39 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <stdexcept>
 
-namespace rufana {
+namespace rufana::test {
 
-// The station's windows as the handlers see them: loaded once by name, their
-// controls found by objectName and driven through Qt properties. This keeps
-// the handlers free of widget headers, so they read like the behaviour they
-// implement ("frmInstall.lblInst = ...") and run unchanged against real
-// windows offscreen in tests.
-//
-// A name that does not exist is a programming error: it throws
-// MissingControl, which the event loop reports as "Fehler".
+// The station's windows as a widget-level test sees them: found by their
+// objectName, their controls by objectName, and read or driven through Qt
+// properties, the way an operator's documentation names them. A name that
+// does not exist fails the test loudly (MissingControl) instead of passing
+// by accident.
 class Forms
 {
 public:
-    // Creates the window of the given objectName (the window layer decides the
-    // class). Returns nullptr for names it does not know.
-    using Loader = std::function<QObject*(const QString& name)>;
+    // The window of the given objectName; with make, made when it does not
+    // exist yet. nullptr for a window that does not exist (or no such name).
+    using Lookup = std::function<QObject*(const QString& name, bool make)>;
 
     struct MissingControl : std::runtime_error
     {
         using std::runtime_error::runtime_error;
     };
 
-    explicit Forms(Loader loader = {}) : m_loader(std::move(loader)) {}
-    // The windows belong to the window layer, not to the registry.
-    ~Forms() = default;
-    Forms(const Forms&) = delete;
-    Forms& operator=(const Forms&) = delete;
+    // The windows belong to the window layer; this only finds them.
+    Forms(Lookup lookup, double twipsPerPixel)
+        : m_lookup(std::move(lookup)), m_twipsPerPixel(twipsPerPixel)
+    {
+    }
 
-    void setLoader(Loader loader) { m_loader = std::move(loader); }
-    void clear();
-
-    // Loads the window when it is not loaded yet; returns it.
+    // Makes the window when it does not exist yet; returns it.
     QObject* load(const QString& name);
-    bool isLoaded(const QString& name) const { return m_forms.contains(name); }
+    bool isLoaded(const QString& name) const { return m_lookup(name, false) != nullptr; }
     QObject* form(const QString& name) const;
     QObject* control(const QString& formName, const QString& controlName) const;
     bool hasControl(const QString& formName, const QString& controlName) const;
@@ -73,7 +66,6 @@ public:
 
     // Window geometry in twips (the unit of stored positions); the window
     // layer converts with the screen's logical DPI.
-    void setTwipsPerPixel(double twipsPerPixel) { m_twipsPerPixel = twipsPerPixel; }
     double twipsPerPixel() const { return m_twipsPerPixel; }
     int toPixels(int twips) const;
     int toTwips(int pixels) const;
@@ -87,9 +79,8 @@ public:
     int widthTwips(const QString& formName) const;
 
 private:
-    Loader m_loader;
-    QHash<QString, QObject*> m_forms;
-    double m_twipsPerPixel = 15.0; // 96 dpi
+    Lookup m_lookup;
+    double m_twipsPerPixel;
 };
 
-} // namespace rufana
+} // namespace rufana::test
