@@ -84,6 +84,7 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     connect(&m_tmr2, &QTimer::timeout, this, &Station::tmr2_Timer);
     m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
     m_tmrinfo.setObjectName(QStringLiteral("tmrinfo"));
+    m_tmrinfo.setParent(this);
     m_tx = std::make_unique<Transmitter>(Transmitter::Deps{
         .settings = m_settings,
         .paths = m_paths,

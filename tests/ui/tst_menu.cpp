@@ -350,13 +350,12 @@ void TestMenu::aboutWindowBesideMainWindow()
 {
     Rig rig;
     rig.station->start();
-    QTimer tmrinfo;
-    tmrinfo.setObjectName("tmrinfo");
-    tmrinfo.setParent(rig.station.get());
-    tmrinfo.start(300);
+    // The end phase's timer would hide the about window early.
+    auto* tmrinfo = rig.station->findChild<QTimer*>("tmrinfo");
+    QVERIFY(tmrinfo);
+    tmrinfo->start(300);
     rig.choose(16);
-    QVERIFY(!tmrinfo.isActive());
-    tmrinfo.setParent(nullptr);
+    QVERIFY(!tmrinfo->isActive());
     QVERIFY(rig.visible("frminfo"));
     auto f = test::formsOf(*rig.station);
     QCOMPARE(f.leftTwips("frminfo"), f.leftTwips("frm1") + 600);
