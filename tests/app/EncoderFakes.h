@@ -4,6 +4,7 @@
 // (FiveToneEncoder, FmsControl): what a window would show is kept in plain
 // members, and every request to the transmitter is one line of a log.
 
+#include "FakeFrame.h"
 #include "app/FiveToneEncoder.h"
 #include "app/FmsControl.h"
 #include "app/views/FiveToneView.h"
@@ -13,53 +14,12 @@
 #include "app/views/StatusPickerView.h"
 #include "app/views/ToneParameterView.h"
 #include "app/views/TransmitKeysView.h"
-#include "app/views/WindowFrame.h"
 
 #include <QStringList>
 #include <array>
 #include <map>
 
 namespace rufana::test {
-
-struct FakeWindowFrame : WindowFrame
-{
-    bool visible = false;
-    bool enabled = true;
-    bool busy = false;
-    int raised = 0;
-    QString title;
-    int left = 0, top = 0, width = 0, height = 0;
-    // Every setEnabled in order: a window locked during a transmission
-    // shows as false, true.
-    QList<bool> enabledHistory;
-
-    void show() override { visible = true; }
-    void hide() override { visible = false; }
-    void raise() override { ++raised; }
-    bool isVisible() const override { return visible; }
-    QString caption() const override { return title; }
-    void setCaption(const QString& text) override { title = text; }
-    void setEnabled(bool on) override
-    {
-        enabled = on;
-        enabledHistory.append(on);
-    }
-    void setBusy(bool on) override { busy = on; }
-    int leftTwips() const override { return left; }
-    int topTwips() const override { return top; }
-    int widthTwips() const override { return width; }
-    int heightTwips() const override { return height; }
-    void moveTwips(int l, int t) override
-    {
-        left = l;
-        top = t;
-    }
-    void resizeTwips(int w, int h) override
-    {
-        width = w;
-        height = h;
-    }
-};
 
 struct FakeFiveToneView : FiveToneView
 {

@@ -3,11 +3,11 @@
 // Recording stand-ins for the evaluator's windows: each keeps what the
 // controller last showed, so a test reads the window's state without widgets.
 
+#include "FakeFrame.h"
 #include "app/views/EvaluatorView.h"
 #include "app/views/FilterView.h"
 #include "app/views/LogViewerView.h"
 #include "app/views/ServiceWindowView.h"
-#include "app/views/WindowFrame.h"
 
 #include <QList>
 #include <QMap>
@@ -15,42 +15,6 @@
 #include <array>
 
 namespace rufana::test {
-
-struct FakeFrame final : WindowFrame
-{
-    bool visible = false;
-    int raised = 0;
-    QString title;
-    bool enabled = true;
-    bool busy = false;
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    void show() override { visible = true; }
-    void hide() override { visible = false; }
-    void raise() override { ++raised; }
-    bool isVisible() const override { return visible; }
-    QString caption() const override { return title; }
-    void setCaption(const QString& text) override { title = text; }
-    void setEnabled(bool on) override { enabled = on; }
-    void setBusy(bool on) override { busy = on; }
-    int leftTwips() const override { return left; }
-    int topTwips() const override { return top; }
-    int widthTwips() const override { return width; }
-    int heightTwips() const override { return height; }
-    void moveTwips(int l, int t) override
-    {
-        left = l;
-        top = t;
-    }
-    void resizeTwips(int w, int h) override
-    {
-        width = w;
-        height = h;
-    }
-};
 
 struct FakeEvaluatorView final : EvaluatorView
 {

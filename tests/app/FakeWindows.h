@@ -3,6 +3,7 @@
 // Fake views for the main window's controllers: each one records what the
 // controller showed, so a test reads the window's state without widgets.
 
+#include "FakeFrame.h"
 #include "app/views/AboutView.h"
 #include "app/views/EvaluatorView.h"
 #include "app/views/MainView.h"
@@ -14,31 +15,6 @@
 #include <set>
 
 namespace rufana::test {
-
-struct FakeFrame : WindowFrame
-{
-    bool visible = false;
-    bool enabled = true;
-    bool busy = false;
-    int raised = 0;
-    QString text;
-    int left = 0, top = 0, width = 6000, height = 3000;
-
-    void show() override { visible = true; }
-    void hide() override { visible = false; }
-    void raise() override { ++raised; }
-    bool isVisible() const override { return visible; }
-    QString caption() const override { return text; }
-    void setCaption(const QString& t) override { text = t; }
-    void setEnabled(bool on) override { enabled = on; }
-    void setBusy(bool b) override { busy = b; }
-    int leftTwips() const override { return left; }
-    int topTwips() const override { return top; }
-    int widthTwips() const override { return width; }
-    int heightTwips() const override { return height; }
-    void moveTwips(int l, int t) override { left = l, top = t; }
-    void resizeTwips(int w, int h) override { width = w, height = h; }
-};
 
 // The indicators as a window shows them; unset: never coloured.
 struct FakeIndicators

@@ -22,8 +22,8 @@ struct Encoder
     FakeFiveToneView view;
     FakeTransmitKeys keys;
     FakeToneParameterView toneParameters;
-    FakeWindowFrame mainWindow;
-    FakeWindowFrame toneParameterWindow;
+    FakeFrame mainWindow;
+    FakeFrame toneParameterWindow;
     int fmsPresses = 0;
     std::unique_ptr<FiveToneEncoder> encoder;
 

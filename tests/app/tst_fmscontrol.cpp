@@ -34,7 +34,7 @@ struct Fms
     FakeKeypadView keypad;
     FakeStatusPickerView picker;
     FakeShortTextView shortText;
-    FakeWindowFrame mainWindow, toneParameterWindow, keypadWindow, pickerWindow, shortTextWindow;
+    FakeFrame mainWindow, toneParameterWindow, keypadWindow, pickerWindow, shortTextWindow;
     std::unique_ptr<FmsControl> fms;
 
     Fms()

@@ -2,6 +2,7 @@
 // every path it can take (refused, a file that cannot be written, a sound
 // output or serial port that fails, an exception), failures are told once in
 // German, and a call that went out is left to its release timer.
+#include "FakeFrame.h"
 #include "app/TransmitGuard.h"
 #include "app/Transmitter.h"
 #include "platform/Clock.h"
@@ -24,6 +25,7 @@ using namespace rufana;
 namespace {
 
 using Kind = MemorySerialLine::Event::Kind;
+using test::FakeFrame;
 
 struct FakeKeys : TransmitKeysView
 {
@@ -35,29 +37,6 @@ struct FakeKeys : TransmitKeysView
     void setFmsKeyPressed(bool pressed) override { fms = pressed; }
     void setToneCallKeyDown(int n, bool down) override { toneCall[n - 1] = down; }
     bool anyDown() const { return send || fms || toneCall[0] || toneCall[1]; }
-};
-
-struct FakeFrame : WindowFrame
-{
-    bool visible = true;
-    bool enabled = true;
-    bool busy = false;
-    QString title;
-    int left = 0, top = 0, width = 0, height = 0;
-    void show() override { visible = true; }
-    void hide() override { visible = false; }
-    void raise() override {}
-    bool isVisible() const override { return visible; }
-    QString caption() const override { return title; }
-    void setCaption(const QString& text) override { title = text; }
-    void setEnabled(bool on) override { enabled = on; }
-    void setBusy(bool on) override { busy = on; }
-    int leftTwips() const override { return left; }
-    int topTwips() const override { return top; }
-    int widthTwips() const override { return width; }
-    int heightTwips() const override { return height; }
-    void moveTwips(int l, int t) override { left = l, top = t; }
-    void resizeTwips(int w, int h) override { width = w, height = h; }
 };
 
 // A transmitter on fakes in a temporary station directory, mode 1 (keyed
