@@ -5,6 +5,17 @@
 
 namespace rufana {
 
+MessageBoxPrompter::~MessageBoxPrompter()
+{
+    for (const QPointer<QMessageBox>& message : m_open) {
+        if (message && message->isVisible()) {
+            // Shown again as a modal box: modality takes effect on showing.
+            message->hide();
+            message->exec();
+        }
+    }
+}
+
 Prompter::Answer MessageBoxPrompter::ask(const QString& text, const QString& title, Buttons buttons,
                                          int defaultButton)
 {
@@ -18,6 +29,8 @@ Prompter::Answer MessageBoxPrompter::ask(const QString& text, const QString& tit
         message->setAttribute(Qt::WA_QuitOnClose, false);
         message->setModal(false);
         message->show();
+        m_open.removeAll(nullptr);
+        m_open.append(message);
         return Answer::Ok;
     }
     QMessageBox box(m_parent);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -41,16 +43,22 @@ public:
 
 // QMessageBox. A message is shown without a modal loop while the event loop
 // runs; before it runs (start-up, or a start that fails) nothing else could
-// go on anyway, and the message waits to be read.
+// go on anyway, and the message waits to be read. Messages still open when
+// the prompter goes (the program ends, its station already gone) are waited
+// for, so a last word such as "settings not saved" is read, not lost.
 class MessageBoxPrompter final : public Prompter
 {
 public:
     explicit MessageBoxPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
+    ~MessageBoxPrompter() override;
+    MessageBoxPrompter(const MessageBoxPrompter&) = delete;
+    MessageBoxPrompter& operator=(const MessageBoxPrompter&) = delete;
     Answer ask(const QString& text, const QString& title, Buttons buttons,
                int defaultButton) override;
 
 private:
     QWidget* m_parent;
+    QList<QPointer<QMessageBox>> m_open;
 };
 
 // Test double: answers from a script (Ok / the default when it runs dry) and

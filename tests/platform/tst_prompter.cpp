@@ -43,6 +43,7 @@ private slots:
     void messageBeforeTheEventLoopWaits();
     void messageInTheEventLoopHoldsNothingUp();
     void questionWaitsForItsAnswer();
+    void messageOpenAtTheEndIsWaitedFor();
 };
 
 void TestPrompter::messageBeforeTheEventLoopWaits()
@@ -115,6 +116,26 @@ void TestPrompter::questionWaitsForItsAnswer()
     loop.exec();
     QVERIFY(sawModal);
     QCOMPARE(answer, Prompter::Answer::No);
+}
+
+void TestPrompter::messageOpenAtTheEndIsWaitedFor()
+{
+    bool sawModal = false;
+    {
+        MessageBoxPrompter real;
+        Prompter& prompter = real;
+        QEventLoop loop;
+        QTimer::singleShot(0, [&] {
+            prompter.inform("Die Einstellungen konnten nicht gespeichert werden", "Rufana Hinweis");
+            loop.quit();
+        });
+        loop.exec();
+        QCOMPARE(openBoxes().size(), 1);
+        // The program ends: the last message is read before it goes.
+        answerModalLater(50, QMessageBox::Ok, &sawModal);
+    }
+    QVERIFY(sawModal);
+    QTRY_VERIFY(openBoxes().isEmpty());
 }
 
 int main(int argc, char** argv)
