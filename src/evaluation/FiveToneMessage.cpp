@@ -47,19 +47,26 @@ FormattedMessage FormatFiveTone(std::string_view line, const FormatContext& cont
     if (!detail::isDigit(callKind))
         return detail::rawMessage(body, "Rufart an Stelle 24 ung\xFCltig");
 
+    return FormatFiveToneCode(code, callKind, at(body, 16) - '0', body, context);
+}
+
+FormattedMessage FormatFiveToneCode(std::string_view code, char callKind, int channel,
+                                    std::string_view edRX, const FormatContext& context)
+{
     FormattedMessage message;
     message.kind = MessageKind::FiveTone;
-    message.edRX = std::string(body);
-    message.channel = at(body, 16) - '0';
+    message.edRX = std::string(edRX);
+    message.channel = channel;
 
-    const std::string displayCode = code.substr(0, 2) + "-" + code.substr(2, 3);
+    const std::string displayCode =
+        std::string(code.substr(0, 2)) + "-" + std::string(code.substr(2, 3));
     message.sessionLine = FinalLine(displayCode, message.channel, context.now);
     message.extraText = std::string(FiveToneExtraText(callKind));
 
     if (!context.switches.fiveToneOutput)
         return message;
 
-    message.filterCode = code;
+    message.filterCode = std::string(code);
     message.displayCode = displayCode;
     static const FilterList kNoRows;
     message.displayStepReached = PassFilter(context.filterList ? *context.filterList : kNoRows,

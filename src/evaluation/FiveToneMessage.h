@@ -21,4 +21,10 @@ std::string_view FiveToneExtraText(char callKind);
 
 FormattedMessage FormatFiveTone(std::string_view line, const FormatContext& context);
 
+// A five-tone code of five characters already checked, from whichever
+// receiver heard it (service channels 0-5, the box's 6 and 7); edRX is the
+// line as it came.
+FormattedMessage FormatFiveToneCode(std::string_view code, char callKind, int channel,
+                                    std::string_view edRX, const FormatContext& context);
+
 } // namespace rufana::evaluation

@@ -93,6 +93,7 @@ enum class MessageKind
     FiveTone,
     Fms,
     Pocsag,
+    ToneCall, // "Tonruf I" / "Tonruf II" from the box
 };
 
 // "C0071065" with status 0 or 1 hides or shows the evaluator window.
