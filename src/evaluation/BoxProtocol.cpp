@@ -245,6 +245,36 @@ std::vector<DisplayLine> BoxShortTextLines(const BoxLine& line, const LocalDateT
     return lines;
 }
 
+std::array<bool, 4> RspIndicatorsLit(const std::array<int, 4>& pins,
+                                     const std::array<int, 4>& polarity, ModemInputs inputs)
+{
+    std::array<bool, 4> lit{};
+    for (std::size_t i = 0; i < lit.size(); ++i) {
+        std::optional<bool> state;
+        switch (pins[i]) {
+        case 1:
+            state = inputs.dcd;
+            break;
+        case 2:
+        case 6:
+            state = inputs.dsr;
+            break;
+        case 3:
+        case 8:
+            state = inputs.cts;
+            break;
+        case 4:
+        case 9:
+            state = inputs.ri;
+            break;
+        default:
+            break;
+        }
+        lit[i] = state && *state == (polarity[i] == 1);
+    }
+    return lit;
+}
+
 std::vector<DisplayLine> RemoteShortTextLines(std::string_view line)
 {
     std::vector<DisplayLine> lines;

@@ -2,6 +2,7 @@
 
 #include "evaluation/MessageFormat.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -88,6 +89,24 @@ FormattedMessage FormatBoxFiveTone(const BoxLine& line, const FormatContext& con
 // Kind 6 and the "EC" confirmation: the lines of a received or confirmed
 // short text, for the output gate.
 std::vector<DisplayLine> BoxShortTextLines(const BoxLine& line, const LocalDateTime& now);
+// The modem input lines of the box's port.
+struct ModemInputs
+{
+    bool dcd = false;
+    bool dsr = false;
+    bool cts = false;
+    bool ri = false;
+};
+
+// The four RSP indicators (a receiver's squelch or a relay wired to an
+// input line of the port). Each names its input by a digit of settings line
+// 47: the connector pin 1, 6, 8 or 9 (DCD, DSR, CTS, RI), or the same lines
+// counted 1 to 4; a digit naming no line leaves its indicator off. An
+// indicator is lit when the line's state equals its polarity digit of line
+// 48 (1 normal, 0 inverted).
+std::array<bool, 4> RspIndicatorsLit(const std::array<int, 4>& pins,
+                                     const std::array<int, 4>& polarity, ModemInputs inputs);
+
 // A long line of the remote request file, shown as the box would confirm a
 // short text it sent: a confirmation line, then the text from position 14
 // converted back as a received short text is.

@@ -58,6 +58,8 @@ private slots:
     void toneCallsAndFiveToneCalls();
     void shortTextAndItsConfirmation();
     void remoteShortText();
+    void rspIndicators_data();
+    void rspIndicators();
 };
 
 void TestBoxProtocol::assemblesLinesSplitAtEveryPosition()
@@ -226,6 +228,45 @@ void TestBoxProtocol::remoteShortText()
                              "    Gr\xFC\xDF"
                              "e",
                              "    Ende"}));
+}
+
+void TestBoxProtocol::rspIndicators_data()
+{
+    QTest::addColumn<QString>("pins");
+    QTest::addColumn<QString>("polarity");
+    QTest::addColumn<QString>("lit");
+    // Inputs below: DCD on, DSR off, CTS on, RI off.
+    QTest::newRow("lines counted 1-4") << "1234"
+                                       << "1111"
+                                       << "1010";
+    QTest::newRow("connector pins") << "1689"
+                                    << "1111"
+                                    << "1010";
+    QTest::newRow("inverted") << "1234"
+                              << "0000"
+                              << "0101";
+    QTest::newRow("reordered, mixed") << "3141"
+                                      << "1001"
+                                      << "1011";
+    QTest::newRow("no such pin") << "0575"
+                                 << "1111"
+                                 << "0000";
+}
+
+void TestBoxProtocol::rspIndicators()
+{
+    QFETCH(QString, pins);
+    QFETCH(QString, polarity);
+    std::array<int, 4> p{}, pol{};
+    for (int i = 0; i < 4; ++i) {
+        p[i] = pins[i].digitValue();
+        pol[i] = polarity[i].digitValue();
+    }
+    const std::array<bool, 4> lit = RspIndicatorsLit(p, pol, {true, false, true, false});
+    QString shown;
+    for (bool on : lit)
+        shown += on ? '1' : '0';
+    QTEST(shown, "lit");
 }
 
 QTEST_APPLESS_MAIN(TestBoxProtocol)
