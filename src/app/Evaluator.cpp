@@ -2,6 +2,7 @@
 
 #include "app/Text1252.h"
 #include "evaluation/AlarmLog.h"
+#include "evaluation/FmsMessage.h"
 #include "evaluation/OutputGate.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -75,6 +76,15 @@ LocalDateTime Evaluator::now() const
 void Evaluator::prepare()
 {
     m_day = dayNumber(now());
+    m_knownIdentifiers.clear();
+    const DataFiles& data = m_deps.data;
+    for (const NameList* list : {&data.feuer, &data.rdh, &data.tor, &data.person}) {
+        for (const NameRecord& record : list->records) {
+            const std::string code = applyNameRecord(record.text).fmsStartCode;
+            if (code.size() >= 8)
+                m_knownIdentifiers.insert(code.substr(0, 8));
+        }
+    }
     for (int position = 1; position <= kAlarmSoundPosition; ++position)
         showSwitch(position);
     m_filter->prepare();
@@ -150,6 +160,58 @@ void Evaluator::handleServiceLine(const std::string& line)
     m_deps.repaint();
 }
 
+void Evaluator::handleBoxLine(const evaluation::BoxLine& line)
+{
+    using Kind = evaluation::BoxLineKind;
+    const evaluation::FormatContext context = formatContext();
+    evaluation::FormattedMessage message;
+    switch (line.kind) {
+    case Kind::Squelch:
+        return;
+    case Kind::ShortText:
+    case Kind::ShortTextConfirmation: {
+        m_deps.showRaw(fromCp1252(std::string(evaluation::LineBody(line.text))));
+        if (line.kind == Kind::ShortTextConfirmation && m_deps.shortTextConfirmed)
+            m_deps.shortTextConfirmed();
+        for (const evaluation::DisplayLine& shown : evaluation::BoxShortTextLines(line, now()))
+            outputLine(shown, {}, switchOn(kAlarmSoundPosition));
+        m_deps.repaint();
+        return;
+    }
+    case Kind::Fms:
+        message = evaluation::FormatBoxFms(line.text, line.channel, context);
+        if (message.boxAnswerCommand) {
+            Settings& s = m_deps.settings;
+            // The box answers on the channel it heard the telegram on; the
+            // answer is due once, however the write went.
+            s.acknowledgementState = 2;
+            if (m_deps.sendBoxCommand)
+                m_deps.sendBoxCommand(*message.boxAnswerCommand);
+            s.acknowledgementState = 1;
+        }
+        break;
+    case Kind::ToneCall:
+        message = evaluation::FormatBoxToneCall(line, context);
+        break;
+    case Kind::FiveTone:
+        message = evaluation::FormatBoxFiveTone(line, context);
+        break;
+    }
+    m_deps.showRaw(fromCp1252(message.edRX));
+    if (message.kind == evaluation::MessageKind::Raw)
+        return;
+    output(message);
+    if (!message.receiverLabel.empty() && m_deps.showReceiverLine)
+        m_deps.showReceiverLine(line.channel, fromCp1252(message.receiverLabel));
+    m_deps.repaint();
+}
+
+void Evaluator::showRemoteShortText(const std::string& line)
+{
+    for (const evaluation::DisplayLine& shown : evaluation::RemoteShortTextLines(line))
+        outputLine(shown, {}, switchOn(kAlarmSoundPosition));
+}
+
 void Evaluator::acknowledge(const std::string& line)
 {
     Settings& s = m_deps.settings;
@@ -180,8 +242,9 @@ void Evaluator::output(const evaluation::FormattedMessage& message)
     case evaluation::WindowCommand::None:
         break;
     }
+    const bool alarmSound = alarmSoundFor(message);
     for (const evaluation::DisplayLine& line : message.lines)
-        outputLine(line, message.extraText);
+        outputLine(line, message.extraText, alarmSound);
     // The filter step and the POCSAG text step pause the box poll and start
     // it again when they are done.
     const bool pocsagShown =
@@ -192,10 +255,21 @@ void Evaluator::output(const evaluation::FormattedMessage& message)
 
 void Evaluator::outputStationLine(const std::string& line1252)
 {
-    outputLine({line1252, evaluation::kNoChannel}, {});
+    outputLine({line1252, evaluation::kNoChannel}, {}, switchOn(kAlarmSoundPosition));
 }
 
-void Evaluator::outputLine(const evaluation::DisplayLine& line, std::string_view extraText)
+bool Evaluator::alarmSoundFor(const evaluation::FormattedMessage& message) const
+{
+    if (!switchOn(kAlarmSoundPosition))
+        return false;
+    if (m_deps.wakeTonesOn && !m_deps.wakeTonesOn() &&
+        evaluation::IsWakeToneMessage(message, m_knownIdentifiers))
+        return false;
+    return true;
+}
+
+void Evaluator::outputLine(const evaluation::DisplayLine& line, std::string_view extraText,
+                           bool alarmSound)
 {
     const Settings& s = m_deps.settings;
     const evaluation::SourceSwitches sources{m_deps.evaluationActive(), s.operatingMode >= 2};
@@ -203,7 +277,7 @@ void Evaluator::outputLine(const evaluation::DisplayLine& line, std::string_view
     // after midnight opens the new day's logs.
     const std::string yymmdd = now().yymmdd();
     const evaluation::GateDecision gate =
-        evaluation::OutputGate(line, sources, switchOn(kAlarmSoundPosition), yymmdd, extraText);
+        evaluation::OutputGate(line, sources, alarmSound, yymmdd, extraText);
     if (!gate.output)
         return;
 

@@ -5,6 +5,7 @@
 #include "app/ViewRef.h"
 #include "app/views/EvaluatorView.h"
 #include "app/views/WindowFrame.h"
+#include "evaluation/BoxProtocol.h"
 #include "evaluation/MessageFormat.h"
 
 #include <QObject>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -66,6 +68,17 @@ public:
         std::function<void(const std::string&)> sendFmsAnswer;
         // edRX of the decoder-service window.
         std::function<void(const QString&)> showRaw;
+        // A command line for the box (without its CR); false when the port
+        // failed.
+        std::function<bool(const std::string&)> sendBoxCommand = {};
+        // The wake-tone switch (menu 35): tone calls, requests to speak and
+        // unknown vehicles ring only while it is on.
+        std::function<bool()> wakeTonesOn = {};
+        // A box line was shown: its code beside the receiver's indicator
+        // (channel 6 or 7).
+        std::function<void(int channel, const QString& code)> showReceiverLine = {};
+        // The box confirmed a short text ("EC").
+        std::function<void()> shortTextConfirmed = {};
         // Writes ini.dat.
         std::function<void()> saveSettings;
         // Lets pending window events run after a message was shown.
@@ -97,6 +110,11 @@ public:
     // A "300", "310" or "320:" line from the decoder service (1252 bytes,
     // with or without its line end).
     void handleServiceLine(const std::string& line);
+    // A line of the serial box (not a squelch report), as BoxLink read it.
+    void handleBoxLine(const evaluation::BoxLine& line);
+    // A long line of the remote request file, shown as the box would show
+    // the short text it sent.
+    void showRemoteShortText(const std::string& line);
     // tmr2's evaluator duty: the change of day.
     void tmr2_Timer();
 
@@ -142,7 +160,9 @@ private:
     evaluation::FormatContext formatContext() const;
     void acknowledge(const std::string& line);
     void output(const evaluation::FormattedMessage& message);
-    void outputLine(const evaluation::DisplayLine& line, std::string_view extraText);
+    void outputLine(const evaluation::DisplayLine& line, std::string_view extraText,
+                    bool alarmSound);
+    bool alarmSoundFor(const evaluation::FormattedMessage& message) const;
     void showSwitch(int position);
     void midnight();
 
@@ -154,6 +174,9 @@ private:
     // 00:00:00 must not make tmr2 miss the change.
     std::optional<int> m_day; // year * 10000 + month * 100 + day
     std::string m_lastWriteError;
+    // The FMS identifiers of the name lists: a vehicle not among them
+    // announces itself as a stranger ("Fremdanmeldung").
+    std::set<std::string> m_knownIdentifiers;
 };
 
 } // namespace rufana

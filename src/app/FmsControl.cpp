@@ -89,7 +89,8 @@ FmsControl::FmsControl(Deps deps)
       m_mainWindow(std::move(deps.mainWindow)),
       m_toneParameterWindow(std::move(deps.toneParameterWindow)),
       m_keypadWindow(std::move(deps.keypadWindow)), m_pickerWindow(std::move(deps.pickerWindow)),
-      m_shortTextWindow(std::move(deps.shortTextWindow))
+      m_shortTextWindow(std::move(deps.shortTextWindow)),
+      m_awaitBoxConfirmation(std::move(deps.awaitBoxConfirmation))
 {
 }
 
@@ -552,8 +553,11 @@ void FmsControl::cmdKTsenden_MouseUp()
             tell(converted.error);
         } else {
             if (m_transmit->writeToBox(Mid(m_settings.ugaAddress, 1, 3) + "K" + address +
-                                       trim(*converted.text) + "\r"))
+                                       trim(*converted.text) + "\r")) {
                 m_clock.wait(kBoxShortTextMs);
+                if (m_awaitBoxConfirmation)
+                    m_awaitBoxConfirmation();
+            }
             showSendKey(false);
         }
     } else {

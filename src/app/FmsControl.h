@@ -81,6 +81,8 @@ public:
         ViewRef<WindowFrame> keypadWindow;        // frm3
         ViewRef<WindowFrame> pickerWindow;        // frm4
         ViewRef<WindowFrame> shortTextWindow;     // frmKT
+        // The box took a short text: its confirmation is awaited (tmrTX).
+        std::function<void()> awaitBoxConfirmation = {};
     };
     explicit FmsControl(Deps deps);
     ~FmsControl() override;
@@ -182,6 +184,7 @@ private:
     ViewRef<WindowFrame> m_keypadWindow;
     ViewRef<WindowFrame> m_pickerWindow;
     ViewRef<WindowFrame> m_shortTextWindow;
+    std::function<void()> m_awaitBoxConfirmation;
 
     // BOS to status, one character each as typed (1252), by FmsField.
     std::array<std::string, 9> m_characters{};

@@ -64,6 +64,8 @@ ModeLine ModeLine::compute(int mode, bool evaluatorOn, bool fastLine, const QStr
         }
         break;
     }
+    if (fault == kPortFault && mode >= 2)
+        m.awUGA = kRed;
     if (!fault.isEmpty())
         m.caption = QStringLiteral(" ") + fault + QLatin1Char(':') + m.caption;
     return m;

@@ -15,6 +15,10 @@ struct ModeLine
     static constexpr int kGreen =
         0x00FF80;                    // the station's 0x80FF00 (BGR): red 0, green 255, blue 128
     static constexpr int kGrey = -1; // the palette's button colour
+    static constexpr int kRed = 0xFF0000;
+    // The fault of a port that cannot be opened or failed: in the box modes
+    // the box indicator turns red with it.
+    static inline const QString kPortFault = QStringLiteral("Kein Anschluß");
 
     QString caption;
     // Sound card only, or keyed sound card, without the evaluator: the

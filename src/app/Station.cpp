@@ -1,5 +1,6 @@
 #include "app/Station.h"
 
+#include "app/BoxLink.h"
 #include "app/Evaluator.h"
 #include "app/FiveToneEncoder.h"
 #include "app/FmsControl.h"
@@ -131,6 +132,7 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     remote.transmitterBusy = [this] { return m_tx->isBusy(); };
     m_remote = std::make_unique<RemoteRequests>(m_paths, m_seams.prompter, std::move(remote));
     buildEvaluator();
+    buildBoxLink();
     // A child, so the handlers that look timers up by name find it.
     m_tmrA1.setParent(this);
     buildMainWindowControls();
@@ -265,7 +267,35 @@ void Station::buildEncoder()
         .keypadWindow = frameRef(WindowId::frm3),
         .pickerWindow = frameRef(WindowId::frm4),
         .shortTextWindow = frameRef(WindowId::frmKT),
+        .awaitBoxConfirmation = [this] { m_box->awaitShortTextConfirmation(); },
     });
+}
+
+void Station::buildBoxLink()
+{
+    m_box = std::make_unique<BoxLink>(BoxLink::Deps{
+        .settings = m_settings,
+        .serial = m_seams.serial,
+        .tmr4 = m_tx->tmr4(),
+        .txPort = [this] { return m_tx->TxPort; },
+        .baudRate = [this] { return baudRate(); },
+        .portFailed = [this](const QString& reason) { m_tx->portFailed(reason); },
+        .reopenPort = [this] { return m_tx->reopenPort(); },
+        .lineReceived =
+            [this](const evaluation::BoxLine& line) { m_evaluator->handleBoxLine(line); },
+        .squelchChanged = {},
+        .showRsp =
+            [this](const std::array<bool, 4>& lit) {
+                if (m_windows && m_windows->isLoaded(WindowId::frm6))
+                    m_windows->evaluatorView().showRspIndicators(lit);
+            },
+        .shortTextUnconfirmed =
+            [this] {
+                m_evaluator->outputStationLine(
+                    toCp1252(QStringLiteral("Kurztext nicht bestätigt")));
+            },
+    });
+    m_box->setParent(this);
 }
 
 void Station::buildEvaluator()
@@ -294,6 +324,11 @@ void Station::buildEvaluator()
         .encoderTowardsVehicle = [this] { return m_fms->towardsVehicle(); },
         .sendFmsAnswer = [this](const std::string& line) { m_fms->SendFmsAnswer(line); },
         .showRaw = [serviceView](const QString& line) { serviceView->showRaw(line); },
+        .sendBoxCommand =
+            [this](const std::string& command) { return m_tx->writeToBox(command + '\r'); },
+        .wakeTonesOn = [this] { return m_main && m_main->wakeTonesOn(); },
+        .showReceiverLine = {},
+        .shortTextConfirmed = [this] { m_box->shortTextConfirmed(); },
         .saveSettings = save,
         .repaint = repaint,
         .viewer =
@@ -389,10 +424,20 @@ void Station::setMainWindowBusy(bool busy)
 
 void Station::handleRemoteBoxLine(const std::string& line)
 {
-    // Until the box protocol is in, the request is at least shown.
-    const int row = m_lbRX.rowCount();
-    m_lbRX.insertRows(row, 1);
-    m_lbRX.setData(m_lbRX.index(row), fromCp1252(line));
+    // Shown as if the box had sent it: a short text as the box confirms
+    // one, anything else as a line from the box's first receiver. A request
+    // that is no received-line form is still shown, as it came, so that the
+    // operator sees what another program asked for.
+    constexpr std::size_t kShortTextLineMin = 18;
+    if (line.size() >= kShortTextLineMin) {
+        m_evaluator->showRemoteShortText(line);
+        return;
+    }
+    const evaluation::BoxLineParse parsed = evaluation::ParseBoxLine(line, 4800);
+    if (parsed.line && parsed.line->kind != evaluation::BoxLineKind::Squelch)
+        m_evaluator->handleBoxLine(*parsed.line);
+    else
+        m_evaluator->outputStationLine(line);
 }
 
 void Station::remoteEnd()
@@ -540,6 +585,7 @@ void Station::placeKeypadAndOpenPort()
     keypad.moveTwips(m_settings.frm1.left + kKeypadOffsetTwips, m_settings.frm1.top);
     window(WindowId::frm5);
     m_tx->OpenTxPort();
+    m_box->watchPort();
 }
 
 // Encoder page of line 01, call types and tone parameters, about window.

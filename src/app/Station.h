@@ -19,6 +19,7 @@
 
 namespace rufana {
 
+class BoxLink;
 class Clock;
 class Evaluator;
 class FiveToneEncoder;
@@ -108,6 +109,7 @@ public:
     FiveToneEncoder& fiveTone() { return *m_fiveTone; }
     FmsControl& fms() { return *m_fms; }
     Evaluator& evaluator() { return *m_evaluator; }
+    BoxLink& boxLink() { return *m_box; }
     ServiceControl& service() { return *m_service; }
     // Rows of the status picker lb1 (frm4).
     QStringListModel* fmsPicker() { return &m_fmsPicker; }
@@ -173,6 +175,8 @@ private:
     // The evaluator, its viewer and filter, and the decoder-service client,
     // with the views and hooks they use.
     void buildEvaluator();
+    // The box's receiving side on the transmitter's port and poll timer.
+    void buildBoxLink();
     void buildMainWindowControls();
     // A window's frame for a controller, made when the controller first
     // uses it.
@@ -236,6 +240,7 @@ private:
     std::unique_ptr<FiveToneEncoder> m_fiveTone;
     std::unique_ptr<FmsControl> m_fms;
     std::unique_ptr<Evaluator> m_evaluator;
+    std::unique_ptr<BoxLink> m_box;
     std::unique_ptr<ServiceControl> m_service;
     std::unique_ptr<MainWindowControl> m_main;
     std::unique_ptr<SoundSettings> m_soundSettings;

@@ -1,5 +1,6 @@
 #include "app/Transmitter.h"
 
+#include "app/ModeLine.h"
 #include "app/Text1252.h"
 #include "app/TransmitGuard.h"
 #include "evaluation/TransmitRecord.h"
@@ -103,7 +104,7 @@ bool Transmitter::portOpen() const
 QString Transmitter::fault() const
 {
     if (m_serialFault)
-        return QStringLiteral("Kein Anschluß");
+        return ModeLine::kPortFault;
     if (m_soundFault)
         return QStringLiteral("Keine Tonausgabe");
     return {};
@@ -141,6 +142,33 @@ void Transmitter::OpenTxPort()
     // logged.
     if (!serial.setDtr(false) || !serial.setRts(false))
         qWarning().noquote() << "RTS/DTR nicht schaltbar an" << device << serial.errorString();
+}
+
+void Transmitter::portFailed(const QString& reason)
+{
+    m_deps.serial.close();
+    if (setSerialFault(true, reason).isEmpty())
+        return; // told already
+    m_deps.prompter.inform(QStringLiteral("Kein Anschluß an %1: die Verbindung ist unterbrochen."
+                                          "\r%2\r\rDer Anschluss wird laufend neu geöffnet.")
+                               .arg(TxPort, reason),
+                           kNoticeTitle);
+}
+
+bool Transmitter::reopenPort()
+{
+    if (TxPort.isEmpty() || TxPort == kNoPort)
+        return false;
+    SerialLine& serial = m_deps.serial;
+    const QString device =
+        QString::fromStdString(m_deps.platformIni.deviceForPort(TxPort.toStdString()));
+    if (device.isEmpty() || !serial.open(device, m_deps.baudRate()))
+        return false;
+    serial.setDtr(false);
+    serial.setRts(false);
+    setSerialFault(false, {});
+    m_tmr4.start();
+    return true;
 }
 
 void Transmitter::setKeyingLine(bool on)

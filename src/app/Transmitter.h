@@ -93,6 +93,13 @@ public:
     int TxMode() const;
     bool portOpen() const;
     void OpenTxPort();
+    // The port failed while it was in use (an adapter pulled out, a read or
+    // write error): "Kein Anschluß" in the mode line and the reason told
+    // once, in a message that holds nothing up.
+    void portFailed(const QString& reason);
+    // Opens the port again without a word when it works (the fault goes);
+    // a port still missing stays a fault and is not reported again.
+    bool reopenPort();
 
     // The transmit path. `prepare` makes the transmission once the
     // transmitter is keyed (the keying comes first, so the transmitter is up

@@ -55,4 +55,15 @@ GateDecision OutputGate(const DisplayLine& line, const SourceSwitches& sources, 
     return decision;
 }
 
+bool IsWakeToneMessage(const FormattedMessage& message,
+                       const std::set<std::string>& knownIdentifiers)
+{
+    if (message.kind == MessageKind::ToneCall)
+        return true;
+    if (message.kind != MessageKind::Fms || message.filterCode.size() < 9)
+        return false;
+    return message.filterCode[8] == '5' ||
+           knownIdentifiers.count(message.filterCode.substr(0, 8)) == 0;
+}
+
 } // namespace rufana::evaluation

@@ -2,6 +2,7 @@
 
 #include "evaluation/MessageFormat.h"
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,14 @@ std::string_view ChannelListName(int channel);
 // `extraText`: the ExtraText of the running five-tone message; a continuation
 // line is replaced by five blanks and its text from the sixth character when
 // it is longer than 45 characters.
+// The messages the wake-tone switch (menu 35) rings for: a tone call
+// ("Tonruf I", "Tonruf II"), a request to speak (FMS status 5,
+// "Sprechwunsch") and a vehicle that is in none of the station's name lists
+// ("Fremdanmeldung"). knownIdentifiers: the FMS identifiers (8 characters)
+// of the name lists.
+bool IsWakeToneMessage(const FormattedMessage& message,
+                       const std::set<std::string>& knownIdentifiers);
+
 GateDecision OutputGate(const DisplayLine& line, const SourceSwitches& sources, bool alarmSound,
                         std::string_view yymmdd, std::string_view extraText = {});
 

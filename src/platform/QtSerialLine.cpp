@@ -116,6 +116,7 @@ bool QtSerialLine::write(const QByteArray& bytes)
 
 QByteArray QtSerialLine::readAvailable(int firstByteTimeoutMs)
 {
+    m_readFailed = false;
     if (!m_port.isOpen())
         return {};
     // Fetch what the driver holds even when Qt's buffer already has bytes:
@@ -123,8 +124,16 @@ QByteArray QtSerialLine::readAvailable(int firstByteTimeoutMs)
     const int waitMs = m_port.bytesAvailable() > 0 ? 0 : std::max(0, firstByteTimeoutMs);
     m_port.waitForReadyRead(waitMs);
     const QByteArray bytes = m_port.readAll();
-    if (m_port.error() != QSerialPort::NoError && m_port.error() != QSerialPort::TimeoutError)
+    const QSerialPort::SerialPortError error = m_port.error();
+    if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
         fail(QStringLiteral("Lesen von %1").arg(m_port.portName()));
+        // A device that went away stays away: the port is closed, so that
+        // the station notices and opens it again once it is back.
+        if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
+            m_readFailed = true;
+            m_port.close();
+        }
+    }
     m_port.clearError();
     return bytes;
 }

@@ -31,6 +31,7 @@ public:
     bool setBaudRate(int baudRate) override;
     bool write(const QByteArray& bytes) override;
     QByteArray readAvailable(int firstByteTimeoutMs = 30) override;
+    bool readFailed() const override { return m_readFailed; }
     bool setRts(bool on) override;
     bool setDtr(bool on) override;
     ModemLines modemLines() override;
@@ -41,6 +42,7 @@ private:
 
     QSerialPort m_port;
     QString m_error;
+    bool m_readFailed = false;
 };
 
 } // namespace rufana

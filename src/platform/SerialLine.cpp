@@ -67,8 +67,16 @@ bool MemorySerialLine::write(const QByteArray& bytes)
 QByteArray MemorySerialLine::readAvailable(int firstByteTimeoutMs)
 {
     Q_UNUSED(firstByteTimeoutMs);
+    m_readFailed = false;
     if (!m_open)
         return {};
+    if (m_failNextRead) {
+        m_failNextRead = false;
+        m_readFailed = true;
+        m_error = QStringLiteral("Lesen: Gerät nicht mehr vorhanden");
+        close();
+        return {};
+    }
     QByteArray bytes;
     bytes.swap(m_incoming);
     return bytes;

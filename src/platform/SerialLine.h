@@ -37,6 +37,9 @@ public:
     // What is buffered; when nothing is, waits at most firstByteTimeoutMs for
     // a first byte.
     virtual QByteArray readAvailable(int firstByteTimeoutMs = 30) = 0;
+    // The last readAvailable failed (the device went away, an I/O error);
+    // errorString() says why. A port that failed this way is closed.
+    virtual bool readFailed() const = 0;
     // Output lines. Harmless (false) when the port is not open.
     virtual bool setRts(bool on) = 0;
     virtual bool setDtr(bool on) = 0;
@@ -71,6 +74,7 @@ public:
     bool setBaudRate(int baudRate) override;
     bool write(const QByteArray& bytes) override;
     QByteArray readAvailable(int firstByteTimeoutMs = 30) override;
+    bool readFailed() const override { return m_readFailed; }
     bool setRts(bool on) override;
     bool setDtr(bool on) override;
     ModemLines modemLines() override { return m_inputs; }
@@ -79,6 +83,8 @@ public:
     void failOpen(const QString& device) { m_failing.append(device); }
     // Writes fail as on a port whose device went away.
     void failWrites(bool fail) { m_failWrites = fail; }
+    // The next read fails as on an adapter pulled out: the port closes.
+    void failNextRead() { m_failNextRead = true; }
     void feed(const QByteArray& bytes) { m_incoming += bytes; }
     void setModemLines(ModemLines lines) { m_inputs = lines; }
     const QList<Event>& events() const { return m_events; }
@@ -104,6 +110,8 @@ private:
     bool m_rts = false;
     bool m_dtr = false;
     bool m_failWrites = false;
+    bool m_failNextRead = false;
+    bool m_readFailed = false;
 };
 
 } // namespace rufana

@@ -122,6 +122,13 @@ Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
     };
     m_soundCard = addIndicator(QStringLiteral("lblsoundAW"), QStringLiteral("Soundkarte"));
     m_box = addIndicator(QStringLiteral("lblAWUGA"), QStringLiteral("UGA"));
+    // Beside the box indicator: what the box's port reports belongs with it.
+    for (std::size_t i = 0; i < m_rsp.size(); ++i) {
+        m_rsp[i] = addIndicator(QStringLiteral("lblRSP%1").arg(i + 1), QString::number(i + 1));
+        m_rsp[i]->setToolTip(
+            QStringLiteral("RSP-Anzeige %1: Eingangsleitung der Schnittstelle (Zeilen 47/48)")
+                .arg(i + 1));
+    }
     status->addStretch();
     m_interval = makeLabel(QStringLiteral("lbl39"));
     m_interval->setToolTip(QStringLiteral("Abfrageintervall der UGA (ms)"));
@@ -197,6 +204,14 @@ void Frm6::showFilterMode(const QString& text, bool on)
 void Frm6::setIndicator(ModeIndicator indicator, int rgb)
 {
     EvaluatorColour::set(indicator == ModeIndicator::SoundCard ? m_soundCard : m_box, rgb);
+}
+
+void Frm6::showRspIndicators(const std::array<bool, 4>& lit)
+{
+    // Lit as the station has always shown them: red behind the number.
+    constexpr int kLit = 0xFF0000;
+    for (std::size_t i = 0; i < m_rsp.size(); ++i)
+        EvaluatorColour::set(m_rsp[i], lit[i] ? kLit : EvaluatorColour::kButtonFace);
 }
 
 void Frm6::showPollInterval(int ms)

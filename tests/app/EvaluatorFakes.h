@@ -49,6 +49,8 @@ struct FakeEvaluatorView final : EvaluatorView
         filterOn = on;
     }
     void setIndicator(ModeIndicator indicator, int rgb) override { indicators[indicator] = rgb; }
+    void showRspIndicators(const std::array<bool, 4>& l) override { rsp = l; }
+    std::array<bool, 4> rsp{};
     void showPollInterval(int ms) override { pollInterval = ms; }
     void setLogViewerKeyEnabled(bool on) override { logViewerKey = on; }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 
 namespace rufana {
 
@@ -41,6 +42,9 @@ public:
     virtual void showFilterMode(const QString& text, bool on) = 0;
     // rgb: 0xRRGGBB, or -1 for the button face.
     virtual void setIndicator(ModeIndicator indicator, int rgb) = 0;
+    // lblRSP1..lblRSP4: the RSP indicators (input lines of the box's port),
+    // lit red as the box reports them.
+    virtual void showRspIndicators(const std::array<bool, 4>& lit) = 0;
     // lbl39: the box polling interval in ms.
     virtual void showPollInterval(int ms) = 0;
     // cmdAnsehenDrucken, the key that opens the log viewer.
