@@ -81,6 +81,8 @@ public:
 
     // Script: devices that fail to open, bytes the box "sends", input lines.
     void failOpen(const QString& device) { m_failing.append(device); }
+    // The device is back (an adapter plugged in again).
+    void restore(const QString& device) { m_failing.removeAll(device); }
     // Writes fail as on a port whose device went away.
     void failWrites(bool fail) { m_failWrites = fail; }
     // The next read fails as on an adapter pulled out: the port closes.

@@ -50,6 +50,10 @@ struct Rig
     QList<std::string> answers;
     QList<int> stateWhileAnswering;
     int saves = 0;
+    QStringList boxCommands;
+    bool wakeTones = true;
+    int confirmations = 0;
+    QStringList receiverLines;
 
     Evaluator evaluator{deps()};
 
@@ -76,6 +80,18 @@ struct Rig
                     stateWhileAnswering.append(settings.acknowledgementState);
                 },
             .showRaw = [this](const QString& line) { raw.append(line); },
+            .sendBoxCommand =
+                [this](const std::string& command) {
+                    boxCommands.append(QString::fromStdString(command));
+                    stateWhileAnswering.append(settings.acknowledgementState);
+                    return true;
+                },
+            .wakeTonesOn = [this] { return wakeTones; },
+            .showReceiverLine =
+                [this](int channel, const QString& code) {
+                    receiverLines.append(QString::number(channel) + ":" + code);
+                },
+            .shortTextConfirmed = [this] { ++confirmations; },
             .saveSettings = save,
             .repaint = [] {},
             .viewer =
@@ -125,6 +141,11 @@ private slots:
     void acknowledgementThroughTheFmsHook();
     void rawLineGoesToTheServiceWindow();
     void filterModeOnBothWindows();
+    void boxLinesReachTheLists_data();
+    void boxLinesReachTheLists();
+    void acknowledgementThroughTheBox();
+    void wakeToneSwitchGatesTheAlarmSound_data();
+    void wakeToneSwitchGatesTheAlarmSound();
 };
 
 void TestEvaluatorControl::tabInfoOnTheRightButton_data()
@@ -314,6 +335,116 @@ void TestEvaluatorControl::filterModeOnBothWindows()
     }
     // The inverted state lives only for the run: the stored mode is "on".
     QCOMPARE(rig.settings.evaluatorSwitches[12], 1);
+}
+
+namespace {
+
+evaluation::BoxLine boxLine(const char* raw)
+{
+    const evaluation::BoxLineParse parsed = evaluation::ParseBoxLine(raw, 4800);
+    if (!parsed.line)
+        qFatal("test line does not parse: %s", parsed.reason.c_str());
+    return *parsed.line;
+}
+
+} // namespace
+
+void TestEvaluatorControl::boxLinesReachTheLists_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QStringList>("rows"); // lbRX, trimmed
+    QTest::addColumn<int>("list");         // lbAnz1 (FK1) or lbAnz2 (FK2)
+    QTest::addColumn<QString>("receiver");
+
+    const QString stamp = "12.12.2026 - 09:00:00";
+    QTest::newRow("FMS on FK1") << QByteArray("$R1A $1RX5D8660031711")
+                                << QStringList{"FK1: D 8 66 00-31 7 L I     " + stamp} << 1
+                                << "6:D 8 66 00-31 7 L I";
+    QTest::newRow("tone call on FK2")
+        << QByteArray("$R2A $2RX22") << QStringList{"FK2: Tonruf II" + QString(14, ' ') + stamp}
+        << 2 << "7:Tonruf II";
+    QTest::newRow("five-tone call")
+        << QByteArray("$R1A $1RX312345") << QStringList{"FK1: 12-345" + QString(17, ' ') + stamp}
+        << 1 << "6:12-345";
+    QTest::newRow("short text") << QByteArray("$R1A $1RX6D8660031Gr}~e")
+                                << QStringList{"FK1: D866 00-31    Kurztext " + stamp,
+                                               QString::fromUtf8("Grüße")}
+                                << 1 << QString();
+}
+
+void TestEvaluatorControl::boxLinesReachTheLists()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QStringList, rows);
+    QFETCH(int, list);
+    QFETCH(QString, receiver);
+    Rig rig;
+    rig.settings.operatingMode = 3; // the box is evaluated
+    rig.evaluator.handleBoxLine(boxLine(raw.constData()));
+    QStringList shown = rig.lbRX.stringList();
+    for (QString& row : shown)
+        row = row.trimmed();
+    QCOMPARE(shown, rows);
+    QCOMPARE(rig.evaluator.list(list)->rowCount(), rows.size());
+    QCOMPARE(rig.receiverLines, receiver.isEmpty() ? QStringList() : QStringList{receiver});
+}
+
+void TestEvaluatorControl::acknowledgementThroughTheBox()
+{
+    Rig rig;
+    rig.settings.operatingMode = 3;
+    rig.settings.acknowledgementDigit = "1";
+    rig.settings.acknowledgementState = 1;
+    rig.settings.ugaAddress = "$R2A";
+    // Towards the vehicle (control digit 2: F) while the encoder sends
+    // towards the centre: the box answers with status E, direction digit 1.
+    rig.evaluator.handleBoxLine(boxLine("$R1A $1RX5F8660031732"));
+    QCOMPARE(rig.boxCommands, QStringList{"$R2mF8660031E1"});
+    QCOMPARE(rig.stateWhileAnswering, QList<int>{2});
+    QCOMPARE(rig.settings.acknowledgementState, 1);
+    QVERIFY(rig.answers.isEmpty());
+
+    // A confirmation of our own short text is no telegram to answer.
+    rig.evaluator.handleBoxLine(boxLine("$R1A $1RX5F8660031EC"));
+    QCOMPARE(rig.boxCommands.size(), 1);
+    QCOMPARE(rig.confirmations, 1);
+    QVERIFY(rig.lbRX.stringList().last().contains(QString::fromUtf8("Kurztext-Übertragung OK")));
+}
+
+void TestEvaluatorControl::wakeToneSwitchGatesTheAlarmSound_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<bool>("wakeTones");
+    QTest::addColumn<bool>("pings");
+
+    // F8660031 is in the fire brigade's list; F8660099 is not.
+    QTest::newRow("tone call, wake tones on") << QByteArray("$R1A $1RX21") << true << true;
+    QTest::newRow("tone call, wake tones off") << QByteArray("$R1A $1RX21") << false << false;
+    QTest::newRow("request to speak, off") << QByteArray("$R1A $1RX5F8660031511") << false << false;
+    QTest::newRow("request to speak, on") << QByteArray("$R1A $1RX5F8660031511") << true << true;
+    QTest::newRow("known vehicle, status 3, off")
+        << QByteArray("$R1A $1RX5F8660031311") << false << true;
+    QTest::newRow("stranger, off") << QByteArray("$R1A $1RX5F8660099311") << false << false;
+    QTest::newRow("five-tone call, off") << QByteArray("$R1A $1RX312345") << false << true;
+}
+
+void TestEvaluatorControl::wakeToneSwitchGatesTheAlarmSound()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, wakeTones);
+    QFETCH(bool, pings);
+    Rig rig;
+    rig.settings.operatingMode = 3;
+    rig.data.feuer = parseNameList("HLF 1     F86600313 12345\r\n", true);
+    rig.evaluator.prepare();
+    rig.settings.evaluatorSwitches[8] = 1; // alarm sound
+    rig.wakeTones = wakeTones;
+    rig.evaluator.handleBoxLine(boxLine(raw.constData()));
+    QVERIFY(rig.lbRX.rowCount() >= 1);
+    bool played = false;
+    for (const RecordingSoundOutput::Call& call : rig.sound.calls())
+        played = played || call.kind == RecordingSoundOutput::Call::Kind::Play;
+    QCOMPARE(played, pings);
 }
 
 QTEST_GUILESS_MAIN(TestEvaluatorControl)

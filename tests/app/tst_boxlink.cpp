@@ -1,0 +1,214 @@
+// The box's receiving side against an in-memory port: polls where the box
+// wants them, lines that arrive in pieces handed on once, squelch reports
+// kept apart, a port that fails reported once and reopened, and the wait
+// for a short text's confirmation.
+#include "app/BoxLink.h"
+#include "platform/Clock.h"
+#include "platform/SerialLine.h"
+#include "settings/IniFile.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace rufana;
+
+namespace {
+
+struct Rig
+{
+    VirtualClock clock;
+    MemorySerialLine serial{clock};
+    Settings settings = defaultSettings(0);
+    QTimer tmr4;
+    QString port = QStringLiteral("COM2");
+    int baud = 4800;
+    QStringList failures;
+    int reopens = 0;
+    QStringList lines; // "channel:text"
+    QList<QPair<int, bool>> squelch;
+    std::array<bool, 4> rsp{};
+    int unconfirmed = 0;
+    BoxLink link{BoxLink::Deps{
+        .settings = settings,
+        .serial = serial,
+        .tmr4 = tmr4,
+        .txPort = [this] { return port; },
+        .baudRate = [this] { return baud; },
+        .portFailed =
+            [this](const QString& reason) {
+                failures.append(reason);
+                serial.close();
+            },
+        .reopenPort =
+            [this] {
+                ++reopens;
+                return serial.open("/dev/ttyBOX", baud);
+            },
+        .lineReceived =
+            [this](const evaluation::BoxLine& l) {
+                lines.append(QString::number(l.channel) + ":" +
+                             QString::fromLatin1(l.text.c_str()).trimmed());
+            },
+        .squelchChanged =
+            [this](int r, bool open) {
+                squelch.append({r, open});
+            },
+        .showRsp = [this](const std::array<bool, 4>& lit) { rsp = lit; },
+        .shortTextUnconfirmed = [this] { ++unconfirmed; },
+    }};
+
+    Rig()
+    {
+        settings.operatingMode = 3;
+        settings.ugaAddress = "$R1A";
+        serial.open("/dev/ttyBOX", baud);
+        serial.clearEvents();
+    }
+    QByteArray polls() const { return serial.written(); }
+};
+
+} // namespace
+
+class TestBoxLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pollsOnlyTheUgaInBoxModes_data();
+    void pollsOnlyTheUgaInBoxModes();
+    void linesInPiecesHandedOnOnce();
+    void squelchReportsStayApart();
+    void noPortNoTraffic();
+    void failedPortReportedOnceAndReopened();
+    void failedPollReportsThePort();
+    void rspIndicatorsFollowTheInputLines();
+    void shortTextConfirmationAwaited();
+};
+
+void TestBoxLink::pollsOnlyTheUgaInBoxModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("UGA, box transmits") << 3 << 4800 << QByteArray("$R1A\r");
+    QTest::newRow("UGA, box receives") << 2 << 4800 << QByteArray("$R1A\r");
+    QTest::newRow("MI-2000 speaks unasked") << 3 << 19200 << QByteArray();
+    QTest::newRow("keyed sound card") << 1 << 4800 << QByteArray();
+    QTest::newRow("sound card only") << 0 << 4800 << QByteArray();
+}
+
+void TestBoxLink::pollsOnlyTheUgaInBoxModes()
+{
+    QFETCH(int, mode);
+    QFETCH(int, baud);
+    Rig rig;
+    rig.settings.operatingMode = mode;
+    rig.baud = baud;
+    rig.link.tmr4_Timer();
+    QTEST(rig.polls(), "written");
+}
+
+void TestBoxLink::linesInPiecesHandedOnOnce()
+{
+    Rig rig;
+    rig.serial.feed("noise$R1A $1RX5D86600");
+    rig.link.tmr4_Timer();
+    QVERIFY(rig.lines.isEmpty());
+    rig.serial.feed("31711\r\n$R2A $2RX21\r$R1A $1RX312345\r$R1A");
+    rig.link.tmr4_Timer();
+    QCOMPARE(rig.lines, (QStringList{"6:$1RX5D8660031711", "7:$2RX21", "6:$1RX312345"}));
+    rig.link.tmr4_Timer();
+    QCOMPARE(rig.lines.size(), 3);
+}
+
+void TestBoxLink::squelchReportsStayApart()
+{
+    Rig rig;
+    rig.baud = 19200;
+    rig.serial.feed("$1RS1\r$2RS1\r$1RS0\r");
+    rig.link.tmr4_Timer();
+    QCOMPARE(rig.squelch, (QList<QPair<int, bool>>{{1, true}, {2, true}, {1, false}}));
+    QVERIFY(rig.lines.isEmpty());
+    QVERIFY(!rig.link.squelchOpen(1));
+    QVERIFY(rig.link.squelchOpen(2));
+}
+
+void TestBoxLink::noPortNoTraffic()
+{
+    Rig rig;
+    rig.port = "COM0";
+    rig.serial.feed("$1RX21\r");
+    rig.link.tmr4_Timer();
+    QVERIFY(rig.polls().isEmpty());
+    QVERIFY(rig.lines.isEmpty());
+    rig.link.watchPort();
+    QVERIFY(!rig.link.tmrReopen().isActive());
+    QVERIFY(rig.failures.isEmpty());
+}
+
+void TestBoxLink::failedPortReportedOnceAndReopened()
+{
+    Rig rig;
+    // Tried again at once here: what matters is that it is tried.
+    rig.link.tmrReopen().setInterval(20);
+    rig.serial.feed("$R1A $1RX5D86");
+    rig.serial.failNextRead();
+    rig.link.tmr4_Timer();
+    QCOMPARE(rig.failures.size(), 1);
+    QVERIFY(rig.failures[0].contains("nicht mehr vorhanden"));
+    QVERIFY(rig.link.tmrReopen().isActive());
+    // Ticks meanwhile do nothing and report nothing again.
+    rig.link.tmr4_Timer();
+    QCOMPARE(rig.failures.size(), 1);
+
+    // The adapter is still missing at the first try, back at the second.
+    rig.serial.failOpen("/dev/ttyBOX");
+    QTRY_VERIFY(rig.reopens >= 1);
+    QVERIFY(rig.link.tmrReopen().isActive());
+    QVERIFY(!rig.serial.isOpen());
+    rig.serial.restore("/dev/ttyBOX");
+    QTRY_VERIFY(rig.serial.isOpen());
+    QVERIFY(!rig.link.tmrReopen().isActive());
+
+    // The half line from before the failure is not completed by what follows.
+    rig.serial.feed("60031711\r$R1A $1RX21\r");
+    rig.link.tmr4_Timer();
+    QCOMPARE(rig.lines, QStringList{"6:$1RX21"});
+}
+
+void TestBoxLink::failedPollReportsThePort()
+{
+    Rig rig;
+    rig.serial.failWrites(true);
+    rig.link.tmr4_Timer();
+    QCOMPARE(rig.failures.size(), 1);
+    QVERIFY(rig.link.tmrReopen().isActive());
+}
+
+void TestBoxLink::rspIndicatorsFollowTheInputLines()
+{
+    Rig rig;
+    rig.settings.rspPins = {1, 6, 8, 9};
+    rig.settings.rspInversion = {1, 1, 0, 1};
+    rig.serial.setModemLines({.cts = false, .dsr = true, .dcd = true, .ri = false});
+    rig.link.tmr4_Timer();
+    QCOMPARE(rig.rsp, (std::array<bool, 4>{true, true, true, false}));
+}
+
+void TestBoxLink::shortTextConfirmationAwaited()
+{
+    Rig rig;
+    rig.link.awaitShortTextConfirmation();
+    QVERIFY(rig.link.tmrTX().isActive());
+    QCOMPARE(rig.link.tmrTX().interval(), BoxLink::kShortTextConfirmationMs);
+    rig.link.shortTextConfirmed();
+    QVERIFY(!rig.link.tmrTX().isActive());
+
+    // Unconfirmed: said once when the wait is over.
+    rig.link.tmrTX().setInterval(10);
+    rig.link.awaitShortTextConfirmation();
+    QTRY_COMPARE(rig.unconfirmed, 1);
+    QVERIFY(!rig.link.tmrTX().isActive());
+}
+
+QTEST_GUILESS_MAIN(TestBoxLink)
+#include "tst_boxlink.moc"
