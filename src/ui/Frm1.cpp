@@ -4,6 +4,8 @@
 #include "app/FmsControl.h"
 #include "app/MainWindowControl.h"
 #include "app/Station.h"
+#include "app/views/WindowFrame.h"
+#include "ui/ControlNames.h"
 #include "ui/Form.h"
 #include "ui/KeyLabel.h"
 #include "ui/MenuBar.h"
@@ -38,7 +40,7 @@ QFont codeFont(const QWidget* w)
 
 Frm1::Frm1(Station& station) : QMainWindow(nullptr), m_station(station)
 {
-    setObjectName(QStringLiteral("frm1"));
+    setObjectName(windowName(WindowId::frm1));
     auto* central = new QWidget(this);
     setCentralWidget(central);
     // A compact panel: the stored window heights were drawn for small
@@ -61,15 +63,13 @@ Frm1::Frm1(Station& station) : QMainWindow(nullptr), m_station(station)
     layout->addWidget(m_fmsPanel);
     pages->addLayout(layout, 1);
     pages->addWidget(buildWorkshopFrame(central));
-    m_digitPadSwitch = m_fmsPanel->findChild<QCheckBox*>(QStringLiteral("chk4"));
     m_menuBar = MenuBar::attach(menuBar(), station.mainWindow());
-    bindTransmitKeys();
 }
 
 QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
 {
     FiveToneEncoder& encoder = m_station.fiveTone();
-    auto* fr1 = named<QGroupBox>(parent, QStringLiteral("fr1"));
+    auto* fr1 = named<QGroupBox>(parent, names::frm1::fr1);
     m_fr1 = fr1;
     auto* grid = new QGridLayout(fr1);
     grid->setContentsMargins(4, 0, 4, 2);
@@ -77,7 +77,7 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
 
     // Code: two free characters, then three digits with their steppers.
     auto* code = new QHBoxLayout;
-    auto* ed5Lk = named<QLineEdit>(fr1, QStringLiteral("ed5Lk"));
+    auto* ed5Lk = named<QLineEdit>(fr1, names::frm1::ed5Lk);
     ed5Lk->setMaxLength(2);
     ed5Lk->setFont(codeFont(this));
     ed5Lk->setFixedWidth(36);
@@ -88,16 +88,16 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
     for (int position = 3; position <= 5; ++position) {
         auto* column = new QVBoxLayout;
         column->setSpacing(0);
-        auto* up = named<QToolButton>(fr1, QStringLiteral("cmd5%1u").arg(position));
+        auto* up = named<QToolButton>(fr1, names::frm1::fiveToneDigitUp(position));
         up->setArrowType(Qt::UpArrow);
         up->setFixedSize(26, 10);
-        auto* edit = named<QLineEdit>(fr1, QStringLiteral("ed5%1").arg(position));
+        auto* edit = named<QLineEdit>(fr1, names::frm1::fiveToneDigitEdit(position));
         edit->setMaxLength(1);
         edit->setFont(codeFont(this));
         edit->setFixedWidth(26);
         edit->setAlignment(Qt::AlignCenter);
         m_ed5Digits[static_cast<std::size_t>(position - 3)] = edit;
-        auto* down = named<QToolButton>(fr1, QStringLiteral("cmd5%1d").arg(position));
+        auto* down = named<QToolButton>(fr1, names::frm1::fiveToneDigitDown(position));
         down->setArrowType(Qt::DownArrow);
         down->setFixedSize(26, 10);
         connect(up, &QToolButton::pressed, &encoder,
@@ -112,7 +112,7 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
     code->addStretch();
     grid->addLayout(code, 0, 0);
 
-    auto* edtext = named<QLineEdit>(fr1, QStringLiteral("edtext"));
+    auto* edtext = named<QLineEdit>(fr1, names::frm1::edtext);
     // Stored in an 11-character field of ini.dat.
     edtext->setMaxLength(11);
     edtext->setPlaceholderText(QStringLiteral("Bezeichnung"));
@@ -127,14 +127,14 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
                                 QStringLiteral("Sirenenal. Feuer"),
                                 QStringLiteral("Sirenenal. KatS")};
     for (int option = 1; option <= 5; ++option) {
-        auto* opt = named<QRadioButton>(fr1, QStringLiteral("opt%1").arg(option));
+        auto* opt = named<QRadioButton>(fr1, names::frm1::callTypeOption(option));
         opt->setText(captions[option - 1]);
         connect(opt, &QRadioButton::clicked, &encoder,
                 [&encoder, option] { encoder.opt_Click(option); });
         m_opt[static_cast<std::size_t>(option - 1)] = opt;
         types->addWidget(opt, (option - 1) % 3, (option - 1) / 3);
     }
-    auto* lbl9 = named<KeyLabel>(fr1, QStringLiteral("lbl9"));
+    auto* lbl9 = named<KeyLabel>(fr1, names::frm1::lbl9);
     lbl9->setMinimumWidth(110);
     connect(lbl9, &KeyLabel::mouseDown, &encoder, &FiveToneEncoder::lbl9_MouseDown);
     connect(lbl9, &KeyLabel::mouseUp, &encoder, &FiveToneEncoder::lbl9_MouseUp);
@@ -145,7 +145,7 @@ QWidget* Frm1::buildFiveTonePanel(QWidget* parent)
 
     auto* calls = new QHBoxLayout;
     for (int n = 1; n <= 2; ++n) {
-        auto* cmd = named<QPushButton>(fr1, QStringLiteral("cmd%1").arg(n));
+        auto* cmd = named<QPushButton>(fr1, names::frm1::toneCallKey(n));
         cmd->setMouseTracking(true);
         connect(cmd, &QPushButton::pressed, &encoder,
                 [&encoder, n] { encoder.cmdToneCall_MouseDown(n); });
@@ -165,7 +165,7 @@ QWidget* Frm1::buildSendColumn(QWidget* parent)
     auto* column = new QWidget(parent);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 6, 0, 0);
-    auto* send = named<KeyLabel>(column, QStringLiteral("lblTXEIN"));
+    auto* send = named<KeyLabel>(column, names::frm1::lblTXEIN);
     send->setText(QStringLiteral("Senden"));
     QFont f = send->font();
     f.setBold(true);
@@ -174,8 +174,9 @@ QWidget* Frm1::buildSendColumn(QWidget* parent)
     send->setMinimumSize(72, 48);
     connect(send, &KeyLabel::mouseDown, &encoder, &FiveToneEncoder::lblTXEIN_MouseDown);
     connect(send, &KeyLabel::mouseUp, &encoder, &FiveToneEncoder::lblTXEIN_MouseUp);
+    m_lblTXEIN = send;
     layout->addWidget(send);
-    auto* chk1 = named<QCheckBox>(column, QStringLiteral("chk1"));
+    auto* chk1 = named<QCheckBox>(column, names::frm1::chk1);
     chk1->setText(QStringLiteral("Rep."));
     chk1->setToolTip(QStringLiteral("Fünfton-Ruf wiederholen"));
     connect(chk1, &QCheckBox::clicked, &encoder, &FiveToneEncoder::chk1_Click);
@@ -192,7 +193,7 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
     FmsControl& fms = m_station.fms();
     // A titled frame would cost a line of height the window does not have;
     // the row names itself.
-    auto* frame = named<QFrame>(parent, QStringLiteral("frFMS"));
+    auto* frame = named<QFrame>(parent, names::frm1::frFMS);
     frame->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(4, 1, 4, 1);
@@ -212,14 +213,12 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
                                         "Richtung", "TKI"};
     for (std::size_t i = 0; i < m_fmsFields.size(); ++i) {
         const auto field = static_cast<FmsField>(i);
-        // The fields are named ed3..ed13 in their order, the steppers cmd15
-        // upwards in pairs from the first vehicle digit on.
+        // The fields are named ed3..ed13 in their order.
         const int number = static_cast<int>(i) + 3;
         const bool stepped = field >= FmsField::Vehicle1 && field <= FmsField::Status;
-        const int upNumber = 15 + 2 * (number - 7);
         auto* column = new QVBoxLayout;
         column->setSpacing(0);
-        auto* edit = named<QLineEdit>(frame, QStringLiteral("ed%1").arg(number));
+        auto* edit = named<QLineEdit>(frame, names::frm1::fmsFieldEdit(number));
         edit->setFixedWidth(field == FmsField::Tki ? 28 : 18);
         edit->setAlignment(Qt::AlignCenter);
         edit->setToolTip(QString::fromUtf8(kTips[i]));
@@ -227,7 +226,7 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
             edit->setReadOnly(true);
         m_fmsFields[i] = edit;
         if (stepped) {
-            auto* up = named<QToolButton>(frame, QStringLiteral("cmd%1").arg(upNumber));
+            auto* up = named<QToolButton>(frame, names::frm1::fmsFieldUp(number));
             up->setArrowType(Qt::UpArrow);
             up->setFixedSize(18, 9);
             connect(up, &QToolButton::pressed, &fms, [&fms, field] { fms.stepField(field, +1); });
@@ -237,7 +236,7 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
         }
         column->addWidget(edit);
         if (stepped) {
-            auto* down = named<QToolButton>(frame, QStringLiteral("cmd%1").arg(upNumber + 1));
+            auto* down = named<QToolButton>(frame, names::frm1::fmsFieldDown(number));
             down->setArrowType(Qt::DownArrow);
             down->setFixedSize(18, 9);
             connect(down, &QToolButton::pressed, &fms, [&fms, field] { fms.stepField(field, -1); });
@@ -250,19 +249,18 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
     // Pop-up fields for the whole vehicle number (ed14) and place (ed15).
     for (FmsPopup popup : {FmsPopup::Vehicle, FmsPopup::Place}) {
         const bool vehicle = popup == FmsPopup::Vehicle;
-        auto* edit =
-            named<QLineEdit>(frame, vehicle ? QStringLiteral("ed14") : QStringLiteral("ed15"));
+        auto* edit = named<QLineEdit>(frame, vehicle ? names::frm1::ed14 : names::frm1::ed15);
         edit->setFixedWidth(vehicle ? 44 : 30);
         edit->setVisible(false);
         m_fmsPopups[static_cast<std::size_t>(popup)] = edit;
         row->addWidget(edit);
     }
     row->addSpacing(6);
-    auto* richtung = named<QPushButton>(frame, QStringLiteral("cmdRichtung"));
+    auto* richtung = named<QPushButton>(frame, names::frm1::cmdRichtung);
     richtung->setText(QStringLiteral("Richtung"));
     connect(richtung, &QPushButton::clicked, &fms, &FmsControl::cmdRichtung_Click);
     row->addWidget(richtung);
-    auto* send = named<KeyLabel>(frame, QStringLiteral("lblFMS"));
+    auto* send = named<KeyLabel>(frame, names::frm1::lblFMS);
     send->setText(QStringLiteral("FMS"));
     send->setMinimumSize(48, 22);
     QFont f = send->font();
@@ -270,11 +268,12 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
     send->setFont(f);
     connect(send, &KeyLabel::mouseDown, &fms, &FmsControl::lblFMS_MouseDown);
     connect(send, &KeyLabel::mouseUp, &fms, &FmsControl::lblFMS_MouseUp);
+    m_lblFMS = send;
     auto* sendColumn = new QVBoxLayout;
     sendColumn->setSpacing(0);
     sendColumn->addWidget(send);
     row->addLayout(sendColumn);
-    auto* kt = named<QPushButton>(frame, QStringLiteral("cmdKT"));
+    auto* kt = named<QPushButton>(frame, names::frm1::cmdKT);
     kt->setText(QStringLiteral("Kurztext"));
     connect(kt, &QPushButton::clicked, &fms, &FmsControl::cmdKT_Click);
     m_cmdKT = kt;
@@ -282,16 +281,16 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
 
     auto* boxes = new QGridLayout;
     boxes->setSpacing(0);
-    auto* chk3 = named<QCheckBox>(frame, QStringLiteral("chk3"));
+    auto* chk3 = named<QCheckBox>(frame, names::frm1::chk3);
     chk3->setText(QStringLiteral("Stufe 2"));
     chk3->setToolTip(QStringLiteral("Baustufe 2"));
     connect(chk3, &QCheckBox::clicked, &fms, &FmsControl::chk3_Click);
     m_chk3 = chk3;
-    auto* chk4 = named<QCheckBox>(frame, QStringLiteral("chk4"));
+    auto* chk4 = named<QCheckBox>(frame, names::frm1::chk4);
     chk4->setText(QStringLiteral("Ziffernfeld"));
     connect(chk4, &QCheckBox::clicked, &fms, &FmsControl::chk4_Click);
     m_chk4 = chk4;
-    auto* chk2 = named<QCheckBox>(frame, QStringLiteral("chk2"));
+    auto* chk2 = named<QCheckBox>(frame, names::frm1::chk2);
     chk2->setText(QStringLiteral("Rep."));
     chk2->setToolTip(QStringLiteral("FMS-Telegramm wiederholen"));
     connect(chk2, &QCheckBox::clicked, &encoder, &FiveToneEncoder::chk2_Click);

@@ -10,14 +10,10 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
 
 namespace rufana {
 class Station;
@@ -63,7 +59,6 @@ private:
     QWidget* m_fmsPanel = nullptr;
     QGroupBox* m_workshopFrame = nullptr;
     QLabel* m_acknowledgementSwitch = nullptr;
-    QCheckBox* m_digitPadSwitch = nullptr;
     class MenuBar* m_menuBar = nullptr;
 
 public:
@@ -120,6 +115,7 @@ private:
     std::array<QLineEdit*, 2> m_fmsPopups{};              // ed14, ed15
     QPushButton* m_cmdKT = nullptr;
     QCheckBox* m_chk3 = nullptr;
+    // The keypad switch, cleared as well when the workshop page closes.
     QCheckBox* m_chk4 = nullptr;
 
 public:
@@ -132,11 +128,10 @@ public:
     void setToneCallKeyDown(int n, bool down) override;
 
 private:
-    // Finds the keys once the window is built (lblTXEIN, lblFMS, cmd1, cmd2).
-    void bindTransmitKeys();
-    class KeyLabel* m_lblTXEIN = nullptr;
-    class KeyLabel* m_lblFMS = nullptr;
-    QPushButton* m_cmdToneCall[2] = {nullptr, nullptr};
+    // The send keys of the five-tone and FMS panels; the tone-call keys are
+    // the five-tone panel's m_toneCallKeys.
+    KeyLabel* m_lblTXEIN = nullptr;
+    KeyLabel* m_lblFMS = nullptr;
 
 public:
     // ---- end TransmitKeysView ----

@@ -2,9 +2,10 @@
 // lblTXEIN and the repetition boxes.
 #include "app/FiveToneEncoder.h"
 #include "app/Station.h"
-#include "ui/EncoderColour.h"
+#include "ui/ControlNames.h"
 #include "ui/EncoderInputTap.h"
 #include "ui/Frm1.h"
+#include "ui/KeyColour.h"
 #include "ui/KeyLabel.h"
 
 #include <QCheckBox>
@@ -32,7 +33,7 @@ int colourOf(FiveToneView::SirenKeyLook look)
     case FiveToneView::SirenKeyLook::Plain:
         break;
     }
-    return EncoderColour::kButtonFace;
+    return KeyColour::kButtonFace;
 }
 
 } // namespace
@@ -104,13 +105,14 @@ void Frm1::showSirenKey(const QString& text, SirenKeyLook look, const QString& t
 
 void Frm1::setSirenKeyLook(SirenKeyLook look)
 {
-    EncoderColour::set(m_lbl9, colourOf(look));
+    KeyColour::setBack(m_lbl9, colourOf(look));
 }
 
 void Frm1::showFrameCaption(const QString& caption, bool plain)
 {
     m_fr1->setTitle(caption);
-    m_fr1->setStyleSheet(QStringLiteral("QGroupBox#fr1 { color: #%1; }")
+    m_fr1->setStyleSheet(QStringLiteral("QGroupBox#%1 { color: #%2; }")
+                             .arg(names::frm1::fr1)
                              .arg(plain ? kDarkBlue : kRed, 6, 16, QLatin1Char('0')));
 }
 

@@ -2,9 +2,10 @@
 // switch lblCMDLQ and the menu bar.
 #include "app/MainWindowControl.h"
 #include "app/Station.h"
+#include "ui/ControlNames.h"
 #include "ui/Form.h"
 #include "ui/Frm1.h"
-#include "ui/IndicatorColour.h"
+#include "ui/KeyColour.h"
 #include "ui/MenuBar.h"
 #include "ui/WindowSet.h"
 
@@ -48,7 +49,7 @@ private:
 QLabel* Frm1::buildAcknowledgementSwitch(QWidget* parent)
 {
     auto* label = new ClickLabel(parent, [this] { m_station.mainWindow().lblCMDLQ_Click(); });
-    label->setObjectName(QStringLiteral("lblCMDLQ"));
+    label->setObjectName(names::frm1::lblCMDLQ);
     label->setCursor(Qt::PointingHandCursor);
     label->setToolTip(QStringLiteral("Automatische Quittung ein- oder ausschalten"));
     label->setVisible(false);
@@ -60,7 +61,7 @@ QGroupBox* Frm1::buildWorkshopFrame(QWidget* parent)
 {
     // The modulation test and the output level take their place here; the
     // frame is shown with its page so the page is recognisable meanwhile.
-    auto* frame = named<QGroupBox>(parent, QStringLiteral("fr6"));
+    auto* frame = named<QGroupBox>(parent, names::frm1::fr6);
     frame->setTitle(QStringLiteral("Werkstatt"));
     frame->setMinimumWidth(88);
     frame->setVisible(false);
@@ -81,8 +82,7 @@ void Frm1::showPage(EncoderPage page)
 
 void Frm1::clearDigitPadSwitch()
 {
-    if (m_digitPadSwitch)
-        m_digitPadSwitch->setChecked(false);
+    m_chk4->setChecked(false);
 }
 
 void Frm1::setAcknowledgementText(const QString& text)
@@ -92,7 +92,7 @@ void Frm1::setAcknowledgementText(const QString& text)
 
 void Frm1::setAcknowledgementColour(int rgb)
 {
-    setTextColour(m_acknowledgementSwitch, rgb);
+    KeyColour::setText(m_acknowledgementSwitch, rgb);
 }
 
 void Frm1::setAcknowledgementVisible(bool visible)

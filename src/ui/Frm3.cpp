@@ -2,6 +2,8 @@
 
 #include "app/FmsControl.h"
 #include "app/Station.h"
+#include "app/views/WindowFrame.h"
+#include "ui/ControlNames.h"
 #include "ui/KeyLabel.h"
 
 #include <QGridLayout>
@@ -27,7 +29,7 @@ enum Mirrored
 
 } // namespace
 
-Frm3::Frm3(Station& station) : Form(station, QStringLiteral("frm3"), QStringLiteral("FMS"))
+Frm3::Frm3(Station& station) : Form(station, windowName(WindowId::frm3), QStringLiteral("FMS"))
 {
     FmsControl& fms = station.fms();
     auto* layout = new QVBoxLayout(this);
@@ -37,10 +39,11 @@ Frm3::Frm3(Station& station) : Form(station, QStringLiteral("frm3"), QStringLite
     // Mirror of the identifier fields: BOS, Land, Ort, Fahrzeug, the last
     // key, direction and TKI.
     auto* mirror = new QHBoxLayout;
-    static const char* const kNames[] = {"lblSt1", "lblSt2",  "lblSt34", "lblSt5678",
-                                         "lblST9", "lblST10", "lblSt11"};
+    namespace name = names::frm3;
+    const QString mirrorNames[] = {name::lblSt1, name::lblSt2,  name::lblSt34, name::lblSt5678,
+                                   name::lblST9, name::lblST10, name::lblSt11};
     for (std::size_t i = 0; i < m_mirror.size(); ++i) {
-        auto* l = makeLabel(QLatin1String(kNames[i]));
+        auto* l = makeLabel(mirrorNames[i]);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         l->setAlignment(Qt::AlignCenter);
@@ -53,9 +56,8 @@ Frm3::Frm3(Station& station) : Form(station, QStringLiteral("frm3"), QStringLite
 
     auto* keys = new QGridLayout;
     keys->setSpacing(3);
-    static const char kHex[] = "0123456789ABCDEF";
     for (int n = 0; n < 16; ++n) {
-        auto* key = named<KeyLabel>(this, QStringLiteral("lblZ%1").arg(QLatin1Char(kHex[n])));
+        auto* key = named<KeyLabel>(this, name::keypadKey(n));
         key->setMinimumSize(36, 24);
         QFont f = key->font();
         f.setBold(true);

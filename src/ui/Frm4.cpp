@@ -2,6 +2,8 @@
 
 #include "app/FmsControl.h"
 #include "app/Station.h"
+#include "app/views/WindowFrame.h"
+#include "ui/ControlNames.h"
 
 #include <QLabel>
 #include <QListView>
@@ -11,12 +13,12 @@
 namespace rufana::ui {
 
 Frm4::Frm4(Station& station)
-    : Form(station, QStringLiteral("frm4"), QStringLiteral(" Richtung Leitstelle"))
+    : Form(station, windowName(WindowId::frm4), QStringLiteral(" Richtung Leitstelle"))
 {
     auto* layout = new QVBoxLayout(this);
-    m_lblRichtung = makeLabel(QStringLiteral("lblRichtung"));
+    m_lblRichtung = makeLabel(names::frm4::lblRichtung);
     layout->addWidget(m_lblRichtung);
-    auto* list = named<QListView>(this, QStringLiteral("lb1"));
+    auto* list = named<QListView>(this, names::frm4::lb1);
     m_rows = station.fmsPicker();
     list->setModel(m_rows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,15 +1,19 @@
 #include "ui/Frm5.h"
 
+#include "app/views/WindowFrame.h"
+#include "ui/ControlNames.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace rufana::ui {
 
-Frm5::Frm5(Station& station) : Form(station, QStringLiteral("frm5"), QStringLiteral("Schaltbild"))
+Frm5::Frm5(Station& station)
+    : Form(station, windowName(WindowId::frm5), QStringLiteral("Schaltbild"))
 {
     auto* layout = new QVBoxLayout(this);
     auto* diagram = makeLabel(
-        QStringLiteral("lblSchaltbild"),
+        names::frm5::lblSchaltbild,
         QStringLiteral("<pre>"
                        "  Soundkarte  Ausgang ----[ 10k ]----+---- NF-Eingang Funkgerät\n"
                        "                                     |\n"

@@ -2,7 +2,9 @@
 
 #include "app/Evaluator.h"
 #include "app/Station.h"
-#include "ui/EvaluatorColour.h"
+#include "app/views/WindowFrame.h"
+#include "ui/ControlNames.h"
+#include "ui/KeyColour.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -57,7 +59,7 @@ QListView* makeList(QWidget* parent, const QString& name, QStringListModel* mode
 
 const QString Frm6::kTabHint = QStringLiteral("Info mit Maustaste rechts");
 
-Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
+Frm6::Frm6(Station& station) : Form(station, windowName(WindowId::frm6), QString())
 {
     Evaluator& evaluator = station.evaluator();
     auto* layout = new QVBoxLayout(this);
@@ -67,16 +69,15 @@ Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(2);
     for (int n = 0; n < kTabCount; ++n) {
-        QLabel* tab = makeKeyLabel(
-            n == 0 ? QStringLiteral("lblAnzAlle") : QStringLiteral("lblAnz%1").arg(n), QString());
+        QLabel* tab =
+            makeKeyLabel(n == 0 ? names::frm6::lblAnzAlle : names::frm6::channelTab(n), QString());
         tab->setMinimumWidth(52);
         tab->setToolTip(kTabHint);
         tabs->addWidget(tab);
         m_tabs[static_cast<std::size_t>(n)] = tab;
     }
     tabs->addStretch();
-    m_viewLog =
-        makeButton(QStringLiteral("cmdAnsehenDrucken"), QStringLiteral("Ansehen / Drucken"));
+    m_viewLog = makeButton(names::frm6::cmdAnsehenDrucken, QStringLiteral("Ansehen / Drucken"));
     m_viewLog->setToolTip(QStringLiteral("Alarmprotokolle ansehen und drucken"));
     connect(m_viewLog, &QPushButton::clicked, &evaluator, &Evaluator::cmdAnsehenDrucken_Click);
     tabs->addWidget(m_viewLog);
@@ -84,10 +85,10 @@ Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
 
     // One list at a time: the evaluator shows the chosen tab's list and
     // hides the others.
-    m_lists[0] = makeList(this, QStringLiteral("lbRX"), station.lbRX());
+    m_lists[0] = makeList(this, names::frm6::lbRX, station.lbRX());
     layout->addWidget(m_lists[0], 1);
     for (int n = 1; n < kTabCount; ++n) {
-        QListView* list = makeList(this, QStringLiteral("lbAnz%1").arg(n), evaluator.list(n));
+        QListView* list = makeList(this, names::frm6::channelList(n), evaluator.list(n));
         list->hide();
         layout->addWidget(list, 1);
         m_lists[static_cast<std::size_t>(n)] = list;
@@ -105,7 +106,7 @@ Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
         status->addWidget(label);
         m_switches[position] = label;
     }
-    m_filter = makeKeyLabel(QStringLiteral("lblFilter"), QStringLiteral("Filter inv."));
+    m_filter = makeKeyLabel(names::frm6::lblFilter, QStringLiteral("Filter inv."));
     m_filter->setMinimumWidth(m_filter->sizeHint().width());
     m_filter->setText(QStringLiteral("Filter AUS"));
     m_filter->setToolTip(QStringLiteral("Filter ein/aus; rechte Maustaste: Filterliste"));
@@ -120,17 +121,18 @@ Frm6::Frm6(Station& station) : Form(station, QStringLiteral("frm6"), QString())
         status->addWidget(l);
         return l;
     };
-    m_soundCard = addIndicator(QStringLiteral("lblsoundAW"), QStringLiteral("Soundkarte"));
-    m_box = addIndicator(QStringLiteral("lblAWUGA"), QStringLiteral("UGA"));
+    m_soundCard = addIndicator(names::frm6::lblsoundAW, QStringLiteral("Soundkarte"));
+    m_box = addIndicator(names::frm6::lblAWUGA, QStringLiteral("UGA"));
     // Beside the box indicator: what the box's port reports belongs with it.
     for (std::size_t i = 0; i < m_rsp.size(); ++i) {
-        m_rsp[i] = addIndicator(QStringLiteral("lblRSP%1").arg(i + 1), QString::number(i + 1));
+        m_rsp[i] = addIndicator(names::frm6::rspIndicator(static_cast<int>(i) + 1),
+                                QString::number(i + 1));
         m_rsp[i]->setToolTip(
             QStringLiteral("RSP-Anzeige %1: Eingangsleitung der Schnittstelle (Zeilen 47/48)")
                 .arg(i + 1));
     }
     status->addStretch();
-    m_interval = makeLabel(QStringLiteral("lbl39"));
+    m_interval = makeLabel(names::frm6::lbl39);
     m_interval->setToolTip(QStringLiteral("Abfrageintervall der UGA (ms)"));
     status->addWidget(m_interval);
     layout->addLayout(status);
@@ -174,7 +176,7 @@ void Frm6::selectTab(int n)
     if (!tab(n))
         return;
     for (QLabel* t : m_tabs)
-        EvaluatorColour::setOn(t, t == tab(n));
+        KeyColour::setOn(t, t == tab(n));
     // The chosen list first, so the window never shows none.
     m_lists[static_cast<std::size_t>(n)]->setVisible(true);
     for (int i = 0; i < kTabCount; ++i) {
@@ -192,18 +194,18 @@ void Frm6::showTabInfo(int n, const QString& text)
 void Frm6::showSwitch(int position, bool on)
 {
     if (position >= 1 && position <= 8)
-        EvaluatorColour::setOn(m_switches[static_cast<std::size_t>(position)], on);
+        KeyColour::setOn(m_switches[static_cast<std::size_t>(position)], on);
 }
 
 void Frm6::showFilterMode(const QString& text, bool on)
 {
     m_filter->setText(text);
-    EvaluatorColour::setOn(m_filter, on);
+    KeyColour::setOn(m_filter, on);
 }
 
 void Frm6::setIndicator(ModeIndicator indicator, int rgb)
 {
-    EvaluatorColour::set(indicator == ModeIndicator::SoundCard ? m_soundCard : m_box, rgb);
+    KeyColour::setBack(indicator == ModeIndicator::SoundCard ? m_soundCard : m_box, rgb);
 }
 
 void Frm6::showRspIndicators(const std::array<bool, 4>& lit)
@@ -211,7 +213,7 @@ void Frm6::showRspIndicators(const std::array<bool, 4>& lit)
     // Lit as the station has always shown them: red behind the number.
     constexpr int kLit = 0xFF0000;
     for (std::size_t i = 0; i < m_rsp.size(); ++i)
-        EvaluatorColour::set(m_rsp[i], lit[i] ? kLit : EvaluatorColour::kButtonFace);
+        KeyColour::setBack(m_rsp[i], lit[i] ? kLit : KeyColour::kButtonFace);
 }
 
 void Frm6::showPollInterval(int ms)

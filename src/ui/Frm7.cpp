@@ -3,6 +3,8 @@
 #include "app/Evaluator.h"
 #include "app/LogViewer.h"
 #include "app/Station.h"
+#include "app/views/WindowFrame.h"
+#include "ui/ControlNames.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -18,7 +20,7 @@
 namespace rufana::ui {
 
 Frm7::Frm7(Station& station)
-    : Form(station, QStringLiteral("FRM7"), QStringLiteral("Ansehen / Ausdrucken"))
+    : Form(station, windowName(WindowId::FRM7), QStringLiteral("Ansehen / Ausdrucken"))
 {
     LogViewer& viewer = station.evaluator().viewer();
     auto* layout = new QHBoxLayout(this);
@@ -26,15 +28,14 @@ Frm7::Frm7(Station& station)
 
     auto* left = new QVBoxLayout;
     auto* choice = new QGridLayout;
-    choice->addWidget(makeLabel(QStringLiteral("lblDatum"), QStringLiteral("Datum:")), 0, 0);
-    m_date = makeEdit(QStringLiteral("edDatum"));
+    choice->addWidget(makeLabel(names::FRM7::lblDatum, QStringLiteral("Datum:")), 0, 0);
+    m_date = makeEdit(names::FRM7::edDatum);
     m_date->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
     m_date->setToolTip(QStringLiteral("Datum eingeben und mit Enter bestätigen"));
     connect(m_date, &QLineEdit::returnPressed, &viewer, &LogViewer::edDatum_Enter);
     choice->addWidget(m_date, 0, 1);
-    choice->addWidget(makeLabel(QStringLiteral("lblFunkkreis"), QStringLiteral("Funkkreis:")), 1,
-                      0);
-    m_circles = named<QComboBox>(this, QStringLiteral("cbFunkkreis"));
+    choice->addWidget(makeLabel(names::FRM7::lblFunkkreis, QStringLiteral("Funkkreis:")), 1, 0);
+    m_circles = named<QComboBox>(this, names::FRM7::cbFunkkreis);
     // Editable only so that it can show "'alle FK' aufgerufen"; the operator
     // chooses from the list.
     m_circles->setEditable(true);
@@ -46,7 +47,7 @@ Frm7::Frm7(Station& station)
     choice->addWidget(m_circles, 1, 1);
     left->addLayout(choice);
 
-    m_calendar = named<QCalendarWidget>(this, QStringLiteral("mv1"));
+    m_calendar = named<QCalendarWidget>(this, names::FRM7::mv1);
     m_calendar->setGridVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
@@ -57,7 +58,7 @@ Frm7::Frm7(Station& station)
     layout->addLayout(left);
 
     auto* right = new QVBoxLayout;
-    m_text = named<QPlainTextEdit>(this, QStringLiteral("edAwText"));
+    m_text = named<QPlainTextEdit>(this, names::FRM7::edAwText);
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont mono(QStringLiteral("Courier New"));
@@ -65,16 +66,16 @@ Frm7::Frm7(Station& station)
     m_text->setFont(mono);
     right->addWidget(m_text, 1);
     auto* buttons = new QHBoxLayout;
-    m_readCount = makeLabel(QStringLiteral("lbl22"));
+    m_readCount = makeLabel(names::FRM7::lbl22);
     buttons->addWidget(m_readCount, 1);
-    QPushButton* fresh = makeButton(QStringLiteral("cmdDatumNeu"), QStringLiteral("Heute"));
+    QPushButton* fresh = makeButton(names::FRM7::cmdDatumNeu, QStringLiteral("Heute"));
     connect(fresh, &QPushButton::clicked, &viewer, &LogViewer::cmdDatumNeu_Click);
     buttons->addWidget(fresh);
-    m_print = makeButton(QStringLiteral("cmdAUDrucken"), QStringLiteral("Drucken"));
+    m_print = makeButton(names::FRM7::cmdAUDrucken, QStringLiteral("Drucken"));
     m_print->setEnabled(false);
     connect(m_print, &QPushButton::clicked, &viewer, &LogViewer::cmdAUDrucken_Click);
     buttons->addWidget(m_print);
-    QPushButton* back = makeButton(QStringLiteral("cmdDrZurück"), QStringLiteral("Zurück"));
+    QPushButton* back = makeButton(names::FRM7::cmdDrZurueck, QStringLiteral("Zurück"));
     connect(back, &QPushButton::clicked, &viewer, &LogViewer::cmdDrZurueck_Click);
     buttons->addWidget(back);
     right->addLayout(buttons);

@@ -3,7 +3,9 @@
 #include "app/Evaluator.h"
 #include "app/FilterControl.h"
 #include "app/Station.h"
-#include "ui/EvaluatorColour.h"
+#include "app/views/WindowFrame.h"
+#include "ui/ControlNames.h"
+#include "ui/KeyColour.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -15,7 +17,7 @@
 namespace rufana::ui {
 
 FrmFilter::FrmFilter(Station& station)
-    : Form(station, QStringLiteral("frmFilter"), QStringLiteral("Filter"))
+    : Form(station, windowName(WindowId::frmFilter), QStringLiteral("Filter"))
 {
     FilterControl& filter = station.evaluator().filter();
     auto* layout = new QVBoxLayout(this);
@@ -26,7 +28,7 @@ FrmFilter::FrmFilter(Station& station)
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::TypeWriter);
     columns->setFont(mono);
-    m_patterns = named<QPlainTextEdit>(this, QStringLiteral("edFilter"));
+    m_patterns = named<QPlainTextEdit>(this, names::frmFilter::edFilter);
     m_patterns->setFont(mono);
     // Over the first column of the text, past the field's frame and margin.
     columns->setIndent(m_patterns->frameWidth() +
@@ -37,16 +39,16 @@ FrmFilter::FrmFilter(Station& station)
     layout->addWidget(m_patterns, 1);
 
     auto* row = new QHBoxLayout;
-    m_mode = makeLabel(QStringLiteral("lblFilter"), QStringLiteral("Filter AUS"));
+    m_mode = makeLabel(names::frmFilter::lblFilter, QStringLiteral("Filter AUS"));
     m_mode->setFrameShape(QFrame::Panel);
     m_mode->setFrameShadow(QFrame::Sunken);
     m_mode->setMargin(2);
     row->addWidget(m_mode);
-    QCheckBox* inverted = makeCheck(QStringLiteral("chkFilter"), QStringLiteral("invertiert"));
+    QCheckBox* inverted = makeCheck(names::frmFilter::chkFilter, QStringLiteral("invertiert"));
     connect(inverted, &QCheckBox::clicked, &filter, &FilterControl::chkFilter_Click);
     row->addWidget(inverted);
     row->addStretch();
-    QPushButton* save = makeButton(QStringLiteral("cmd5"), QStringLiteral("Speichern"));
+    QPushButton* save = makeButton(names::frmFilter::cmd5, QStringLiteral("Speichern"));
     // Saved on the press, read back on the release.
     connect(save, &QPushButton::pressed, &filter, &FilterControl::cmd5_MouseDown);
     connect(save, &QPushButton::released, &filter, &FilterControl::cmd5_MouseUp);
@@ -69,7 +71,7 @@ QString FrmFilter::patterns() const
 void FrmFilter::showFilterMode(const QString& text, bool on)
 {
     m_mode->setText(text);
-    EvaluatorColour::setOn(m_mode, on);
+    KeyColour::setOn(m_mode, on);
 }
 
 } // namespace rufana::ui

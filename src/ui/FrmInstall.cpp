@@ -1,15 +1,18 @@
 #include "ui/FrmInstall.h"
 
+#include "app/views/WindowFrame.h"
+#include "ui/ControlNames.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace rufana::ui {
 
 FrmInstall::FrmInstall(Station& station)
-    : Form(station, QStringLiteral("frmInstall"), QStringLiteral("Rufana"))
+    : Form(station, windowName(WindowId::frmInstall), QStringLiteral("Rufana"))
 {
     auto* layout = new QVBoxLayout(this);
-    auto* label = m_lblInst = makeLabel(QStringLiteral("lblInst"));
+    auto* label = m_lblInst = makeLabel(names::frmInstall::lblInst);
     QFont f = label->font();
     f.setPointSizeF(f.pointSizeF() * 1.3);
     f.setBold(true);

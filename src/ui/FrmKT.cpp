@@ -2,6 +2,8 @@
 
 #include "app/FmsControl.h"
 #include "app/Station.h"
+#include "app/views/WindowFrame.h"
+#include "ui/ControlNames.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,24 +14,24 @@
 namespace rufana::ui {
 
 FrmKT::FrmKT(Station& station)
-    : Form(station, QStringLiteral("frmKT"), QStringLiteral("FMS-Kurztext"))
+    : Form(station, windowName(WindowId::frmKT), QStringLiteral("FMS-Kurztext"))
 {
     FmsControl& fms = station.fms();
     auto* layout = new QVBoxLayout(this);
-    m_edKText = named<QPlainTextEdit>(this, QStringLiteral("edKText"));
+    m_edKText = named<QPlainTextEdit>(this, names::frmKT::edKText);
     m_edKText->setMinimumSize(320, 100);
     // Counted after every change, as after every key release.
     connect(m_edKText, &QPlainTextEdit::textChanged, &fms, &FmsControl::edKText_KeyUp);
     layout->addWidget(m_edKText);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Zeichen frei:"), this));
-    m_lblZeichen = makeLabel(QStringLiteral("lblZeichen"), QStringLiteral("99"));
+    m_lblZeichen = makeLabel(names::frmKT::lblZeichen, QStringLiteral("99"));
     row->addWidget(m_lblZeichen);
     row->addStretch();
-    auto* clear = makeButton(QStringLiteral("cmdloeschen"), QStringLiteral("Löschen"));
+    auto* clear = makeButton(names::frmKT::cmdloeschen, QStringLiteral("Löschen"));
     connect(clear, &QPushButton::clicked, &fms, &FmsControl::cmdloeschen_Click);
     row->addWidget(clear);
-    m_cmdKTsenden = makeButton(QStringLiteral("cmdKTsenden"), QStringLiteral("Senden"));
+    m_cmdKTsenden = makeButton(names::frmKT::cmdKTsenden, QStringLiteral("Senden"));
     m_cmdKTsenden->setEnabled(false);
     connect(m_cmdKTsenden, &QPushButton::pressed, &fms, &FmsControl::cmdKTsenden_MouseDown);
     connect(m_cmdKTsenden, &QPushButton::released, &fms, &FmsControl::cmdKTsenden_MouseUp);

@@ -1,6 +1,8 @@
 #include "ui/FrmSys.h"
 
 #include "app/Station.h"
+#include "app/views/WindowFrame.h"
+#include "ui/ControlNames.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -11,24 +13,24 @@
 namespace rufana::ui {
 
 FrmSys::FrmSys(Station& station)
-    : Form(station, QStringLiteral("frm_sys"), QStringLiteral("Rufana - Systemauswahl"))
+    : Form(station, windowName(WindowId::frm_sys), QStringLiteral("Rufana - Systemauswahl"))
 {
     auto* layout = new QVBoxLayout(this);
-    auto* text = m_lblSys = makeLabel(QStringLiteral("lbl_sys"));
+    auto* text = m_lblSys = makeLabel(names::frm_sys::lbl_sys);
     text->setWordWrap(true);
     text->setMinimumWidth(360);
     layout->addWidget(text);
     const QString names[] = {QStringLiteral("Typ 1 (XP)"), QStringLiteral("Typ 2 (Windows 7)"),
                              QStringLiteral("Typ 3 (Windows 10 und neuer)")};
     for (int type = 1; type <= 3; ++type) {
-        auto* opt = makeOption(QStringLiteral("opt_sys%1").arg(type), names[type - 1]);
+        auto* opt = makeOption(names::frm_sys::systemTypeOption(type), names[type - 1]);
         layout->addWidget(opt);
         connect(opt, &QRadioButton::toggled, this, [this, type](bool on) {
             if (on)
                 this->station().opt_sys_Click(type);
         });
     }
-    auto* ok = makeButton(QStringLiteral("cmd_sys"), QStringLiteral("OK"));
+    auto* ok = makeButton(names::frm_sys::cmd_sys, QStringLiteral("OK"));
     layout->addWidget(ok, 0, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, &station, &Station::cmd_sys_Click);
 }

@@ -2,6 +2,8 @@
 
 #include "app/ServiceControl.h"
 #include "app/Station.h"
+#include "app/views/WindowFrame.h"
+#include "ui/ControlNames.h"
 #include "ui/KeyLabel.h"
 
 #include <QCheckBox>
@@ -19,13 +21,13 @@
 namespace rufana::ui {
 
 Frmaw::Frmaw(Station& station)
-    : Form(station, QStringLiteral("frmaw"), QStringLiteral("Telnet-Client"))
+    : Form(station, windowName(WindowId::frmaw), QStringLiteral("Telnet-Client"))
 {
     ServiceControl& handlers = station.service();
     auto* layout = new QVBoxLayout(this);
 
     auto* connection =
-        makeFrame(QStringLiteral("frVerbindung"), QStringLiteral("Verbindung zu MONITORD"));
+        makeFrame(names::frmaw::frVerbindung, QStringLiteral("Verbindung zu MONITORD"));
     auto* grid = new QGridLayout(connection);
     auto addField = [&](int row, int column, const QString& name, const QString& caption) {
         QLineEdit* edit = makeEdit(name);
@@ -33,18 +35,18 @@ Frmaw::Frmaw(Station& station)
         grid->addWidget(edit, row, column + 1);
         return edit;
     };
-    m_address = addField(0, 0, QStringLiteral("edIP"), QStringLiteral("Server (IP):"));
-    m_port = addField(0, 2, QStringLiteral("edPort"), QStringLiteral("Port:"));
+    m_address = addField(0, 0, names::frmaw::edIP, QStringLiteral("Server (IP):"));
+    m_port = addField(0, 2, names::frmaw::edPort, QStringLiteral("Port:"));
     m_port->setMaximumWidth(70);
-    m_user = addField(1, 0, QStringLiteral("edUser"), QStringLiteral("Benutzer:"));
-    m_password = addField(1, 2, QStringLiteral("edPasswort"), QStringLiteral("Passwort:"));
+    m_user = addField(1, 0, names::frmaw::edUser, QStringLiteral("Benutzer:"));
+    m_password = addField(1, 2, names::frmaw::edPasswort, QStringLiteral("Passwort:"));
     m_password->setEchoMode(QLineEdit::Password);
     grid->setColumnStretch(1, 1);
 
     auto* flags = new QHBoxLayout;
-    m_autoStart = makeCheck(QStringLiteral("chkStart"), QStringLiteral("autom. Start"));
-    m_minimise = makeCheck(QStringLiteral("chkMinmiert"), QStringLiteral("minimiert"));
-    m_save = makeCheck(QStringLiteral("chkSave"), QStringLiteral("speichern"));
+    m_autoStart = makeCheck(names::frmaw::chkStart, QStringLiteral("autom. Start"));
+    m_minimise = makeCheck(names::frmaw::chkMinmiert, QStringLiteral("minimiert"));
+    m_save = makeCheck(names::frmaw::chkSave, QStringLiteral("speichern"));
     for (QCheckBox* flag : {m_autoStart, m_minimise, m_save})
         flags->addWidget(flag);
     flags->addStretch();
@@ -52,9 +54,9 @@ Frmaw::Frmaw(Station& station)
 
     auto* channels = new QHBoxLayout;
     channels->addWidget(new QLabel(QStringLiteral("Auswerten:"), connection));
-    m_zvei = makeCheck(QStringLiteral("chkZVEI"), QStringLiteral("ZVEI"));
-    m_fms = makeCheck(QStringLiteral("chkFMS"), QStringLiteral("FMS"));
-    m_pocsag = makeCheck(QStringLiteral("chkPocsag"), QStringLiteral("POCSAG"));
+    m_zvei = makeCheck(names::frmaw::chkZVEI, QStringLiteral("ZVEI"));
+    m_fms = makeCheck(names::frmaw::chkFMS, QStringLiteral("FMS"));
+    m_pocsag = makeCheck(names::frmaw::chkPocsag, QStringLiteral("POCSAG"));
     connect(m_zvei, &QCheckBox::clicked, &handlers, &ServiceControl::chkZVEI_Click);
     connect(m_fms, &QCheckBox::clicked, &handlers, &ServiceControl::chkFMS_Click);
     connect(m_pocsag, &QCheckBox::clicked, &handlers, &ServiceControl::chkPocsag_Click);
@@ -65,10 +67,9 @@ Frmaw::Frmaw(Station& station)
     layout->addWidget(connection);
 
     auto* buttons = new QHBoxLayout;
-    m_connect = makeButton(QStringLiteral("cmdConnect"), QStringLiteral("Verbinden"));
-    m_disconnect = makeButton(QStringLiteral("cmddisconnect"), QStringLiteral("Trennen"));
-    QPushButton* save =
-        makeButton(QStringLiteral("cmdTelnetSpeichern"), QStringLiteral("Speichern"));
+    m_connect = makeButton(names::frmaw::cmdConnect, QStringLiteral("Verbinden"));
+    m_disconnect = makeButton(names::frmaw::cmddisconnect, QStringLiteral("Trennen"));
+    QPushButton* save = makeButton(names::frmaw::cmdTelnetSpeichern, QStringLiteral("Speichern"));
     m_disconnect->setEnabled(false);
     connect(m_connect, &QPushButton::clicked, &handlers, &ServiceControl::cmdConnect_Click);
     connect(m_disconnect, &QPushButton::clicked, &handlers, &ServiceControl::cmddisconnect_Click);
@@ -79,23 +80,23 @@ Frmaw::Frmaw(Station& station)
     buttons->addWidget(save);
     layout->addLayout(buttons);
 
-    m_status = makeLabel(QStringLiteral("lblInfo"));
+    m_status = makeLabel(names::frmaw::lblInfo);
     m_status->setFrameShape(QFrame::Panel);
     m_status->setFrameShadow(QFrame::Sunken);
     m_status->setMargin(2);
     layout->addWidget(m_status);
-    m_hint = makeLabel(QStringLiteral("lblHinweis"));
+    m_hint = makeLabel(names::frmaw::lblHinweis);
     m_hint->setWordWrap(true);
     layout->addWidget(m_hint);
 
-    m_raw = makeEdit(QStringLiteral("edRX"));
+    m_raw = makeEdit(names::frmaw::edRX);
     m_raw->setReadOnly(true);
     QFont mono(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::TypeWriter);
     m_raw->setFont(mono);
     layout->addWidget(m_raw);
 
-    auto* list = named<QListView>(this, QStringLiteral("lbA1"));
+    auto* list = named<QListView>(this, names::frmaw::lbA1);
     list->setModel(handlers.lbA1());
     list->setUniformItemSizes(true);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -110,19 +111,19 @@ Frmaw::Frmaw(Station& station)
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Befehl:"), this));
-    m_command = makeEdit(QStringLiteral("edEingabe"));
+    m_command = makeEdit(names::frmaw::edEingabe);
     connect(m_command, &QLineEdit::returnPressed, &handlers,
             [&handlers, this] { handlers.edEingabe_Enter(m_command->text()); });
     bottom->addWidget(m_command, 1);
     bottom->addSpacing(12);
     bottom->addWidget(new QLabel(QStringLiteral("Abfrage (ms):"), this));
-    m_interval = makeLabel(QStringLiteral("lblSK"));
+    m_interval = makeLabel(names::frmaw::lblSK);
     m_interval->setFrameShape(QFrame::Panel);
     m_interval->setFrameShadow(QFrame::Sunken);
     m_interval->setMinimumWidth(40);
     m_interval->setAlignment(Qt::AlignCenter);
     bottom->addWidget(m_interval);
-    auto* updown = new UpDown(QStringLiteral("udn1"), this);
+    auto* updown = new UpDown(names::frmaw::udn1, this);
     connect(updown, &UpDown::upClick, &handlers, [&handlers] { handlers.udn1_Click(+1); });
     connect(updown, &UpDown::downClick, &handlers, [&handlers] { handlers.udn1_Click(-1); });
     bottom->addWidget(updown);

@@ -2,7 +2,9 @@
 
 #include "app/SoundSettings.h"
 #include "app/Station.h"
-#include "ui/IndicatorColour.h"
+#include "app/views/WindowFrame.h"
+#include "ui/ControlNames.h"
+#include "ui/KeyColour.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,22 +22,21 @@
 namespace rufana::ui {
 
 Frmsound::Frmsound(Station& station)
-    : Form(station, QStringLiteral("frmsound"), QStringLiteral("Geber / Auswerter"))
+    : Form(station, windowName(WindowId::frmsound), QStringLiteral("Geber / Auswerter"))
 {
     SoundSettings& handlers = station.soundSettings();
     auto* layout = new QVBoxLayout(this);
 
-    auto* mode = makeFrame(QStringLiteral("frMode"), QStringLiteral("Betriebsart"));
+    auto* mode = makeFrame(names::frmsound::frMode, QStringLiteral("Betriebsart"));
     auto* modeLayout = new QVBoxLayout(mode);
-    const std::pair<const char*, const char*> modes[] = {
-        {"optsound0", "nur Soundkarte, keine Sendertastung"},
-        {"optSound", "Soundkarte mit Sendertastung (TX)"},
-        {"optTXSound", "Sendertastung, Empfang über UGA (TX m. UGA-RX)"},
-        {"optTXUGA", "UGA sendet und empfängt (UGA RX/TX)"},
+    const std::pair<const QString&, const char*> modes[] = {
+        {names::frmsound::optsound0, "nur Soundkarte, keine Sendertastung"},
+        {names::frmsound::optSound, "Soundkarte mit Sendertastung (TX)"},
+        {names::frmsound::optTXSound, "Sendertastung, Empfang über UGA (TX m. UGA-RX)"},
+        {names::frmsound::optTXUGA, "UGA sendet und empfängt (UGA RX/TX)"},
     };
     for (int i = 0; i < 4; ++i) {
-        QRadioButton* o =
-            makeOption(QLatin1String(modes[i].first), QString::fromUtf8(modes[i].second));
+        QRadioButton* o = makeOption(modes[i].first, QString::fromUtf8(modes[i].second));
         modeLayout->addWidget(o);
         connect(o, &QRadioButton::clicked, this, [&handlers, i] { handlers.optMode_Click(i); });
         m_modes[static_cast<std::size_t>(i)] = o;
@@ -43,9 +44,9 @@ Frmsound::Frmsound(Station& station)
     layout->addWidget(mode);
 
     m_portFrame =
-        makeFrame(QStringLiteral("frxCOM"), QStringLiteral("Anschluss (Sendertastung / UGA)"));
+        makeFrame(names::frmsound::frxCOM, QStringLiteral("Anschluss (Sendertastung / UGA)"));
     auto* comLayout = new QVBoxLayout(m_portFrame);
-    m_port = named<QComboBox>(m_portFrame, QStringLiteral("cb_COM"));
+    m_port = named<QComboBox>(m_portFrame, names::frmsound::cb_COM);
     m_port->setEditable(true);
     // A typed device is taken as typed, not added to the list.
     m_port->setInsertPolicy(QComboBox::NoInsert);
@@ -55,36 +56,36 @@ Frmsound::Frmsound(Station& station)
             [&handlers](const QString& text) { handlers.cb_COM_Click(text); });
     connect(m_port->lineEdit(), &QLineEdit::editingFinished, this, &Frmsound::commitPortText);
     comLayout->addWidget(m_port);
-    m_portDevice = named<QLabel>(m_portFrame, QStringLiteral("lblCOMDevice"));
+    m_portDevice = named<QLabel>(m_portFrame, names::frmsound::lblCOMDevice);
     comLayout->addWidget(m_portDevice);
     layout->addWidget(m_portFrame);
 
-    m_rateFrame = makeFrame(QStringLiteral("frxBAUD"), QStringLiteral("Baudrate"));
+    m_rateFrame = makeFrame(names::frmsound::frxBAUD, QStringLiteral("Baudrate"));
     auto* baudLayout = new QHBoxLayout(m_rateFrame);
-    m_slow = makeOption(QStringLiteral("opt4800"), QStringLiteral("4800 (UGA)"));
-    m_fast = makeOption(QStringLiteral("opt19200"), QStringLiteral("19200 (MI-2000)"));
+    m_slow = makeOption(names::frmsound::opt4800, QStringLiteral("4800 (UGA)"));
+    m_fast = makeOption(names::frmsound::opt19200, QStringLiteral("19200 (MI-2000)"));
     baudLayout->addWidget(m_slow);
     baudLayout->addWidget(m_fast);
     connect(m_slow, &QRadioButton::clicked, this, [&handlers] { handlers.optBaud_Click(false); });
     connect(m_fast, &QRadioButton::clicked, this, [&handlers] { handlers.optBaud_Click(true); });
     layout->addWidget(m_rateFrame);
 
-    m_soundFrame = makeFrame(QStringLiteral("frxSound"), QStringLiteral("Soundausgabe"));
+    m_soundFrame = makeFrame(names::frmsound::frxSound, QStringLiteral("Soundausgabe"));
     auto* soundLayout = new QVBoxLayout(m_soundFrame);
-    m_sound = named<QComboBox>(m_soundFrame, QStringLiteral("cbSound"));
+    m_sound = named<QComboBox>(m_soundFrame, names::frmsound::cbSound);
     connect(m_sound, &QComboBox::activated, this, [this, &handlers](int index) {
         handlers.cbSound_Click(m_sound->itemData(index).toString());
     });
     soundLayout->addWidget(m_sound);
     layout->addWidget(m_soundFrame);
 
-    m_monitor = makeCheck(QStringLiteral("chkMonitor"), QStringLiteral("Bildschirm EIN"));
+    m_monitor = makeCheck(names::frmsound::chkMonitor, QStringLiteral("Bildschirm EIN"));
     connect(m_monitor, &QCheckBox::clicked, this,
             [&handlers](bool checked) { handlers.chkMonitor_MouseUp(checked); });
     layout->addWidget(m_monitor);
 
     auto* evaluator = new QHBoxLayout;
-    m_evaluator = makeCheck(QStringLiteral("chkAWEIN"), QStringLiteral("Auswerter EIN"));
+    m_evaluator = makeCheck(names::frmsound::chkAWEIN, QStringLiteral("Auswerter EIN"));
     connect(m_evaluator, &QCheckBox::clicked, this,
             [&handlers](bool checked) { handlers.chkAWEIN_Click(checked); });
     evaluator->addWidget(m_evaluator);
@@ -97,11 +98,11 @@ Frmsound::Frmsound(Station& station)
         evaluator->addWidget(l);
         return l;
     };
-    m_soundIndicator = makeIndicator(QStringLiteral("lblsoundAW"), QStringLiteral("Soundkarte"));
-    m_boxIndicator = makeIndicator(QStringLiteral("lblAWUGA"), QStringLiteral("UGA"));
+    m_soundIndicator = makeIndicator(names::frmsound::lblsoundAW, QStringLiteral("Soundkarte"));
+    m_boxIndicator = makeIndicator(names::frmsound::lblAWUGA, QStringLiteral("UGA"));
     layout->addLayout(evaluator);
 
-    auto* ok = makeButton(QStringLiteral("cmdOK"), QStringLiteral("OK"));
+    auto* ok = makeButton(names::frmsound::cmdOK, QStringLiteral("OK"));
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
     layout->addWidget(ok, 0, Qt::AlignRight);
 }
@@ -162,7 +163,7 @@ void Frmsound::showSoundDevices(const QList<SoundOutput::Device>& devices, const
 
 void Frmsound::setIndicator(ModeIndicator which, int rgb)
 {
-    setBackColour(which == ModeIndicator::SoundCard ? m_soundIndicator : m_boxIndicator, rgb);
+    KeyColour::setBack(which == ModeIndicator::SoundCard ? m_soundIndicator : m_boxIndicator, rgb);
 }
 
 void Frmsound::commitPortText()

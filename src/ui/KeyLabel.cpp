@@ -1,5 +1,7 @@
 #include "ui/KeyLabel.h"
 
+#include "ui/ControlNames.h"
+
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,12 +51,12 @@ UpDown::UpDown(const QString& name, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* up = new QToolButton(this);
-    up->setObjectName(name + QStringLiteral("Up"));
+    up->setObjectName(names::upButton(name));
     up->setArrowType(Qt::UpArrow);
     up->setAutoRepeat(true);
     up->setFixedSize(20, 12);
     auto* down = new QToolButton(this);
-    down->setObjectName(name + QStringLiteral("Down"));
+    down->setObjectName(names::downButton(name));
     down->setArrowType(Qt::DownArrow);
     down->setAutoRepeat(true);
     down->setFixedSize(20, 12);

@@ -1,6 +1,7 @@
 #include "ui/MenuBar.h"
 
 #include "app/MainWindowControl.h"
+#include "ui/ControlNames.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -29,7 +30,7 @@ MenuBar* MenuBar::attach(QMenuBar* bar, MainWindowControl& control)
 MenuBar::MenuBar(QMenuBar* bar, MainWindowControl& control)
     : QObject(bar), m_bar(bar), m_control(control)
 {
-    setObjectName(QStringLiteral("menuBuilder"));
+    setObjectName(names::frm1::menuBuilder);
     // A menu built before the window existed.
     show(control.menu());
 }

@@ -1,12 +1,10 @@
-#include "ui/IndicatorColour.h"
+#include "ui/KeyColour.h"
 
 #include <QWidget>
 
 namespace rufana::ui {
 
 namespace {
-
-constexpr int kButtonFace = -1;
 
 QString hex(int rgb)
 {
@@ -15,7 +13,7 @@ QString hex(int rgb)
 
 } // namespace
 
-void setBackColour(QWidget* widget, int rgb)
+void KeyColour::setBack(QWidget* widget, int rgb)
 {
     widget->setProperty("backColor", rgb);
     // An empty sheet is the system's colour.
@@ -23,7 +21,7 @@ void setBackColour(QWidget* widget, int rgb)
         rgb == kButtonFace ? QString() : QStringLiteral("background-color: %1;").arg(hex(rgb)));
 }
 
-void setTextColour(QWidget* widget, int rgb)
+void KeyColour::setText(QWidget* widget, int rgb)
 {
     widget->setProperty("foreColor", rgb);
     widget->setStyleSheet(rgb == kButtonFace ? QString()
