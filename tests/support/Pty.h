@@ -23,6 +23,8 @@ public:
     bool isValid() const { return m_master >= 0 && m_slave >= 0; }
     QString error() const { return m_error; }
     QString slavePath() const { return m_slavePath; }
+    // The box's end, for a test that serves it from the event loop.
+    int masterFd() const { return m_master; }
 
     // The line settings the port under test left on the terminal.
     struct LineSettings
