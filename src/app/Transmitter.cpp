@@ -461,27 +461,31 @@ void Transmitter::boxHandOver(bool failureEndsTransmission)
     m_boxSent = true;
 }
 
-void Transmitter::writeBoxLine(const std::string& line, bool failureEndsTransmission)
+bool Transmitter::writeBoxLine(const std::string& line, bool failureEndsTransmission)
 {
+    // Without a port nothing goes out and nothing is wrong. Only whole
+    // commands reach the box: a bare line end (a siren computed while no
+    // call was prepared) would read to it as a command it cannot take.
+    if (TxPort.isEmpty() || TxPort == kNoPort)
+        return false;
+    if (line.find_first_not_of("\r\n") == std::string::npos)
+        return false;
     if (m_deps.serial.write(QByteArray::fromStdString(line))) {
         setSerialFault(false, {});
-        return;
+        return true;
     }
     const QString message = setSerialFault(true, m_deps.serial.errorString());
     if (failureEndsTransmission)
         throw TransmitFailure{message};
     if (!message.isEmpty())
         m_deps.prompter.inform(message, kNoticeTitle);
+    return false;
 }
 
 bool Transmitter::writeToBox(const std::string& line)
 {
-    bool written = true;
-    reportingFailures([&] {
-        written = false;
-        writeBoxLine(line, true);
-        written = true;
-    });
+    bool written = false;
+    reportingFailures([&] { written = writeBoxLine(line, true); });
     return written;
 }
 

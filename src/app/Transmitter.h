@@ -177,8 +177,9 @@ private:
     void boxHandOver(bool failureEndsTransmission);
     void writeStationFile(const std::string& programPath, const std::string& bytes);
     // Writes a command line to the box. A failure is told once (until the
-    // port works again) and may end the transmission.
-    void writeBoxLine(const std::string& line, bool failureEndsTransmission);
+    // port works again) and may end the transmission. Nothing goes out
+    // without a port or for an empty line; returns whether the line left.
+    bool writeBoxLine(const std::string& line, bool failureEndsTransmission);
     // Record a fault or its end for the mode line; the message to tell when
     // the fault is new, else empty.
     QString setSoundFault(bool on, const QString& reason);

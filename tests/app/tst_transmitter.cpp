@@ -162,6 +162,7 @@ private slots:
     void faultToldOnceAndShownUntilItEnds();
     void fmsWaitsWhileAnotherCallRuns();
     void boxLineOutsideACall();
+    void noPortAndEmptyCommandsSendNothing();
 };
 
 void TestTransmitter::keyingLineIsTheOneTheSettingDoesNotName_data()
@@ -402,6 +403,21 @@ void TestTransmitter::boxLineOutsideACall()
     QVERIFY(!rig.tx.writeToBox("$R1KD8660031TEXT\r"));
     QCOMPARE(rig.prompter.shown().size(), 1);
     QCOMPARE(rig.tx.fault(), QString("Kein Anschluß"));
+}
+
+void TestTransmitter::noPortAndEmptyCommandsSendNothing()
+{
+    Rig rig(3);
+    // A bare line end is no command: the box would take it for one.
+    QVERIFY(!rig.tx.writeToBox("\r"));
+    QVERIFY(!rig.tx.writeToBox(""));
+    QVERIFY(rig.written().isEmpty());
+    // COM0: no port, so nothing goes out and nothing is wrong.
+    rig.tx.TxPort = "COM0";
+    rig.serial.close();
+    QVERIFY(!rig.tx.writeToBox("$R1KD8660031TEXT\r"));
+    QVERIFY(rig.prompter.shown().isEmpty());
+    QVERIFY(rig.tx.fault().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTransmitter)
