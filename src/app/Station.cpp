@@ -122,6 +122,9 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     };
     remote.fms = [this](const signal::RemoteRequest& r) { m_fms->remoteRequest(r); };
     remote.fiveTone = [this](const signal::RemoteRequest& r) {
+        // The box's form shows in the evaluator what was asked for.
+        if (const std::string shown = signal::RemoteFiveToneBoxLine(r); !shown.empty())
+            m_evaluator->outputStationLine(shown);
         m_fiveTone->setFiveToneCode(r.code);
         if (r.plainFirst)
             m_fiveTone->opt_Click(1);

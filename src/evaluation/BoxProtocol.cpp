@@ -281,7 +281,9 @@ std::vector<DisplayLine> RemoteShortTextLines(std::string_view line)
     lines.push_back({"    Kurztext-\xDC"
                      "bertragung OK++++++++++++++++",
                      kNoChannel});
-    std::string text = mid(line, 14);
+    // The request is a short-text command as the station writes it for the
+    // box: address (3), "K", identifier (8), then the text.
+    std::string text = mid(line, 13);
     text += '\r';
     appendTextLines(text, kNoChannel, lines);
     return lines;

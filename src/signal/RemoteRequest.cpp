@@ -206,4 +206,18 @@ RemoteRequestLine TakeRemoteRequestLine(std::string_view fileBytes)
     return {};
 }
 
+std::string RemoteFiveToneBoxLine(const RemoteRequest& request)
+{
+    if (request.kind != RemoteRequestKind::FiveTone || !request.plainFirst ||
+        request.code.size() < 5)
+        return {};
+    static constexpr const char* kOptionTexts[] = {"o. Weckton", "mit Weckton", "Sirenenal. Probe",
+                                                   "Sirenenal. Feuer"};
+    const int option = request.option >= 1 && request.option <= 4 ? request.option : 1;
+    std::string tail = request.code.substr(2, 3);
+    while (!tail.empty() && tail.back() == ' ')
+        tail.pop_back();
+    return request.code.substr(0, 2) + "-" + tail + " (" + kOptionTexts[option - 1] + ")";
+}
+
 } // namespace rufana::signal

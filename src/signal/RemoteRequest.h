@@ -72,6 +72,11 @@ struct RemoteRequestResult
     std::string error; // German (UTF-8), names what is wrong; set when request is empty
 };
 
+// What the evaluator shows of a five-tone request in the box's form:
+// "12-345 (mit Weckton)", the code as the box's receivers report one and the
+// call type as the main window names it. Empty for other requests.
+std::string RemoteFiveToneBoxLine(const RemoteRequest& request);
+
 // Reads one request line (without its line end).
 RemoteRequestResult ParseRemoteRequest(std::string_view line);
 

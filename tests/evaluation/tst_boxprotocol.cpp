@@ -222,7 +222,7 @@ void TestBoxProtocol::shortTextAndItsConfirmation()
 
 void TestBoxProtocol::remoteShortText()
 {
-    QCOMPARE(texts(RemoteShortTextLines("$R1s12345678 Gr}~e#Ende")),
+    QCOMPARE(texts(RemoteShortTextLines("$R1K12345678Gr}~e#Ende")),
              (QByteArrayList{"    Kurztext-\xDC"
                              "bertragung OK++++++++++++++++",
                              "    Gr\xFC\xDF"

@@ -26,6 +26,8 @@ private slots:
     void refused();
     void linesOneAtATime_data();
     void linesOneAtATime();
+    void boxFormShownInTheEvaluator_data();
+    void boxFormShownInTheEvaluator();
 };
 
 void TestRemoteRequest::taken_data()
@@ -162,6 +164,30 @@ void TestRemoteRequest::linesOneAtATime()
     const RemoteRequestLine taken = TakeRemoteRequestLine(file.toStdString());
     QCOMPARE(bytes(taken.line), line);
     QCOMPARE(bytes(taken.rest), rest);
+}
+
+void TestRemoteRequest::boxFormShownInTheEvaluator_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("plain") << QByteArray("$R1tR12345") << QByteArray("12-345 (o. Weckton)");
+    QTest::newRow("wake tone") << QByteArray("$R1tK12345") << QByteArray("12-345 (mit Weckton)");
+    QTest::newRow("fire siren") << QByteArray("$R1tS12345")
+                                << QByteArray("12-345 (Sirenenal. Feuer)");
+    QTest::newRow("siren test") << QByteArray("$R1tP12345")
+                                << QByteArray("12-345 (Sirenenal. Probe)");
+    // The short form and other requests show nothing of their own.
+    QTest::newRow("short form") << QByteArray("12345- ") << QByteArray();
+    QTest::newRow("FMS") << QByteArray("$R1mD866003131") << QByteArray();
+}
+
+void TestRemoteRequest::boxFormShownInTheEvaluator()
+{
+    QFETCH(QByteArray, line);
+    const rufana::signal::RemoteRequestResult r =
+        rufana::signal::ParseRemoteRequest(line.toStdString());
+    QVERIFY2(r.request, r.error.c_str());
+    QTEST(QByteArray::fromStdString(rufana::signal::RemoteFiveToneBoxLine(*r.request)), "shown");
 }
 
 QTEST_APPLESS_MAIN(TestRemoteRequest)
