@@ -312,7 +312,7 @@ void FiveToneDetector::callHeard(const std::string& digits, std::int64_t end,
         return;
     }
     if (m_pending)
-        emit(FiveToneKind::Unclear, out);
+        report(FiveToneKind::Unclear, out);
     m_pending = Pending{digits, end};
     m_wakeStart.reset();
     m_sirenHeard.reset();
@@ -347,17 +347,17 @@ void FiveToneDetector::settle(std::int64_t now, bool final, std::vector<FiveTone
         return;
     if (m_wakeStart) {
         const double pause = static_cast<double>(*m_wakeStart - m_pending->end) / m_sampleRate;
-        emit(pause >= kWakeEarliestSeconds && pause <= kWakeLatestSeconds ? FiveToneKind::WakeTone
-                                                                          : FiveToneKind::Unclear,
-             out);
+        report(pause >= kWakeEarliestSeconds && pause <= kWakeLatestSeconds ? FiveToneKind::WakeTone
+                                                                            : FiveToneKind::Unclear,
+               out);
         return;
     }
     if (m_sirenHeard) {
-        emit(*m_sirenHeard, out);
+        report(*m_sirenHeard, out);
         return;
     }
     if (final) {
-        emit(FiveToneKind::Unclear, out);
+        report(FiveToneKind::Unclear, out);
         return;
     }
     if (now - m_pending->end < static_cast<std::int64_t>(kFollowUpSeconds * m_sampleRate))
@@ -371,10 +371,10 @@ void FiveToneDetector::settle(std::int64_t now, bool final, std::vector<FiveTone
     if (m_toneRun.active && m_toneRun.cls == m_wakeClass && !m_toneRun.reported &&
         startEdge(m_toneRun) <= latest)
         return;
-    emit(FiveToneKind::Unclear, out);
+    report(FiveToneKind::Unclear, out);
 }
 
-void FiveToneDetector::emit(FiveToneKind kind, std::vector<FiveToneMessage>& out)
+void FiveToneDetector::report(FiveToneKind kind, std::vector<FiveToneMessage>& out)
 {
     out.push_back(FiveToneMessage{m_channel, m_pending->digits, kind, m_setName});
     m_pending.reset();

@@ -85,7 +85,7 @@ private:
     void endSequence(std::vector<FiveToneMessage>& out);
     void callHeard(const std::string& digits, std::int64_t end, std::vector<FiveToneMessage>& out);
     void settle(std::int64_t now, bool final, std::vector<FiveToneMessage>& out);
-    void emit(FiveToneKind kind, std::vector<FiveToneMessage>& out);
+    void report(FiveToneKind kind, std::vector<FiveToneMessage>& out);
     std::int64_t startEdge(const Run& run) const;
     std::int64_t endEdge(const Run& run) const;
 
