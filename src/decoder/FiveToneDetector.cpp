@@ -35,8 +35,14 @@ constexpr FiveToneKind kSirenKinds[] = {FiveToneKind::SirenFire, FiveToneKind::S
 
 constexpr int kBridgeWindows = 3;       // dropout bridged inside a tone
 constexpr int kSirenBridgeWindows = 10; // and inside a double tone
-constexpr double kMinToneLength = 0.5;  // of the set's tone length
+// A tone counts when its length is within 25 ms below and 20 ms above the
+// set's (and within half to 1.6 times it): tight enough that a CCIR tone
+// (100 ms) is no ZVEI tone (70 ms) and the other way round, although their
+// frequencies lie within 3.5 % of each other.
+constexpr double kMinToneLength = 0.5; // of the set's tone length
 constexpr double kMaxToneLength = 1.6;
+constexpr double kBelowToneSeconds = 0.025;
+constexpr double kAboveToneSeconds = 0.020;
 constexpr double kMaxToneGap = 0.6;
 // The first and last window centre of a tone lie on its edges when silence
 // borders it, and a quarter window inside them where another tone follows at
@@ -67,6 +73,10 @@ FiveToneDetector::FiveToneDetector(int channel, int toneSet, int sampleRate)
     m_toneSamples = static_cast<int>(set.entries[signal::kToneDurationIndex] * sampleRate / 1000);
     m_window = static_cast<int>(kWindowSeconds * sampleRate);
     m_hop = std::max(1, static_cast<int>(kHopSeconds * sampleRate));
+    m_minTone = std::max(static_cast<std::int64_t>(kMinToneLength * m_toneSamples),
+                         static_cast<std::int64_t>(m_toneSamples - kBelowToneSeconds * sampleRate));
+    m_maxTone = std::min(static_cast<std::int64_t>(kMaxToneLength * m_toneSamples),
+                         static_cast<std::int64_t>(m_toneSamples + kAboveToneSeconds * sampleRate));
 
     std::array<double, kClassCount> freqs{};
     for (int d = 0; d < 10; ++d)
@@ -243,7 +253,11 @@ void FiveToneDetector::trackTone(int cls, std::int64_t centre, std::vector<FiveT
     if (!m_sequence.empty()) {
         const std::int64_t gapEnd =
             m_sequence.back().end + static_cast<std::int64_t>(kMaxToneGap * m_toneSamples);
-        const bool continuing = run.active && startEdge(run) <= gapEnd;
+        // A run that is already too long for a tone (a double tone's upper
+        // tone near a digit's frequency, right after the call) does not
+        // hold the call back.
+        const bool continuing =
+            run.active && startEdge(run) <= gapEnd && endEdge(run) - startEdge(run) <= m_maxTone;
         if (!continuing && centre > gapEnd + m_window)
             endSequence(out);
     }
@@ -256,10 +270,10 @@ void FiveToneDetector::closeToneRun(std::vector<FiveToneMessage>& out)
     const Tone tone{run.cls, startEdge(run), endEdge(run)};
     const std::int64_t length =
         tone.end - tone.start + static_cast<std::int64_t>(kLengthAllowance * m_window);
-    if (length < static_cast<std::int64_t>(kMinToneLength * m_toneSamples))
+    if (length < m_minTone)
         return; // a blip: neither a tone nor a break
     const bool setTone = run.cls <= kRepeatClass;
-    if (length > static_cast<std::int64_t>(kMaxToneLength * m_toneSamples) || !setTone) {
+    if (length > m_maxTone || !setTone) {
         endSequence(out);
         return;
     }
@@ -308,14 +322,12 @@ void FiveToneDetector::callHeard(const std::string& digits, std::int64_t end,
     if (m_pending && m_pending->digits == digits) {
         m_pending->end = end;
         m_wakeStart.reset();
-        m_sirenHeard.reset();
         return;
     }
     if (m_pending)
         report(FiveToneKind::Unclear, out);
     m_pending = Pending{digits, end};
     m_wakeStart.reset();
-    m_sirenHeard.reset();
 }
 
 void FiveToneDetector::trackSiren(int siren, std::int64_t centre, std::vector<FiveToneMessage>& out)
@@ -331,14 +343,8 @@ void FiveToneDetector::trackSiren(int siren, std::int64_t centre, std::vector<Fi
     if (!run.active && siren != 0)
         run = Run{siren, centre, centre, true, false};
     if (run.active && !run.reported &&
-        run.last - run.first >= static_cast<std::int64_t>(kSirenMinSeconds * m_sampleRate)) {
-        run.reported = true;
-        const std::int64_t slack = static_cast<std::int64_t>(kEdgeSlackSeconds * m_sampleRate);
-        const std::int64_t latest = static_cast<std::int64_t>(kFollowUpSeconds * m_sampleRate);
-        if (m_pending && startEdge(run) >= m_pending->end - slack &&
-            startEdge(run) - m_pending->end <= latest)
-            m_sirenHeard = static_cast<FiveToneKind>(run.cls);
-    }
+        run.last - run.first >= static_cast<std::int64_t>(kSirenMinSeconds * m_sampleRate))
+        run.reported = true; // confirmed; settle() decides whether it follows a call
 }
 
 void FiveToneDetector::settle(std::int64_t now, bool final, std::vector<FiveToneMessage>& out)
@@ -352,8 +358,15 @@ void FiveToneDetector::settle(std::int64_t now, bool final, std::vector<FiveTone
                out);
         return;
     }
-    if (m_sirenHeard) {
-        report(*m_sirenHeard, out);
+    // A confirmed double tone that began with or after the call, within the
+    // follow-up time. It may have been confirmed before the call was
+    // complete (while the call's end was still being measured).
+    const std::int64_t slack = static_cast<std::int64_t>(kEdgeSlackSeconds * m_sampleRate);
+    const std::int64_t latest =
+        m_pending->end + static_cast<std::int64_t>(kFollowUpSeconds * m_sampleRate);
+    if (m_sirenRun.reported && startEdge(m_sirenRun) >= m_pending->end - slack &&
+        startEdge(m_sirenRun) <= latest) {
+        report(static_cast<FiveToneKind>(m_sirenRun.cls), out);
         return;
     }
     if (final) {
@@ -364,8 +377,6 @@ void FiveToneDetector::settle(std::int64_t now, bool final, std::vector<FiveTone
         return;
     // A follow-up that began in time but is not confirmed yet keeps the call
     // waiting until it is confirmed or breaks off.
-    const std::int64_t latest =
-        m_pending->end + static_cast<std::int64_t>(kFollowUpSeconds * m_sampleRate);
     if (m_sirenRun.active && !m_sirenRun.reported && startEdge(m_sirenRun) <= latest)
         return;
     if (m_toneRun.active && m_toneRun.cls == m_wakeClass && !m_toneRun.reported &&
@@ -379,7 +390,6 @@ void FiveToneDetector::report(FiveToneKind kind, std::vector<FiveToneMessage>& o
     out.push_back(FiveToneMessage{m_channel, m_pending->digits, kind, m_setName});
     m_pending.reset();
     m_wakeStart.reset();
-    m_sirenHeard.reset();
 }
 
 } // namespace rufana::decoder

@@ -23,7 +23,8 @@ namespace rufana::decoder {
 // detector indifferent to the input level. A one-window blip is smoothed
 // away, and a dropout of up to three windows inside a tone is bridged.
 //
-// A tone counts when it lasts 0.5 to 1.6 times the set's tone length; five
+// A tone counts when it lasts about the set's tone length (25 ms shorter to
+// 20 ms longer); five
 // of them in a row (gaps below 0.6 tone lengths) make a call, a sixth makes
 // the run something else and it is dropped. The repeat tone stands for the
 // digit before it.
@@ -92,10 +93,12 @@ private:
     int m_channel;
     int m_sampleRate;
     std::string m_setName;
-    int m_toneSamples; // the set's tone length
-    int m_window;      // samples per measured window
-    int m_hop;         // samples between windows
-    int m_wakeClass;   // class of 2600 Hz
+    int m_toneSamples;          // the set's tone length
+    int m_window;               // samples per measured window
+    int m_hop;                  // samples between windows
+    std::int64_t m_minTone = 0; // accepted tone lengths
+    std::int64_t m_maxTone = 0;
+    int m_wakeClass; // class of 2600 Hz
     int m_classCount;
     std::array<std::array<Goertzel, kBinsPerTone>, kClassCount> m_toneBins;
     std::array<Goertzel, kBinsPerTone> m_sirenBase;
@@ -120,8 +123,7 @@ private:
     std::vector<Tone> m_sequence;
     bool m_overlong = false;
     std::optional<Pending> m_pending;
-    std::optional<std::int64_t> m_wakeStart;  // a confirmed 2600 Hz after the call
-    std::optional<FiveToneKind> m_sirenHeard; // a confirmed double tone after the call
+    std::optional<std::int64_t> m_wakeStart; // a confirmed 2600 Hz after the call
 };
 
 } // namespace rufana::decoder
