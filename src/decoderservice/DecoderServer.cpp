@@ -74,10 +74,10 @@ void DecoderServer::read(QTcpSocket* socket)
     if (!out.bytes.empty() && !send(socket, out.bytes))
         return;
     if (out.close) {
-        m_clients.erase(it);
-        // Sends what is queued, then closes.
+        // Sends what is queued ("199"), then closes; the client is forgotten
+        // when the socket reports the close. Deleting the socket now would
+        // lose the answer.
         socket->disconnectFromHost();
-        socket->deleteLater();
         return;
     }
     if (loggedIn && !m_anyLogin) {
@@ -112,7 +112,7 @@ void DecoderServer::push(const std::string& line)
     const std::string bytes = line + "\r\n";
     std::vector<QTcpSocket*> targets;
     for (const auto& [socket, client] : m_clients) {
-        if (client.session->loggedIn())
+        if (client.session->loggedIn() && !client.session->closing())
             targets.push_back(socket);
     }
     for (QTcpSocket* socket : targets)
