@@ -2,6 +2,9 @@
 
 #include <QAudioDevice>
 #include <QAudioSource>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -18,6 +21,7 @@ constexpr int kTickMs = 20;
 constexpr qint64 kFastChunkSeconds = 1;
 constexpr qint64 kHeaderBytes = 1024 * 1024;
 constexpr int kPreferredRate = 22050;
+constexpr qint64 kDeviceWaitMs = 3000;
 
 void deliver(const decoder::WavFormat& format, QByteArray& carry, const QByteArray& bytes,
              const std::function<void(const AudioInput::Frames&)>& onFrames)
@@ -190,24 +194,41 @@ SoundCardInput::~SoundCardInput()
 
 QStringList SoundCardInput::deviceList()
 {
+    QElapsedTimer waited;
+    waited.start();
+    while (QMediaDevices::audioInputs().isEmpty() && waited.elapsed() < kDeviceWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+    }
     QStringList list;
     for (const QAudioDevice& d : QMediaDevices::audioInputs())
         list << QString::fromUtf8(d.id()) + "  " + d.description();
     return list;
 }
 
+QAudioDevice SoundCardInput::findDevice() const
+{
+    if (m_device.isEmpty())
+        return QMediaDevices::defaultAudioInput();
+    for (const QAudioDevice& d : QMediaDevices::audioInputs()) {
+        if (d.description().contains(m_device, Qt::CaseInsensitive) ||
+            QString::fromUtf8(d.id()).contains(m_device, Qt::CaseInsensitive))
+            return d;
+    }
+    return {};
+}
+
 bool SoundCardInput::open(QString& error)
 {
-    QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (!m_device.isEmpty()) {
-        device = {};
-        for (const QAudioDevice& d : QMediaDevices::audioInputs()) {
-            if (d.description().contains(m_device, Qt::CaseInsensitive) ||
-                QString::fromUtf8(d.id()).contains(m_device, Qt::CaseInsensitive)) {
-                device = d;
-                break;
-            }
-        }
+    // Qt learns the sound server's devices asynchronously after start-up:
+    // right at the start the list is still empty.
+    QAudioDevice device = findDevice();
+    QElapsedTimer waited;
+    waited.start();
+    while (device.isNull() && waited.elapsed() < kDeviceWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+        device = findDevice();
     }
     if (device.isNull()) {
         error = m_device.isEmpty() ? "no sound input (is a sound server running?)"

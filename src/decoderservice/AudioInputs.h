@@ -2,6 +2,7 @@
 
 #include "decoder/WavFormat.h"
 
+#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
@@ -107,6 +108,7 @@ public:
 
 private:
     void read();
+    QAudioDevice findDevice() const;
 
     QString m_device;
     std::unique_ptr<QAudioSource> m_source;
