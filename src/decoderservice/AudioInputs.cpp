@@ -4,11 +4,11 @@
 #include <QAudioSource>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
 #include <unistd.h>
 
 namespace rufana::decoderservice {
