@@ -20,28 +20,28 @@ std::optional<int> channelNumber(std::string_view key)
     return digit - '0';
 }
 
-std::string parseChannel(std::string_view value, ChannelSpec& spec)
+std::string parseChannel(std::string_view value, ChannelSetup& setup)
 {
-    spec.toneSet = 0;
-    spec.fms = spec.pocsag512 = spec.pocsag1200 = spec.pocsag2400 = false;
+    setup.toneSet = 0;
+    setup.fms = setup.pocsag512 = setup.pocsag1200 = setup.pocsag2400 = false;
     std::istringstream words{std::string(value)};
     std::string word;
     while (words >> word) {
         if (word == "off")
             continue;
         if (word == "FMS") {
-            spec.fms = true;
+            setup.fms = true;
         } else if (word == "POCSAG512") {
-            spec.pocsag512 = true;
+            setup.pocsag512 = true;
         } else if (word == "POCSAG1200") {
-            spec.pocsag1200 = true;
+            setup.pocsag1200 = true;
         } else if (word == "POCSAG2400") {
-            spec.pocsag2400 = true;
+            setup.pocsag2400 = true;
         } else if (const std::optional<int> set = signal::ToneSetNumber(word);
                    set && *set != signal::kEigenToneSet) {
-            if (spec.toneSet != 0)
+            if (setup.toneSet != 0)
                 return "only one five-tone set per channel";
-            spec.toneSet = *set;
+            setup.toneSet = *set;
         } else {
             return "unknown decoder \"" + word + "\"";
         }
@@ -51,13 +51,13 @@ std::string parseChannel(std::string_view value, ChannelSpec& spec)
 
 } // namespace
 
-unsigned ChannelSpec::kinds() const
+unsigned ChannelSetup::kinds() const
 {
     return (toneSet != 0 ? 1U : 0U) | (fms ? 2U : 0U) | (pocsag512 ? 4U : 0U) |
            (pocsag1200 ? 8U : 0U) | (pocsag2400 ? 16U : 0U);
 }
 
-std::vector<std::string> ChannelSpec::multimonDemodulators() const
+std::vector<std::string> ChannelSetup::multimonDemodulators() const
 {
     std::vector<std::string> names;
     if (fms)
@@ -71,14 +71,14 @@ std::vector<std::string> ChannelSpec::multimonDemodulators() const
     return names;
 }
 
-ChannelSpec DecoderConfig::channel(int number) const
+ChannelSetup DecoderConfig::channel(int number) const
 {
     const auto it = channels.find(number);
     if (it != channels.end())
         return it->second;
-    ChannelSpec spec;
-    spec.name = "Kanal " + std::to_string(number);
-    return spec;
+    ChannelSetup setup;
+    setup.name = "Kanal " + std::to_string(number);
+    return setup;
 }
 
 DecoderConfig parseDecoderConfig(std::string_view text)
@@ -104,17 +104,17 @@ DecoderConfig parseDecoderConfig(std::string_view text)
         } else if (key == "telnet-ini") {
             config.telnetIni = value;
         } else if (const std::optional<int> ch = channelNumber(key)) {
-            ChannelSpec spec = config.channel(*ch);
-            const std::string error = parseChannel(value, spec);
+            ChannelSetup setup = config.channel(*ch);
+            const std::string error = parseChannel(value, setup);
             if (!error.empty())
                 config.errors.push_back(where + error);
             else
-                config.channels[*ch] = spec;
+                config.channels[*ch] = setup;
         } else if (key.ends_with(".name") && channelNumber(key.substr(0, key.size() - 5))) {
             const int ch = *channelNumber(key.substr(0, key.size() - 5));
-            ChannelSpec spec = config.channel(ch);
-            spec.name = value;
-            config.channels[ch] = spec;
+            ChannelSetup setup = config.channel(ch);
+            setup.name = value;
+            config.channels[ch] = setup;
         } else {
             // The value is not repeated: it may be a password in the wrong key.
             config.errors.push_back(where + "unknown key \"" + key + "\"");

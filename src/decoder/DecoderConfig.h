@@ -33,7 +33,7 @@ namespace rufana::decoder {
 // Channels 0 and 1 are the left and right input channels (2 and 3 a second
 // card). Without a line a channel decodes ZVEI1, FMS and POCSAG 512/1200/2400.
 
-struct ChannelSpec
+struct ChannelSetup
 {
     int toneSet = 1; // 1-5 (ZVEI1 ... EEA), 0 for no five-tone
     bool fms = true;
@@ -57,11 +57,11 @@ struct DecoderConfig
     std::optional<std::string> user;
     std::optional<std::string> password;
     std::optional<std::string> telnetIni;
-    std::map<int, ChannelSpec> channels; // only the channels the file names
-    std::vector<std::string> errors;     // "line N: ..." for every line not understood
+    std::map<int, ChannelSetup> channels; // only the channels the file names
+    std::vector<std::string> errors;      // "line N: ..." for every line not understood
 
     // The channel's settings: the file's, or the defaults.
-    ChannelSpec channel(int number) const;
+    ChannelSetup channel(int number) const;
 };
 
 DecoderConfig parseDecoderConfig(std::string_view text);

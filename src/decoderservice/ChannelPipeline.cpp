@@ -22,14 +22,14 @@ void note(int channel, const QString& text)
 
 } // namespace
 
-ChannelPipeline::ChannelPipeline(int channel, const decoder::ChannelSpec& spec, int inputRate,
+ChannelPipeline::ChannelPipeline(int channel, const decoder::ChannelSetup& setup, int inputRate,
                                  Sink sink, QObject* parent)
-    : QObject(parent), m_channel(channel), m_spec(spec), m_sink(std::move(sink)),
+    : QObject(parent), m_channel(channel), m_setup(setup), m_sink(std::move(sink)),
       m_resampler(inputRate, kDecoderRate)
 {
-    if (spec.toneSet != 0)
+    if (setup.toneSet != 0)
         m_fiveTone =
-            std::make_unique<decoder::FiveToneDetector>(channel, spec.toneSet, kDecoderRate);
+            std::make_unique<decoder::FiveToneDetector>(channel, setup.toneSet, kDecoderRate);
 }
 
 ChannelPipeline::~ChannelPipeline()
@@ -43,7 +43,7 @@ ChannelPipeline::~ChannelPipeline()
 
 bool ChannelPipeline::start()
 {
-    if (m_spec.multimonDemodulators().empty())
+    if (m_setup.multimonDemodulators().empty())
         return true;
     if (QStandardPaths::findExecutable("multimon-ng").isEmpty()) {
         note(m_channel, "multimon-ng not found (Debian package multimon-ng): FMS and POCSAG "
@@ -57,7 +57,7 @@ bool ChannelPipeline::start()
 void ChannelPipeline::startMultimon()
 {
     QStringList args{"-q", "-j", "-c"};
-    for (const std::string& demod : m_spec.multimonDemodulators())
+    for (const std::string& demod : m_setup.multimonDemodulators())
         args << "-a" << QString::fromStdString(demod);
     args << "-t"
          << "raw"

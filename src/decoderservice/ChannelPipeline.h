@@ -24,7 +24,7 @@ public:
     static constexpr int kDecoderRate = 22050;
     using Sink = std::function<void(const decoder::DecodedMessage&)>;
 
-    ChannelPipeline(int channel, const decoder::ChannelSpec& spec, int inputRate, Sink sink,
+    ChannelPipeline(int channel, const decoder::ChannelSetup& setup, int inputRate, Sink sink,
                     QObject* parent = nullptr);
     ~ChannelPipeline() override;
 
@@ -45,7 +45,7 @@ private:
     void startMultimon();
 
     int m_channel;
-    decoder::ChannelSpec m_spec;
+    decoder::ChannelSetup m_setup;
     Sink m_sink;
     decoder::Resampler m_resampler;
     std::unique_ptr<decoder::FiveToneDetector> m_fiveTone;

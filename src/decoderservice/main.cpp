@@ -217,9 +217,9 @@ int main(int argc, char** argv)
     identity.version = RUFANA_VERSION;
     identity.system = (QSysInfo::kernelType() + " " + QSysInfo::kernelVersion()).toStdString();
     for (int ch = 0; ch < channelCount; ++ch) {
-        const decoder::ChannelSpec spec = config.channel(ch);
-        if (spec.any())
-            identity.channels.push_back({ch, spec.name, spec.kinds()});
+        const decoder::ChannelSetup setup = config.channel(ch);
+        if (setup.any())
+            identity.channels.push_back({ch, setup.name, setup.kinds()});
     }
 
     DecoderServer server(identity, credentials);
@@ -240,10 +240,10 @@ int main(int argc, char** argv)
     };
     std::vector<ChannelPipeline*> pipelines(static_cast<std::size_t>(channelCount), nullptr);
     for (int ch = 0; ch < channelCount; ++ch) {
-        const decoder::ChannelSpec spec = config.channel(ch);
-        if (!spec.any())
+        const decoder::ChannelSetup setup = config.channel(ch);
+        if (!setup.any())
             continue;
-        auto* pipeline = new ChannelPipeline(ch, spec, input->sampleRate(), sink, &app);
+        auto* pipeline = new ChannelPipeline(ch, setup, input->sampleRate(), sink, &app);
         pipeline->start();
         pipelines[static_cast<std::size_t>(ch)] = pipeline;
     }
