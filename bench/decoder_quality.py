@@ -185,9 +185,11 @@ def run_multimon(wav, demod):
             h = m.group(1)[::-1].upper()
             found.append(h[:9])
             continue
-        m = re.match(r"^POCSAG\d+: Address: +(\d+) +Function: \d +Alpha: +(.*)$", line)
+        m = re.match(r"^POCSAG\d+: Address: +(\d+) +Function: \d(?: +(?:Alpha|Numeric): +(.*))?",
+                     line)
         if m:
-            found.append("%07d:%s" % (int(m.group(1)), m.group(2).replace("<NUL>", "")))
+            text = (m.group(2) or "").rstrip().replace("<NUL>", "")
+            found.append("%07d:%s" % (int(m.group(1)), text))
     return found
 
 
