@@ -1,0 +1,15 @@
+#!/bin/sh
+# The station runs this before MONITORD-start.sh. On this system the decoder
+# service is a child process that MONITORD-start.sh starts, so there is
+# nothing to install; this only says what would keep it from running. A
+# receiver PC without a screen runs rufana-decoder as a systemd user unit
+# instead (see README, "Decoder service").
+here="$(cd "$(dirname "$0")" && pwd)"
+decoder="@RUFANA_DECODER@"
+{
+    [ -x "$decoder" ] || command -v rufana-decoder >/dev/null ||
+        echo "rufana-decoder not found: build it with run.sh"
+    command -v multimon-ng >/dev/null ||
+        echo "multimon-ng not found (Debian package multimon-ng): no FMS and POCSAG"
+} >>"$here/rufana-decoder.log"
+exit 0

@@ -1,0 +1,132 @@
+#include "decoder/ServerSession.h"
+
+#include "decoder/Hex.h"
+
+namespace rufana::decoder {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kOk = "100";
+constexpr std::string_view kNotLoggedIn = "101:001";
+constexpr std::string_view kWrongCredentials = "101:003";
+constexpr std::string_view kUnknownCommand = "101:004";
+constexpr std::string_view kTooFewArguments = "101:004;TOO FEW ARGUMENTS";
+constexpr std::string_view kWrongToken = "101:008";
+constexpr std::string_view kGoodbye = "199";
+
+void addLine(ServerSession::Output& out, std::string_view line)
+{
+    out.bytes += line;
+    out.bytes += kCrLf;
+}
+
+std::vector<std::string_view> splitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t colon = line.find(':', start);
+        fields.push_back(line.substr(start, colon - start));
+        if (colon == std::string_view::npos)
+            return fields;
+        start = colon + 1;
+    }
+}
+
+} // namespace
+
+bool constantTimeEquals(std::string_view expected, std::string_view given)
+{
+    unsigned difference = expected.size() == given.size() ? 0U : 1U;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const unsigned char e =
+            expected.empty() ? 0 : static_cast<unsigned char>(expected[i % expected.size()]);
+        difference |= e ^ static_cast<unsigned char>(given[i]);
+    }
+    return difference == 0 && !expected.empty();
+}
+
+ServerSession::ServerSession(const ServiceIdentity& identity, CredentialSource& credentials)
+    : m_identity(identity), m_credentials(credentials)
+{
+}
+
+std::string ServerSession::greeting() const
+{
+    return "100;" + m_identity.name + " " + m_identity.version + " READY" + std::string(kCrLf);
+}
+
+ServerSession::Output ServerSession::receive(std::string_view bytes)
+{
+    Output out;
+    if (m_closing)
+        return out;
+    for (const std::string& line : m_assembler.feed(bytes)) {
+        handleLine(line, out);
+        if (m_closing)
+            break;
+    }
+    out.close = m_closing;
+    return out;
+}
+
+void ServerSession::handleLine(std::string_view line, Output& out)
+{
+    // A command is its first three characters; what follows a fourth
+    // character other than ":" makes it a different, unknown command.
+    const std::string_view command = line.substr(0, 3);
+    const bool exact = line.size() == 3 || (line.size() > 3 && line[3] == ':');
+    if (exact && command == "210") {
+        addLine(out, "111:1:" + lowerHex(m_identity.name));
+        addLine(out, "111:2:" + lowerHex(m_identity.system));
+        addLine(out, "111:3:0020");
+        addLine(out, "111:4:" + std::string(kLoginToken));
+        addLine(out, "111:5:");
+        addLine(out, "111:0");
+    } else if (exact && command == "220") {
+        login(line, out);
+    } else if (exact && command == "299") {
+        addLine(out, kGoodbye);
+        m_closing = true;
+    } else if (!m_loggedIn) {
+        addLine(out, kNotLoggedIn);
+    } else if (exact && command == "202") {
+        addLine(out, kOk);
+    } else if (exact && command == "203") {
+        for (const ChannelInfo& channel : m_identity.channels) {
+            addLine(out, "103:" + std::to_string(channel.number) + ":" + lowerHex(channel.name) +
+                             ":" + std::to_string(channel.kinds));
+        }
+    } else {
+        addLine(out, kUnknownCommand);
+    }
+}
+
+void ServerSession::login(std::string_view line, Output& out)
+{
+    const std::vector<std::string_view> fields = splitFields(line);
+    if (fields.size() < 4) {
+        addLine(out, kTooFewArguments);
+        return;
+    }
+    if (fields[3] != kLoginToken) {
+        addLine(out, kWrongToken);
+        return;
+    }
+    const std::optional<std::string> user = decodeHex(fields[1]);
+    const std::optional<std::string> password = decodeHex(fields[2]);
+    const std::optional<Credentials> expected = m_credentials.credentials();
+    // Both fields are compared whatever the first gave, so the answer's
+    // timing does not tell which one was wrong.
+    bool accepted = expected.has_value() && user.has_value() && password.has_value();
+    const Credentials none;
+    const Credentials& want = expected ? *expected : none;
+    const bool userOk = constantTimeEquals(want.user, user.value_or(std::string()));
+    const bool passwordOk = constantTimeEquals(want.password, password.value_or(std::string()));
+    accepted = accepted && userOk && passwordOk;
+    m_loggedIn = accepted;
+    addLine(out, accepted ? kOk : kWrongCredentials);
+}
+
+} // namespace rufana::decoder

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "evaluation/ServiceProtocol.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rufana::decoder {
+
+// The service's side of the decoder-service protocol for one client, as a
+// pure state machine: bytes in, bytes out. The server owns the sockets and
+// calls this; nothing here reads the clock, the network or a file (the
+// credentials come through CredentialSource).
+//
+// Lines end with CR LF in both directions (a bare LF or CR from a client is
+// accepted). Commands are the first three characters of a line:
+//
+//   on connect   "100;<name> <version> READY"
+//   "210"        information block:
+//                  "111:1:<hex name>" "111:2:<hex system>" "111:3:0020"
+//                  "111:4:0004" "111:5:" "111:0"          (hex in small letters)
+//   "220:<hex user>:<hex password>:<token>"
+//                "100" logged in; "101:008" a token other than "0004";
+//                "101:003" wrong or malformed credentials; fewer than four
+//                fields "101:004;TOO FEW ARGUMENTS"
+//   "202"        "100" when logged in, "101:001" before
+//   "203"        one "103:<channel>:<hex name>:<bitmask>" line per channel
+//                (1 five-tone, 2 FMS, 4 POCSAG 512, 8 POCSAG 1200,
+//                16 POCSAG 2400), when logged in; "101:001" before
+//   "299"        "199", then the connection is closed
+//   anything else  "101:004" when logged in, "101:001" before
+//
+// Blank lines are ignored; a line longer than the assembler's limit is
+// dropped whole (evaluation::LineAssembler), so a client that never ends a
+// line cannot make the session's memory grow. Message lines ("300", "310",
+// "320") go only to logged-in clients; the server asks loggedIn().
+
+inline constexpr std::string_view kLoginToken = "0004";
+
+struct Credentials
+{
+    std::string user;
+    std::string password; // never logged or shown
+};
+
+// Where the accepted credentials come from. Asked at every login, so a
+// changed file takes effect without a restart. Nothing means that no login
+// can succeed.
+class CredentialSource
+{
+public:
+    virtual ~CredentialSource() = default;
+    virtual std::optional<Credentials> credentials() = 0;
+};
+
+struct ChannelInfo
+{
+    int number = 0;
+    std::string name;
+    unsigned kinds = 0; // the bitmask of "103"
+};
+
+struct ServiceIdentity
+{
+    std::string name = "rufana-decoder";
+    std::string version;
+    std::string system; // operating system and release, for "111:2:"
+    std::vector<ChannelInfo> channels;
+};
+
+// Compares without an early exit: the time taken depends only on the length
+// of `given`, never on where it differs from `expected`.
+bool constantTimeEquals(std::string_view expected, std::string_view given);
+
+class ServerSession
+{
+public:
+    struct Output
+    {
+        std::string bytes;  // to send, CR LF included
+        bool close = false; // close after sending
+    };
+
+    ServerSession(const ServiceIdentity& identity, CredentialSource& credentials);
+
+    std::string greeting() const;
+    Output receive(std::string_view bytes);
+    bool loggedIn() const { return m_loggedIn; }
+    bool closing() const { return m_closing; }
+
+private:
+    void handleLine(std::string_view line, Output& out);
+    void login(std::string_view line, Output& out);
+
+    const ServiceIdentity& m_identity;
+    CredentialSource& m_credentials;
+    evaluation::LineAssembler m_assembler;
+    bool m_loggedIn = false;
+    bool m_closing = false;
+};
+
+} // namespace rufana::decoder

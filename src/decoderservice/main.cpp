@@ -1,0 +1,294 @@
+// rufana-decoder: the station's decoder service. Listens to up to four audio
+// channels, decodes five-tone calls, FMS telegrams and POCSAG messages, and
+// serves them over TCP in the decoder-service protocol that the station's
+// evaluator (and any other client of that protocol) speaks.
+
+#include "decoder/DecoderConfig.h"
+#include "decoderservice/AudioInputs.h"
+#include "decoderservice/ChannelPipeline.h"
+#include "decoderservice/DecoderServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSysInfo>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace rufana;
+using namespace rufana::decoderservice;
+
+namespace {
+
+constexpr int kExitBadUsage = 2;
+constexpr int kExitNoInput = 3;
+constexpr int kExitNoListen = 4;
+// In fast mode the file is held back while a multimon-ng has this much to
+// read, so a long file never piles up in memory.
+constexpr qint64 kMaxBacklogBytes = 1024 * 1024;
+// After the input ended, what was decoded still goes out; a client that does
+// not take it within this time is not waited for.
+constexpr int kDrainMs = 5000;
+
+void fail(const QString& text)
+{
+    std::fprintf(stderr, "rufana-decoder: %s\n", qPrintable(text));
+}
+
+// The configuration file named on the command line, read again at every
+// login so that a changed password applies at once.
+class FileCredentials : public decoder::CredentialSource
+{
+public:
+    FileCredentials(QString configPath, QString telnetIni)
+        : m_configPath(std::move(configPath)), m_telnetIni(std::move(telnetIni))
+    {
+    }
+
+    std::optional<decoder::Credentials> credentials() override
+    {
+        QString telnetIni = m_telnetIni;
+        if (!m_configPath.isEmpty()) {
+            QFile file(m_configPath);
+            if (!file.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            const QByteArray bytes = file.readAll();
+            const decoder::DecoderConfig config = decoder::parseDecoderConfig(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            if (config.user && config.password)
+                return decoder::Credentials{*config.user, *config.password};
+            if (config.telnetIni)
+                telnetIni = QString::fromStdString(*config.telnetIni);
+        }
+        if (telnetIni.isEmpty())
+            return std::nullopt;
+        QFile file(telnetIni);
+        if (!file.exists())
+            return decoder::credentialsFromTelnetIni(std::nullopt);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray bytes = file.readAll();
+        return decoder::credentialsFromTelnetIni(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+
+private:
+    QString m_configPath;
+    QString m_telnetIni;
+};
+
+struct ListenAddress
+{
+    QHostAddress address;
+    quint16 port = 0;
+};
+
+std::optional<ListenAddress> parseListen(const QString& text)
+{
+    const qsizetype colon = text.lastIndexOf(':');
+    if (colon <= 0)
+        return std::nullopt;
+    ListenAddress result;
+    QString host = text.left(colon);
+    if (host.startsWith('[') && host.endsWith(']'))
+        host = host.mid(1, host.size() - 2);
+    if (host == "*")
+        result.address = QHostAddress::Any;
+    else if (host == "localhost")
+        result.address = QHostAddress::LocalHost;
+    else if (!result.address.setAddress(host))
+        return std::nullopt;
+    bool ok = false;
+    const uint port = text.mid(colon + 1).toUInt(&ok);
+    if (!ok || port > 65535)
+        return std::nullopt;
+    result.port = static_cast<quint16>(port);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A client that leaves while a line is being sent must not end the
+    // service.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("rufana-decoder");
+    QCoreApplication::setApplicationVersion(RUFANA_VERSION);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Decoder service of the Rufana station: five-tone (ZVEI1/2/3, CCIR, EEA), FMS and\n"
+        "POCSAG from up to four audio channels, served over TCP in the decoder-service\n"
+        "protocol. Credentials come from the configuration file, never from the command line.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption listenOpt("listen", "Address and port to listen on (127.0.0.1:9333).",
+                                       "ADDRESS:PORT", "127.0.0.1:9333");
+    const QCommandLineOption inputOpt("input", "Decode a WAV file instead of the sound card.",
+                                      "FILE");
+    const QCommandLineOption fastOpt("fast", "Read the file as fast as it decodes.");
+    const QCommandLineOption stdinOpt("stdin",
+                                      "Read raw signed 16-bit little-endian samples from stdin.");
+    const QCommandLineOption alsaOpt("alsa", "Record from an ALSA device through arecord.",
+                                     "DEVICE");
+    const QCommandLineOption rateOpt("rate", "Sample rate of --stdin and --alsa (22050).", "HZ",
+                                     "22050");
+    const QCommandLineOption channelsOpt("channels", "Channels of --stdin (1) and --alsa (2).",
+                                         "N");
+    const QCommandLineOption deviceOpt(
+        "device", "Sound server source whose name or description contains TEXT.", "TEXT");
+    const QCommandLineOption listOpt("list-devices", "List the sound server's sources and end.");
+    const QCommandLineOption configOpt("config", "Configuration file (credentials, channels).",
+                                       "FILE");
+    const QCommandLineOption telnetOpt(
+        "telnet-ini", "Take the login from the station's INIsound/telnet.ini.", "FILE");
+    const QCommandLineOption printOpt("print", "Write every message line to stdout too.");
+    const QCommandLineOption waitOpt("wait-login",
+                                     "Start reading the input once a client has logged in.");
+    parser.addOptions({listenOpt, inputOpt, fastOpt, stdinOpt, alsaOpt, rateOpt, channelsOpt,
+                       deviceOpt, listOpt, configOpt, telnetOpt, printOpt, waitOpt});
+    parser.process(app);
+
+    if (parser.isSet(listOpt)) {
+        for (const QString& d : SoundCardInput::deviceList())
+            std::printf("%s\n", qPrintable(d));
+        return 0;
+    }
+    const std::optional<ListenAddress> listen = parseListen(parser.value(listenOpt));
+    if (!listen) {
+        fail("--listen wants ADDRESS:PORT, such as 127.0.0.1:9333, not \"" +
+             parser.value(listenOpt) + "\"");
+        return kExitBadUsage;
+    }
+    const int inputs = (parser.isSet(inputOpt) ? 1 : 0) + (parser.isSet(stdinOpt) ? 1 : 0) +
+                       (parser.isSet(alsaOpt) ? 1 : 0) + (parser.isSet(deviceOpt) ? 1 : 0);
+    if (inputs > 1) {
+        fail("choose one input: --input, --stdin, --alsa or --device");
+        return kExitBadUsage;
+    }
+
+    decoder::DecoderConfig config;
+    if (parser.isSet(configOpt)) {
+        QFile file(parser.value(configOpt));
+        if (!file.open(QIODevice::ReadOnly)) {
+            fail(parser.value(configOpt) + ": " + file.errorString());
+            return kExitBadUsage;
+        }
+        const QByteArray bytes = file.readAll();
+        config = decoder::parseDecoderConfig(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        for (const std::string& error : config.errors)
+            fail(parser.value(configOpt) + ": " + QString::fromStdString(error));
+        if (!config.errors.empty())
+            return kExitBadUsage;
+    }
+    FileCredentials credentials(parser.value(configOpt), parser.value(telnetOpt));
+    if (!credentials.credentials())
+        fail("no credentials configured (user/password or telnet-ini in --config, or "
+             "--telnet-ini): every login will be refused");
+
+    std::unique_ptr<AudioInput> input;
+    const bool fromFile = parser.isSet(inputOpt);
+    if (fromFile) {
+        input = std::make_unique<WavFileInput>(parser.value(inputOpt), parser.isSet(fastOpt));
+    } else if (parser.isSet(stdinOpt) || parser.isSet(alsaOpt)) {
+        const int defaultChannels = parser.isSet(stdinOpt) ? 1 : 2;
+        const int channels =
+            parser.isSet(channelsOpt) ? parser.value(channelsOpt).toInt() : defaultChannels;
+        input = std::make_unique<RawStreamInput>(parser.value(rateOpt).toInt(), channels,
+                                                 parser.value(alsaOpt));
+    } else {
+        input = std::make_unique<SoundCardInput>(parser.value(deviceOpt));
+    }
+    QString error;
+    if (!input->open(error)) {
+        fail(error);
+        return kExitNoInput;
+    }
+    const int channelCount = std::min(input->channels(), decoder::kMaxChannels);
+
+    decoder::ServiceIdentity identity;
+    identity.version = RUFANA_VERSION;
+    identity.system = (QSysInfo::kernelType() + " " + QSysInfo::kernelVersion()).toStdString();
+    for (int ch = 0; ch < channelCount; ++ch) {
+        const decoder::ChannelSetup setup = config.channel(ch);
+        if (setup.any())
+            identity.channels.push_back({ch, setup.name, setup.kinds()});
+    }
+
+    DecoderServer server(identity, credentials);
+    if (!server.listen(listen->address, listen->port)) {
+        fail("cannot listen on " + parser.value(listenOpt) + ": " + server.errorString());
+        return kExitNoListen;
+    }
+    fail("listening on " + listen->address.toString() + ":" + QString::number(server.port()));
+
+    const bool print = parser.isSet(printOpt);
+    const auto sink = [&server, print](const decoder::DecodedMessage& message) {
+        const std::string line = decoder::messageLine(QDateTime::currentSecsSinceEpoch(), message);
+        server.push(line);
+        if (print) {
+            std::printf("%s  %s\n", line.c_str(), decoder::readableText(message).c_str());
+            std::fflush(stdout);
+        }
+    };
+    std::vector<ChannelPipeline*> pipelines(static_cast<std::size_t>(channelCount), nullptr);
+    for (int ch = 0; ch < channelCount; ++ch) {
+        const decoder::ChannelSetup setup = config.channel(ch);
+        if (!setup.any())
+            continue;
+        auto* pipeline = new ChannelPipeline(ch, setup, input->sampleRate(), sink, &app);
+        pipeline->start();
+        pipelines[static_cast<std::size_t>(ch)] = pipeline;
+    }
+
+    input->onFrames = [&pipelines](const AudioInput::Frames& frames) {
+        for (std::size_t ch = 0; ch < pipelines.size() && ch < frames.size(); ++ch) {
+            if (pipelines[ch])
+                pipelines[ch]->feed(frames[ch]);
+        }
+    };
+    input->mayRead = [&pipelines] {
+        for (const ChannelPipeline* p : pipelines) {
+            if (p && p->backlog() > kMaxBacklogBytes)
+                return false;
+        }
+        return true;
+    };
+    // The end of a file or stream: settle the decoders, let multimon-ng
+    // finish, send what is queued, then end.
+    QTimer drain;
+    QElapsedTimer drainClock;
+    input->onEnd = [&] {
+        for (ChannelPipeline* p : pipelines) {
+            if (p)
+                p->finish();
+        }
+        drainClock.start();
+        drain.start(20);
+    };
+    QObject::connect(&drain, &QTimer::timeout, &app, [&] {
+        for (const ChannelPipeline* p : pipelines) {
+            if (p && !p->finished() && drainClock.elapsed() < 4 * kDrainMs)
+                return;
+        }
+        if (!server.allSent() && drainClock.elapsed() < 5 * kDrainMs)
+            return;
+        drain.stop();
+        server.closeAll();
+        QTimer::singleShot(100, &app, &QCoreApplication::quit);
+    });
+
+    if (parser.isSet(waitOpt)) {
+        QObject::connect(&server, &DecoderServer::firstLogin, &app, [&input] { input->start(); });
+    } else {
+        input->start();
+    }
+    return QCoreApplication::exec();
+}
