@@ -5,6 +5,7 @@
 // heartbeat file with its failure message.
 #include "FakeFrame.h"
 #include "SupervisionFakes.h"
+#include "app/HeartbeatWriter.h"
 #include "app/SirenSupervision.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -135,6 +136,7 @@ private slots:
     void dailyTestAcrossTwoDays();
     void heartbeatFile();
     void heartbeatFailureMessage();
+    void oneHeartbeatWriteAtATime();
     void receivers();
 };
 
@@ -368,6 +370,35 @@ void TestSirenSupervisionControl::heartbeatFailureMessage()
     rig.supervision.tmrSek_Timer();
     QTRY_COMPARE(test::readAll(net + "/FAU.ZT"), QByteArray("3040\r\n"));
     QTRY_COMPARE(rig.view.information, QString());
+}
+
+void TestSirenSupervisionControl::oneHeartbeatWriteAtATime()
+{
+    QTemporaryDir dir;
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "FAU.ZT";
+    const QString name = QString::fromStdString(file.string());
+    QList<bool> outcomes;
+    auto record = [&outcomes](bool ok, const std::string&) { outcomes.append(ok); };
+    {
+        HeartbeatWriter writer;
+        writer.write(file, "0010\r\n", record);
+        // The outcome comes back through the event loop, so the first write
+        // is still under way: a second one does not queue behind it.
+        writer.write(file, "0040\r\n", record);
+        QCOMPARE(outcomes, QList<bool>{false});
+        QTRY_COMPARE(outcomes, (QList<bool>{false, true}));
+        QCOMPARE(test::readAll(name), QByteArray("0010\r\n"));
+        QVERIFY(!writer.busy());
+    }
+
+    // A writer gone before its write ends tells nobody.
+    {
+        HeartbeatWriter shortLived;
+        shortLived.write(file, "0110\r\n", record);
+    }
+    QTRY_COMPARE(test::readAll(name), QByteArray("0110\r\n"));
+    QCoreApplication::processEvents();
+    QCOMPARE(outcomes.size(), 2);
 }
 
 void TestSirenSupervisionControl::receivers()
