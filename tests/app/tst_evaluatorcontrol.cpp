@@ -133,6 +133,18 @@ struct Rig
 
 } // namespace
 
+namespace {
+
+evaluation::BoxLine boxLine(const char* raw)
+{
+    const evaluation::BoxLineParse parsed = evaluation::ParseBoxLine(raw, 4800);
+    if (!parsed.line)
+        qFatal("test line does not parse: %s", parsed.reason.c_str());
+    return *parsed.line;
+}
+
+} // namespace
+
 class TestEvaluatorControl : public QObject
 {
     Q_OBJECT
@@ -326,6 +338,9 @@ void TestEvaluatorControl::displayStepReachesTheSupervision_data()
     QTest::addRow("only while supervising") << true << false << true << sirenF << "";
     QTest::addRow("five-tone call")
         << false << true << true << QByteArray("300:1234567890:0:12345:0:\r\n") << "";
+    // The box's receivers take the same display step.
+    QTest::addRow("from the box") << true << true << true << QByteArray("$R1A $1RX5F8121115F0")
+                                  << "F8121115F";
 }
 
 void TestEvaluatorControl::displayStepReachesTheSupervision()
@@ -342,7 +357,12 @@ void TestEvaluatorControl::displayStepReachesTheSupervision()
     rig.settings.evaluatorSwitches[3] = fmsShown ? 1 : 0;
     rig.supervising = supervising;
     rig.evaluator.prepare();
-    rig.evaluator.handleServiceLine(line.toStdString());
+    if (line.startsWith('$')) {
+        rig.settings.operatingMode = 3;
+        rig.evaluator.handleBoxLine(boxLine(line.constData()));
+    } else {
+        rig.evaluator.handleServiceLine(line.toStdString());
+    }
 
     QCOMPARE(rig.voltageChecks.size(), checked.isEmpty() ? 0 : 1);
     if (!checked.isEmpty())
@@ -386,18 +406,6 @@ void TestEvaluatorControl::filterModeOnBothWindows()
     // The inverted state lives only for the run: the stored mode is "on".
     QCOMPARE(rig.settings.evaluatorSwitches[12], 1);
 }
-
-namespace {
-
-evaluation::BoxLine boxLine(const char* raw)
-{
-    const evaluation::BoxLineParse parsed = evaluation::ParseBoxLine(raw, 4800);
-    if (!parsed.line)
-        qFatal("test line does not parse: %s", parsed.reason.c_str());
-    return *parsed.line;
-}
-
-} // namespace
 
 void TestEvaluatorControl::boxLinesReachTheLists_data()
 {
