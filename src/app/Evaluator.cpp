@@ -242,6 +242,11 @@ void Evaluator::output(const evaluation::FormattedMessage& message)
     case evaluation::WindowCommand::None:
         break;
     }
+    // The display step: the supervision checks the code whether or not
+    // the display rule shows the line.
+    if (message.kind == evaluation::MessageKind::Fms && message.displayStepReached &&
+        m_deps.checkVoltageReport)
+        m_deps.checkVoltageReport(message.filterCode);
     const bool alarmSound = alarmSoundFor(message);
     for (const evaluation::DisplayLine& line : message.lines)
         outputLine(line, message.extraText, alarmSound);
@@ -395,6 +400,9 @@ void Evaluator::lblAnzAlle_MouseUp()
 
 void Evaluator::cmdAnsehenDrucken_Click()
 {
+    // All receivers: a restriction left by the supervision window's
+    // receiver labels does not apply here.
+    m_viewer->setRestriction(evaluation::ViewerRestriction::None);
     m_viewer->open();
 }
 

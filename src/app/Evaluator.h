@@ -85,6 +85,10 @@ public:
         std::function<void()> repaint;
         LogViewer::Deps viewer;
         FilterControl::Deps filter;
+        // The filter's display step hands every FMS filter code that reached
+        // it to the siren-trigger supervision (`CheckVoltageReport`), before
+        // the line is shown.
+        std::function<void(const std::string& filterCode)> checkVoltageReport = {};
     };
 
     // A ping still playing holds the sound card that the answer telegram

@@ -426,6 +426,22 @@ void FmsControl::SendFmsTelegram(bool answer, const std::string& answerAddress)
     });
 }
 
+void FmsControl::sendQuery(const std::string& address, char status)
+{
+    m_transmit->send(TransmissionKind::Fms, [&]() -> Transmission {
+        signal::FmsFields fields = keypadFields();
+        fields.address = address;
+        fields.symbol = std::string(1, status);
+        fields.codeList = signal::FmsCodeList::Status;
+        const auto made = signal::makeFmsIdentifier(fields);
+        // A coding the telegram cannot carry is refused with its reason.
+        if (!made.identifier)
+            return Transmission::refused(TransmissionKind::Fms, made.error);
+        return Transmission::fms(signal::fmsTxCommand(m_settings.ugaAddress, *made.identifier),
+                                 signal::renderFmsTelegram(m_synth, *made.identifier));
+    });
+}
+
 void FmsControl::relabelKeypad()
 {
     const std::string_view symbols = signal::fmsSymbols(codeList());

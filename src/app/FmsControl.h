@@ -144,6 +144,10 @@ public:
     void remoteRequest(const signal::RemoteRequest& request);
     // One press and release of lblFMS (repetition, keypad, picker).
     void pressAndRelease();
+    // A telegram of the siren-trigger supervision: to `address` (BOS to
+    // vehicle) with the status digit given, direction, stage and TKI as the
+    // encoder shows them, over the transmit path like the send key's.
+    void sendQuery(const std::string& address, char status);
 
 private:
     void SendFmsTelegram(bool answer, const std::string& answerAddress = {});

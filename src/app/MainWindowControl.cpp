@@ -68,6 +68,7 @@ MainWindowControl::MainWindowControl(Deps deps, Views views)
         {kToneParameters, [this] { openToneParameters(); }},
         {kSoundSettings, [this] { m_deps.openSoundSettings(); }},
         {kServiceClient, [this] { openServiceClient(); }},
+        {kSirenSupervision, [this] { laterFeature(kSirenSupervision); }},
         {kCheck223, [this] { setItemChecked(kCheck223, true); }},
         {kDtmf, [this] { laterFeature(kDtmf); }},
         {kHelp, [this] { laterFeature(kHelp); }},
@@ -103,6 +104,7 @@ void MainWindowControl::buildMenu()
     in.toneParametersOffered = flagAt(lines.line(31), 1) != "0";
     in.evaluatorDisplayOffered = flagAt(lines.line(35), 11) != "0";
     in.dtmfPresent = m_deps.paths.isFile("\\dtmf\\dtmf_ra.exe");
+    in.supervisionOffered = data.fauPresent;
     in.checked = m_checked;
     m_menu = menu::build(in);
     if (m_views.isLoaded(WindowId::frm1))

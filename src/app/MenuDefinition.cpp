@@ -98,6 +98,7 @@ const QStringList& definition()
         QString(),
         QStringLiteral(" Extras "),
         QStringLiteral("#35#Wecktöne der Auswerter"),
+        QStringLiteral("#400#Sirenenauslöser-Überwachung"),
         QStringLiteral("-"),
         QStringLiteral("#3310#Datum und Uhrzeit"),
         QStringLiteral("#3320#Funkuhr"),
@@ -173,6 +174,8 @@ MenuModel build(const MenuInputs& in)
             } else if (item.id == kDtmf && !in.dtmfPresent) {
                 item.enabled = false;
                 item.text = QStringLiteral("DTMF-Geber");
+            } else if (item.id == kSirenSupervision && !in.supervisionOffered) {
+                item.enabled = false;
             }
         });
     }

@@ -73,6 +73,9 @@ inline constexpr int kWorkshopPage = 212;
 inline constexpr int kToneParameters = 214;
 inline constexpr int kSoundSettings = 221;
 inline constexpr int kServiceClient = 222;
+// Opens the siren-trigger supervision frm400; greyed without FAU.DAT. Not an
+// id of the station's menus: it takes a free number beside the window's.
+inline constexpr int kSirenSupervision = 400;
 inline constexpr int kCheck223 = 223;
 inline constexpr int kDtmf = 225;
 inline constexpr int kHelp = 300;
@@ -108,6 +111,7 @@ struct MenuInputs
     bool toneParametersOffered = true;   // ini.dat line 31 col 1 is not "0"
     bool evaluatorDisplayOffered = true; // ini.dat line 35 position 11 is not "0"
     bool dtmfPresent = true;             // "\dtmf\dtmf_ra.exe" exists
+    bool supervisionOffered = true;      // "INIsound/FAU.DAT" exists
     std::set<int> checked;               // ids shown checked
 };
 

@@ -8,6 +8,7 @@
 #include "app/MenuDefinition.h"
 #include "app/RemoteRequests.h"
 #include "app/ServiceControl.h"
+#include "app/SirenSupervision.h"
 #include "app/SoundSettings.h"
 #include "app/Text1252.h"
 #include "app/TransmitGuard.h"
@@ -136,6 +137,7 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_remote = std::make_unique<RemoteRequests>(m_paths, m_seams.prompter, std::move(remote));
     buildEvaluator();
     buildBoxLink();
+    buildSupervision();
     // A child, so the handlers that look timers up by name find it.
     m_tmrA1.setParent(this);
     buildMainWindowControls();
@@ -197,6 +199,7 @@ void Station::buildMainWindowControls()
             .isLoaded = isLoaded,
         });
     m_main->setFeatureHandler(menu::kServiceClient, [this] { m_service->showWindow(); });
+    m_main->setFeatureHandler(menu::kSirenSupervision, [this] { m_supervision->open(); });
 
     m_soundSettings = std::make_unique<SoundSettings>(
         SoundSettings::Deps{
@@ -286,7 +289,8 @@ void Station::buildBoxLink()
         .reopenPort = [this] { return m_tx->reopenPort(); },
         .lineReceived =
             [this](const evaluation::BoxLine& line) { m_evaluator->handleBoxLine(line); },
-        .squelchChanged = {},
+        .squelchChanged = [this](int receiver,
+                                 bool open) { m_supervision->setSquelch(receiver, open); },
         .showRsp =
             [this](const std::array<bool, 4>& lit) {
                 if (m_windows && m_windows->isLoaded(WindowId::frm6))
@@ -330,7 +334,11 @@ void Station::buildEvaluator()
         .sendBoxCommand =
             [this](const std::string& command) { return m_tx->writeToBox(command + '\r'); },
         .wakeTonesOn = [this] { return m_main && m_main->wakeTonesOn(); },
-        .showReceiverLine = {},
+        .showReceiverLine =
+            [this](int channel, const QString& code) {
+                // Channel 6 is receiver 1 (FK1), 7 receiver 2.
+                m_supervision->showReceiverLine(channel - 5, toCp1252(code));
+            },
         .shortTextConfirmed = [this] { m_box->shortTextConfirmed(); },
         .saveSettings = save,
         .repaint = repaint,
@@ -355,8 +363,14 @@ void Station::buildEvaluator()
                     [this]() -> FilterView& { return m_windows->filterView(); }),
                 .frame = frameRef(WindowId::frmFilter),
                 .evaluatorView = evaluatorView,
-                .supervisionActive = [this] { return m_fauFlag; },
+                .supervisionActive =
+                    [this] { return m_supervision && m_supervision->SupervisionActive(); },
                 .saveSettings = save,
+            },
+        .checkVoltageReport =
+            [this](const std::string& filterCode) {
+                if (m_supervision)
+                    m_supervision->CheckVoltageReport(filterCode);
             },
     });
 
@@ -384,6 +398,38 @@ void Station::buildEvaluator()
         m_seams.makeServiceSocket());
     connect(m_evaluator.get(), &Evaluator::sessionLine, m_service.get(),
             &ServiceControl::alarmTextChanged);
+}
+
+void Station::buildSupervision()
+{
+    m_supervision = std::make_unique<SirenSupervision>(SirenSupervision::Deps{
+        .settings = m_settings,
+        .paths = m_paths,
+        .clock = m_seams.clock,
+        .prompter = m_seams.prompter,
+        .tmr4 = m_tx->tmr4(),
+        .view = ViewRef<SupervisionView>(
+            [this]() -> SupervisionView& { return m_windows->supervisionView(); }),
+        .frame = frameRef(WindowId::frm400),
+        .boxPortChosen = [this] { return m_tx->TxPort != QStringLiteral("COM0"); },
+        .sendBoxCommand =
+            [this](const std::string& command) {
+                if (m_tx->TxPort == QStringLiteral("COM0"))
+                    return false;
+                return m_tx->writeToBox(command + '\r');
+            },
+        .sendFmsQuery = [this](const std::string& identifier,
+                               char status) { m_fms->sendQuery(identifier, status); },
+        .openAlarmLog =
+            [this](evaluation::ViewerRestriction restriction) {
+                m_evaluator->viewer().setRestriction(restriction);
+                m_evaluator->viewer().open();
+            },
+        .endProgram = [this] { emit quitRequested(); },
+    });
+    // Children, so the handlers that look timers up by name find them.
+    m_supervision->tmrSek().setParent(this);
+    m_supervision->tmr_AU2().setParent(this);
 }
 
 Station::~Station()
@@ -619,6 +665,7 @@ void Station::prepareEvaluator()
     if (m_data.fauPresent) {
         m_fauFlag = true;
         window(WindowId::frm400);
+        m_supervision->SetUpSupervision(m_data.fauStations);
     }
     m_main->refreshModeLine();
     window(WindowId::frmFilter);

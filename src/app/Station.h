@@ -31,6 +31,7 @@ class Prompter;
 class RemoteRequests;
 class SerialLine;
 class ServiceControl;
+class SirenSupervision;
 class SoundOutput;
 class SoundSettings;
 class Transmitter;
@@ -111,6 +112,7 @@ public:
     Evaluator& evaluator() { return *m_evaluator; }
     BoxLink& boxLink() { return *m_box; }
     ServiceControl& service() { return *m_service; }
+    SirenSupervision& supervision() { return *m_supervision; }
     // Rows of the status picker lb1 (frm4).
     QStringListModel* fmsPicker() { return &m_fmsPicker; }
     // Polls the decoder-service socket.
@@ -177,6 +179,9 @@ private:
     void buildEvaluator();
     // The box's receiving side on the transmitter's port and poll timer.
     void buildBoxLink();
+    // The siren-trigger supervision with its window and the hooks to the
+    // box, the FMS encoder and the alarm-log viewer.
+    void buildSupervision();
     void buildMainWindowControls();
     // A window's frame for a controller, made when the controller first
     // uses it.
@@ -242,6 +247,7 @@ private:
     std::unique_ptr<Evaluator> m_evaluator;
     std::unique_ptr<BoxLink> m_box;
     std::unique_ptr<ServiceControl> m_service;
+    std::unique_ptr<SirenSupervision> m_supervision;
     std::unique_ptr<MainWindowControl> m_main;
     std::unique_ptr<SoundSettings> m_soundSettings;
 };

@@ -13,6 +13,7 @@
 #include "app/views/ShortTextView.h"
 #include "app/views/SoundSettingsView.h"
 #include "app/views/StatusPickerView.h"
+#include "app/views/SupervisionView.h"
 #include "app/views/SystemChoiceView.h"
 #include "app/views/ToneParameterView.h"
 #include "app/views/TransmitKeysView.h"
@@ -49,6 +50,7 @@ public:
     virtual AboutView& aboutView() = 0;
     virtual ShortTextView& shortTextView() = 0;
     virtual SoundSettingsView& soundSettingsView() = 0;
+    virtual SupervisionView& supervisionView() = 0;
 };
 
 } // namespace rufana

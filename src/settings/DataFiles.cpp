@@ -116,7 +116,22 @@ std::string StationList::station(int number) const
 
 StationList parseStationList(std::string_view bytes)
 {
-    return StationList{splitLines(bytes, StationList::kCapacity)};
+    StationList list;
+    bool headingSeen = false;
+    // Blank lines do not count, so the bound is applied to what is kept.
+    for (std::string& line : splitLines(bytes, kNoLineBound)) {
+        if (trim(line).empty())
+            continue;
+        if (!headingSeen) {
+            list.heading = std::move(line);
+            headingSeen = true;
+            continue;
+        }
+        if (list.lines.size() == StationList::kCapacity)
+            break;
+        list.lines.push_back(std::move(line));
+    }
+    return list;
 }
 
 std::string defaultNameList(NameListKind kind)

@@ -25,7 +25,8 @@ namespace rufana {
 // 0; the first line is empty, so status symbol n of the code list stands at
 // index n + 1.
 //
-// Siren-trigger list (FAU.DAT): one station a line, numbered from 1. It is
+// Siren-trigger list (FAU.DAT): blank lines are skipped; the first line that
+// is left is a heading, each further one a station, numbered from 1. It is
 // never created; the supervision runs only when the file exists.
 //
 // Each list has a fixed capacity; lines beyond it are ignored.
@@ -109,8 +110,10 @@ StatusList parseStatusList(std::string_view bytes);
 
 struct StationList
 {
+    // Stations, not counting the heading.
     static constexpr std::size_t kCapacity = 20;
 
+    std::string heading;
     std::vector<std::string> lines; // station k at index k - 1
 
     std::size_t count() const { return lines.size(); }

@@ -256,6 +256,47 @@ inline const QString cmdAUDrucken = QStringLiteral("cmdAUDrucken");
 inline const QString cmdDrZurueck = QStringLiteral("cmdDrZurück");
 } // namespace FRM7
 
+// ---- frm400: the siren-trigger supervision -------------------------------
+namespace frm400 {
+// Control arrays, one member a station row; every member carries its row
+// number (from 1) in the property "index".
+// "Aktiv?": the station is queried and its reports count.
+inline const QString chk_Aktiv = QStringLiteral("chk_Aktiv");
+// "FK " + the receiver the station is heard on.
+inline const QString lbl_FK = QStringLiteral("lbl_FK");
+// The station's name ("Auslösung"); a click queries the station.
+inline const QString cmd_Name = QStringLiteral("cmd_Name");
+// The FMS identifier the station is queried at ("Kodierung").
+inline const QString lbl_Code = QStringLiteral("lbl_Code");
+// The minimum voltage ("Mindestwert (V)").
+inline const QString lbl_soll = QStringLiteral("lbl_soll");
+// The voltage last reported ("Istwert (V)").
+inline const QString lbl_RX = QStringLiteral("lbl_RX");
+// The state: "OK", or "???" while a query is out or below the minimum.
+inline const QString lbl_AN = QStringLiteral("lbl_AN");
+// Heading `column` (1 to 6) over the row arrays: lbl_Kopf1 ... lbl_Kopf6.
+inline QString heading(int column)
+{
+    return QStringLiteral("lbl_Kopf%1").arg(column);
+}
+// "Testzeit: tgl. " + the daily test time.
+inline const QString lblAlarmzeit = QStringLiteral("lblAlarmzeit");
+// "Anzeige löschen": tells the box on the press, resets the rows on release.
+inline const QString lbl_ANZ_loeschen = QStringLiteral("lbl_ANZ_löschen");
+// The information area: why the heartbeat file could not be written.
+inline const QString lblInfo = QStringLiteral("lblInfo");
+// Receiver fk (1 or 2): lblRX_1/lblRX_2 show its last line and squelch.
+inline QString receiverLine(int fk)
+{
+    return QStringLiteral("lblRX_%1").arg(fk);
+}
+// lblAW_1/lblAW_2: open the alarm log of receiver fk.
+inline QString receiverLog(int fk)
+{
+    return QStringLiteral("lblAW_%1").arg(fk);
+}
+} // namespace frm400
+
 // ---- frmaw: the decoder-service client ("Telnet-Client") ------------------
 namespace frmaw {
 // "Verbindung zu MONITORD": the connection settings' frame.

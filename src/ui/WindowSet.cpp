@@ -193,6 +193,11 @@ SoundSettingsView& WindowSet::soundSettingsView()
     return window<Frmsound>(WindowId::frmsound);
 }
 
+SupervisionView& WindowSet::supervisionView()
+{
+    return window<Frm400>(WindowId::frm400);
+}
+
 WindowSet& attachWindows(Station& station, double twipsPerPixel)
 {
     auto windows = std::make_unique<WindowSet>(station, twipsPerPixel);

@@ -47,6 +47,7 @@ public:
     AboutView& aboutView() override;
     ShortTextView& shortTextView() override;
     SoundSettingsView& soundSettingsView() override;
+    SupervisionView& supervisionView() override;
 
     // The window itself, made when needed.
     QWidget* widget(WindowId id);

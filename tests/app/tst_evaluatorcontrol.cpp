@@ -54,6 +54,8 @@ struct Rig
     bool wakeTones = true;
     int confirmations = 0;
     QStringList receiverLines;
+    bool supervising = false;
+    QStringList voltageChecks; // filter codes handed to the supervision
 
     Evaluator evaluator{deps()};
 
@@ -113,8 +115,12 @@ struct Rig
                     .view = ViewRef<FilterView>(filterView),
                     .frame = ViewRef<WindowFrame>(filterFrame),
                     .evaluatorView = ViewRef<EvaluatorView>(view),
-                    .supervisionActive = [] { return false; },
+                    .supervisionActive = [this] { return supervising; },
                     .saveSettings = save,
+                },
+            .checkVoltageReport =
+                [this](const std::string& code) {
+                    voltageChecks.append(QString::fromStdString(code));
                 },
         };
     }
@@ -124,6 +130,18 @@ struct Rig
         return test::writeAll(dir.filePath(rel), bytes);
     }
 };
+
+} // namespace
+
+namespace {
+
+evaluation::BoxLine boxLine(const char* raw)
+{
+    const evaluation::BoxLineParse parsed = evaluation::ParseBoxLine(raw, 4800);
+    if (!parsed.line)
+        qFatal("test line does not parse: %s", parsed.reason.c_str());
+    return *parsed.line;
+}
 
 } // namespace
 
@@ -140,6 +158,8 @@ private slots:
     void acknowledgementThroughTheFmsHook_data();
     void acknowledgementThroughTheFmsHook();
     void rawLineGoesToTheServiceWindow();
+    void displayStepReachesTheSupervision_data();
+    void displayStepReachesTheSupervision();
     void filterModeOnBothWindows();
     void boxLinesReachTheLists_data();
     void boxLinesReachTheLists();
@@ -299,6 +319,56 @@ void TestEvaluatorControl::acknowledgementThroughTheFmsHook()
     QVERIFY(rig.tmrA1.isActive());
 }
 
+void TestEvaluatorControl::displayStepReachesTheSupervision_data()
+{
+    QTest::addColumn<bool>("filterOn");
+    QTest::addColumn<bool>("supervising");
+    QTest::addColumn<bool>("fmsShown"); // line 35 position 3
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("checked"); // first nine characters, empty: none
+
+    const QByteArray report = "310:1234567890:0:F8121115:9:1:0:1\r\n";
+    const QByteArray sirenF = "310:1234567890:0:F8121115:F:1:0:1\r\n";
+    QTest::addRow("filter off") << false << false << true << report << "F81211159";
+    // The display rule hides the line; the check still sees it.
+    QTest::addRow("not shown, still checked") << false << false << false << report << "F81211159";
+    QTest::addRow("filtered out") << true << true << true << report << "";
+    QTest::addRow("F8 status F through the filter")
+        << true << true << true << sirenF << "F8121115F";
+    QTest::addRow("only while supervising") << true << false << true << sirenF << "";
+    QTest::addRow("five-tone call")
+        << false << true << true << QByteArray("300:1234567890:0:12345:0:\r\n") << "";
+    // The box's receivers take the same display step.
+    QTest::addRow("from the box") << true << true << true << QByteArray("$R1A $1RX5F8121115F0")
+                                  << "F8121115F";
+}
+
+void TestEvaluatorControl::displayStepReachesTheSupervision()
+{
+    QFETCH(bool, filterOn);
+    QFETCH(bool, supervising);
+    QFETCH(bool, fmsShown);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, checked);
+    Rig rig;
+    // The filter lets only another network's codes through.
+    QVERIFY(rig.write("INIsound/Filter.txt", "D866xxxxxxx  63xxx  RD Xx\r\n"));
+    rig.settings.evaluatorSwitches[12] = filterOn ? 1 : 0;
+    rig.settings.evaluatorSwitches[3] = fmsShown ? 1 : 0;
+    rig.supervising = supervising;
+    rig.evaluator.prepare();
+    if (line.startsWith('$')) {
+        rig.settings.operatingMode = 3;
+        rig.evaluator.handleBoxLine(boxLine(line.constData()));
+    } else {
+        rig.evaluator.handleServiceLine(line.toStdString());
+    }
+
+    QCOMPARE(rig.voltageChecks.size(), checked.isEmpty() ? 0 : 1);
+    if (!checked.isEmpty())
+        QCOMPARE(rig.voltageChecks[0].left(9), checked);
+}
+
 void TestEvaluatorControl::rawLineGoesToTheServiceWindow()
 {
     Rig rig;
@@ -336,18 +406,6 @@ void TestEvaluatorControl::filterModeOnBothWindows()
     // The inverted state lives only for the run: the stored mode is "on".
     QCOMPARE(rig.settings.evaluatorSwitches[12], 1);
 }
-
-namespace {
-
-evaluation::BoxLine boxLine(const char* raw)
-{
-    const evaluation::BoxLineParse parsed = evaluation::ParseBoxLine(raw, 4800);
-    if (!parsed.line)
-        qFatal("test line does not parse: %s", parsed.reason.c_str());
-    return *parsed.line;
-}
-
-} // namespace
 
 void TestEvaluatorControl::boxLinesReachTheLists_data()
 {

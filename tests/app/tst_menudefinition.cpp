@@ -106,8 +106,8 @@ void TestMenuDefinition::menusInOrder()
                           "222:Telnet-Client", "]", "-", "24:Auswerter-Anzeige EIN"}));
     QCOMPARE(model[2].title, QString(" Extras "));
     QCOMPARE(outline(model[2].items),
-             (QStringList{"35:Wecktöne der Auswerter", "-", "3310:Datum und Uhrzeit",
-                          "3320:Funkuhr", "-", "300:Hilfe"}));
+             (QStringList{"35:Wecktöne der Auswerter", "400:Sirenenauslöser-Überwachung", "-",
+                          "3310:Datum und Uhrzeit", "3320:Funkuhr", "-", "300:Hilfe"}));
     for (int id : {211, 212, 35})
         QVERIFY2(find(model, id)->checkable, qPrintable(QString::number(id)));
     QVERIFY(!find(model, 214)->checkable);
@@ -121,6 +121,7 @@ void TestMenuDefinition::greyedItems_data()
     QTest::addRow("line 31 col 1 is 0") << 0 << 214 << "Ton-Parameter";
     QTest::addRow("line 35 pos 11 is 0") << 1 << 24 << "Auswerter Anzeige EIN";
     QTest::addRow("no DTMF program") << 2 << 225 << "DTMF-Geber";
+    QTest::addRow("no siren-trigger list") << 3 << 400 << "Sirenenauslöser-Überwachung";
 }
 
 void TestMenuDefinition::greyedItems()
@@ -132,7 +133,8 @@ void TestMenuDefinition::greyedItems()
     QVERIFY(find(build(in), id)->enabled);
     (condition == 0   ? in.toneParametersOffered
      : condition == 1 ? in.evaluatorDisplayOffered
-                      : in.dtmfPresent) = false;
+     : condition == 2 ? in.dtmfPresent
+                      : in.supervisionOffered) = false;
     const MenuModel model = build(in);
     QVERIFY(!find(model, id)->enabled);
     QCOMPARE(find(model, id)->text, text);

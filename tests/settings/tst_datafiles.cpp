@@ -170,12 +170,14 @@ void TestDataFiles::listsAreBounded_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("kept");
-    QTest::addRow("name list") << "INIsound/feuer.dat" << 70 << 60;
-    QTest::addRow("name list at capacity") << "INIsound/rdh.dat" << 60 << 60;
-    QTest::addRow("gate list") << "INIsound/Tor.dat" << 75 << 60;
-    QTest::addRow("status list") << "INIsound/FMS-LST.TXT" << 30 << 26;
-    QTest::addRow("instruction list") << "INIsound/FMS-RDH.TXT" << 26 << 26;
-    QTest::addRow("station list") << "INIsound/FAU.DAT" << 25 << 20;
+    QTest::addColumn<int>("lastEntry"); // the number in the last line kept
+    QTest::addRow("name list") << "INIsound/feuer.dat" << 70 << 60 << 60;
+    QTest::addRow("name list at capacity") << "INIsound/rdh.dat" << 60 << 60 << 60;
+    QTest::addRow("gate list") << "INIsound/Tor.dat" << 75 << 60 << 60;
+    QTest::addRow("status list") << "INIsound/FMS-LST.TXT" << 30 << 26 << 26;
+    QTest::addRow("instruction list") << "INIsound/FMS-RDH.TXT" << 26 << 26 << 26;
+    // The heading does not take a station's place.
+    QTest::addRow("station list") << "INIsound/FAU.DAT" << 25 << 20 << 21;
 }
 
 void TestDataFiles::listsAreBounded()
@@ -183,6 +185,7 @@ void TestDataFiles::listsAreBounded()
     QFETCH(QString, file);
     QFETCH(int, lines);
     QFETCH(int, kept);
+    QFETCH(int, lastEntry);
     QTemporaryDir dir;
     const fs::path root = dir.path().toStdString();
     writeFile(root / file.toStdString(), numberedLines("Eintrag ", lines));
@@ -209,7 +212,7 @@ void TestDataFiles::listsAreBounded()
         last = files.fauStations.station(kept);
     }
     QCOMPARE(static_cast<int>(count), kept);
-    QCOMPARE(last, "Eintrag " + std::to_string(kept));
+    QCOMPARE(last, "Eintrag " + std::to_string(lastEntry));
 }
 
 void TestDataFiles::blankLines_data()
@@ -314,11 +317,14 @@ void TestDataFiles::fauListOnlyWhenPresent()
     QVERIFY(!fs::exists(root / "INIsound/FAU.DAT"));
     QVERIFY(!loadDataFiles(paths).fauPresent);
 
-    writeFile(root / "INIsound/fau.dat", "RSP Nord\r\nRSP Sued\r\n");
+    // Blank lines skipped, the first line left is the heading.
+    writeFile(root / "INIsound/fau.dat", "\r\nFK Name\r\nRSP Nord\r\n  \r\nRSP Sued\r\n");
     const DataFiles files = loadDataFiles(paths);
     QVERIFY(files.fauPresent);
+    QCOMPARE(files.fauStations.heading, std::string("FK Name"));
     QCOMPARE(files.fauStations.count(), std::size_t{2});
     QCOMPARE(files.fauStations.station(1), std::string("RSP Nord"));
+    QCOMPARE(files.fauStations.station(2), std::string("RSP Sued"));
     QCOMPARE(files.fauStations.station(3), std::string());
     QVERIFY(ensureDataFiles(paths).createdFiles.empty());
 }
