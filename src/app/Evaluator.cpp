@@ -42,6 +42,12 @@ QStringList rowsOf(const std::vector<std::string>& lines)
 
 void appendRow(QStringListModel& model, const QString& row)
 {
+    // The lists show the latest lines; the day logs keep every line and the
+    // viewer reads them. Without a limit a flood of messages would grow the
+    // lists, and the window's memory, for as long as the station runs. The
+    // oldest lines go a batch at a time, so trimming costs nothing per line.
+    if (model.rowCount() >= Evaluator::kListCapacity)
+        model.removeRows(0, Evaluator::kListTrim);
     const int at = model.rowCount();
     model.insertRows(at, 1);
     model.setData(model.index(at), row);

@@ -94,6 +94,10 @@ public:
     // A ping still playing holds the sound card that the answer telegram
     // needs: stopped, it is given this long to let go.
     static constexpr int kSoundCardReleaseMs = 33;
+    // Lines a list holds at most (lbRX and each channel's list); when full,
+    // the oldest kListTrim lines make room.
+    static constexpr int kListCapacity = 5000;
+    static constexpr int kListTrim = 500;
 
     explicit Evaluator(Deps deps);
     ~Evaluator() override;

@@ -166,6 +166,7 @@ private slots:
     void acknowledgementThroughTheBox();
     void wakeToneSwitchGatesTheAlarmSound_data();
     void wakeToneSwitchGatesTheAlarmSound();
+    void listsKeepTheLatestLinesAndTheLogKeepsAll();
 };
 
 void TestEvaluatorControl::tabInfoOnTheRightButton_data()
@@ -503,6 +504,24 @@ void TestEvaluatorControl::wakeToneSwitchGatesTheAlarmSound()
     for (const RecordingSoundOutput::Call& call : rig.sound.calls())
         played = played || call.kind == RecordingSoundOutput::Call::Kind::Play;
     QCOMPARE(played, pings);
+}
+
+void TestEvaluatorControl::listsKeepTheLatestLinesAndTheLogKeepsAll()
+{
+    Rig rig;
+    const int lines = Evaluator::kListCapacity + Evaluator::kListTrim + 10;
+    for (int i = 0; i < lines; ++i)
+        rig.evaluator.outputStationLine("Meldung " + std::to_string(i));
+    const QStringList shown = rig.lbRX.stringList();
+    QVERIFY(shown.size() <= Evaluator::kListCapacity);
+    QVERIFY(shown.size() > Evaluator::kListCapacity - Evaluator::kListTrim);
+    QCOMPARE(shown.last(), QString("Meldung %1").arg(lines - 1));
+    // Every line is in the log of all alarms, the oldest included.
+    const QByteArrayList logged =
+        test::readAll(QString::fromStdString(rig.paths.resolve("\\aw\\AW261212.TXT").string()))
+            .split('\n');
+    QVERIFY(logged.first().startsWith("Meldung 0"));
+    QCOMPARE(logged.count(), lines + 1); // the last line end leaves an empty piece
 }
 
 QTEST_GUILESS_MAIN(TestEvaluatorControl)
