@@ -12,6 +12,7 @@
 #include "settings/DataFiles.h"
 #include "settings/IniFile.h"
 #include "settings/StationPaths.h"
+#include "support/FauLines.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -27,24 +28,10 @@ namespace {
 using Row = SupervisionView::Row;
 using evaluation::StateLook;
 
-// A station line with each field at its columns.
 QByteArray station(char active, const char* coding, const char* match, const char* minimum,
                    const char* testTime = "")
 {
-    QByteArray line(103, ' ');
-    auto put = [&line](int col, const QByteArray& field) {
-        line.replace(col - 1, field.size(), field);
-    };
-    put(1, "1");
-    put(2, QByteArray(1, active));
-    put(7, "Sirene Nord");
-    put(25, coding);
-    put(37, match);
-    put(49, minimum);
-    put(61, "UB =");
-    put(73, "???");
-    put(94, testTime);
-    return line;
+    return test::fauStationLine(active, coding, match, minimum, testTime);
 }
 
 const QByteArray kStations = "FK Auslösung         Kodierung\r\n\r\n" +

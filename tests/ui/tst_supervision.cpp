@@ -8,6 +8,7 @@
 #include "app/MainWindowControl.h"
 #include "app/MenuDefinition.h"
 #include "app/SirenSupervision.h"
+#include "support/FauLines.h"
 #include "ui/RufanaApplication.h"
 #include "ui/StationRig.h"
 
@@ -26,20 +27,7 @@ namespace {
 QByteArray stationLine(char active, const char* coding, const char* match, const char* minimum,
                        const char* testTime = "")
 {
-    QByteArray line(103, ' ');
-    auto put = [&line](int col, const QByteArray& field) {
-        line.replace(col - 1, field.size(), field);
-    };
-    put(1, "1");
-    put(2, QByteArray(1, active));
-    put(7, "Sirene Nord");
-    put(25, coding);
-    put(37, match);
-    put(49, minimum);
-    put(61, "UB =");
-    put(73, "???");
-    put(94, testTime);
-    return line;
+    return test::fauStationLine(active, coding, match, minimum, testTime);
 }
 
 struct Rig : test::StationRig
