@@ -121,6 +121,8 @@ public slots:
 
 public:
     QTimer& tmrRep() { return m_tmrRep; }
+    // chk1 and chk2 cleared, with their captions: no call repeats.
+    void resetRepeatBoxes();
 
 private:
     using RepeatBox = FiveToneView::RepeatBox;
@@ -128,7 +130,6 @@ private:
     void showCode();
     void showToneParameters();
     void refreshFr1();
-    void resetRepeatBoxes();
     void startRepetition();
     void showRepeatInterval(int seconds);
     QString toneCallCaption(int n) const;

@@ -4,10 +4,13 @@
 #include "app/Evaluator.h"
 #include "app/FiveToneEncoder.h"
 #include "app/FmsControl.h"
+#include "app/Help.h"
 #include "app/MainWindowControl.h"
 #include "app/MenuDefinition.h"
 #include "app/RemoteRequests.h"
 #include "app/ServiceControl.h"
+#include "app/ServiceScripts.h"
+#include "app/Shutdown.h"
 #include "app/SirenSupervision.h"
 #include "app/SoundSettings.h"
 #include "app/Text1252.h"
@@ -29,10 +32,6 @@ namespace rufana {
 
 namespace {
 
-// The decoder service's install and start scripts run detached and their
-// result is not awaited; each gets this long before the station goes on, so
-// that the client's first login usually finds the service listening.
-constexpr int kServiceScriptWaitMs = 1648;
 // A status list just written is given a moment before it is read back, as
 // the station always has: slow network shares show a new file late.
 constexpr int kStatusListSettleMs = 275;
@@ -140,7 +139,49 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     buildSupervision();
     // A child, so the handlers that look timers up by name find it.
     m_tmrA1.setParent(this);
+    buildShutdownAndHelp();
     buildMainWindowControls();
+}
+
+void Station::buildShutdownAndHelp()
+{
+    m_shutdown = std::make_unique<Shutdown>(Shutdown::Deps{
+        .settings = m_settings,
+        .paths = m_paths,
+        .clock = m_seams.clock,
+        .prompter = m_seams.prompter,
+        .launcher = m_seams.launcher,
+        .tmr1 = m_tx->tmr1(),
+        .tmr2 = m_tmr2,
+        .tmr4 = m_tx->tmr4(),
+        .tmrRep = m_fiveTone->tmrRep(),
+        .tmrTX = m_box->tmrTX(),
+        .tmrinfo = m_tmrinfo,
+        .releaseTransmitter = [this] { m_tx->releaseForEnd(); },
+        .endServiceSession = [this] { m_service->cmddisconnect_Click(); },
+        .writeSettings = [this] { return ini_schreiben(); },
+        .appendDayLog = [this](const QString& line) { appendDayLog(line); },
+        .dateTimeText = [this] { return dateTimeText(); },
+        .txPort = [this] { return m_tx->TxPort; },
+        .sirenFilesToDelete = [this] { return m_tx->DeleteAtExit; },
+        .resetRepeatBoxes = [this] { m_fiveTone->resetRepeatBoxes(); },
+        .frm1 = frameRef(WindowId::frm1),
+        .frm3 = frameRef(WindowId::frm3),
+        .frm4 = frameRef(WindowId::frm4),
+        .frm6 = frameRef(WindowId::frm6),
+        .frm7 = frameRef(WindowId::FRM7),
+        .frminfo = frameRef(WindowId::frminfo),
+        .isLoaded = [this](WindowId id) { return m_windows && m_windows->isLoaded(id); },
+        .tray = ViewRef<TrayView>([this]() -> TrayView& { return m_windows->trayView(); }),
+        .quit = [this] { emit quitRequested(); },
+    });
+    m_help = std::make_unique<Help>(Help::Deps{
+        .paths = m_paths,
+        .platformIni = m_platformIni,
+        .prompter = m_seams.prompter,
+        .launcher = m_seams.launcher,
+        .view = ViewRef<HelpView>([this]() -> HelpView& { return m_windows->helpView(); }),
+    });
 }
 
 void Station::buildMainWindowControls()
@@ -165,9 +206,19 @@ void Station::buildMainWindowControls()
             .txFault = [this] { return m_tx->fault(); },
             .towardsVehicle = [this] { return m_fms->towardsVehicle(); },
             .writeSettings = [this] { ini_schreiben(); },
-            .stopInfoTimer = [this] { m_tmrinfo.stop(); },
+            // The end phase's ticks run on: only an about window opened
+            // from the menu stops them.
+            .stopInfoTimer =
+                [this] {
+                    if (!m_shutdown->ending())
+                        m_tmrinfo.stop();
+                },
             .shutdown = [this] { frm1_Close(); },
-            .endAtOnce = [this] { emit quitRequested(); },
+            .endAtOnce =
+                [this] {
+                    m_tx->releaseForEnd();
+                    emit quitRequested();
+                },
             .applyNameRecord = [this](const NameRecord& r) { applyNameRecord(r); },
             .sirenCallSelected =
                 [this] {
@@ -200,6 +251,8 @@ void Station::buildMainWindowControls()
         });
     m_main->setFeatureHandler(menu::kServiceClient, [this] { m_service->showWindow(); });
     m_main->setFeatureHandler(menu::kSirenSupervision, [this] { m_supervision->open(); });
+    // The menu belongs to the main window, so its help is the main window's.
+    m_main->setFeatureHandler(menu::kHelp, [this] { m_help->showForWindow(WindowId::frm1); });
 
     m_soundSettings = std::make_unique<SoundSettings>(
         SoundSettings::Deps{
@@ -393,7 +446,7 @@ void Station::buildEvaluator()
                 [this](const std::string& line) { m_evaluator->handleServiceLine(line); },
             .outputStationLine =
                 [this](const std::string& line) { m_evaluator->outputStationLine(line); },
-            .endProgram = [this] { emit quitRequested(); },
+            .endProgram = [this] { endWithoutQuestion(); },
         },
         m_seams.makeServiceSocket());
     connect(m_evaluator.get(), &Evaluator::sessionLine, m_service.get(),
@@ -425,7 +478,7 @@ void Station::buildSupervision()
                 m_evaluator->viewer().setRestriction(restriction);
                 m_evaluator->viewer().open();
             },
-        .endProgram = [this] { emit quitRequested(); },
+        .endProgram = [this] { endWithoutQuestion(); },
     });
     // Children, so the handlers that look timers up by name find them.
     m_supervision->tmrSek().setParent(this);
@@ -492,7 +545,12 @@ void Station::handleRemoteBoxLine(const std::string& line)
 void Station::remoteEnd()
 {
     // Nobody is at the station to answer a question.
-    frm1_Close();
+    endWithoutQuestion();
+}
+
+void Station::endWithoutQuestion()
+{
+    m_shutdown->endWithoutQuestion();
 }
 
 void Station::tmr2_Timer()
@@ -882,10 +940,7 @@ void Station::cmd_sys_Click()
 
 void Station::frm1_Close()
 {
-    // A settings file that cannot be written has been reported by now; the
-    // program still ends.
-    ini_schreiben();
-    emit quitRequested();
+    m_shutdown->requestClose();
 }
 
 } // namespace rufana

@@ -24,6 +24,7 @@ class Clock;
 class Evaluator;
 class FiveToneEncoder;
 class FmsControl;
+class Help;
 class Launcher;
 class MainWindowControl;
 class Printer;
@@ -31,6 +32,7 @@ class Prompter;
 class RemoteRequests;
 class SerialLine;
 class ServiceControl;
+class Shutdown;
 class SirenSupervision;
 class SoundOutput;
 class SoundSettings;
@@ -113,6 +115,8 @@ public:
     BoxLink& boxLink() { return *m_box; }
     ServiceControl& service() { return *m_service; }
     SirenSupervision& supervision() { return *m_supervision; }
+    Shutdown& shutdown() { return *m_shutdown; }
+    Help& help() { return *m_help; }
     // Rows of the status picker lb1 (frm4).
     QStringListModel* fmsPicker() { return &m_fmsPicker; }
     // Polls the decoder-service socket.
@@ -136,6 +140,9 @@ public:
     void handleRemoteBoxLine(const std::string& line);
     // "Ende" from another program: the program ends without a question.
     void remoteEnd();
+    // The end for requests nobody at the desk can answer: SIGTERM, SIGINT,
+    // the desktop's session end, the tray's "Beenden".
+    void endWithoutQuestion();
 
     // Settings file: read (creating defaults, putting missing and broken
     // lines right) and rewrite. A write that fails is reported to the
@@ -162,8 +169,8 @@ public slots:
     // Confirms the system choice; closing frm_sys confirms it too, so the
     // main window is never left hidden.
     void cmd_sys_Click();
-    // Closing the main window, and every other way out: settings written,
-    // program ends.
+    // Closing the main window or "Programm beenden": the operator is asked
+    // whether the program ends, runs on in the background, or goes on.
     void frm1_Close();
 
 signals:
@@ -182,6 +189,8 @@ private:
     // The siren-trigger supervision with its window and the hooks to the
     // box, the FMS encoder and the alarm-log viewer.
     void buildSupervision();
+    // How the station ends, and the help.
+    void buildShutdownAndHelp();
     void buildMainWindowControls();
     // A window's frame for a controller, made when the controller first
     // uses it.
@@ -248,6 +257,8 @@ private:
     std::unique_ptr<BoxLink> m_box;
     std::unique_ptr<ServiceControl> m_service;
     std::unique_ptr<SirenSupervision> m_supervision;
+    std::unique_ptr<Shutdown> m_shutdown;
+    std::unique_ptr<Help> m_help;
     std::unique_ptr<MainWindowControl> m_main;
     std::unique_ptr<SoundSettings> m_soundSettings;
 };

@@ -574,6 +574,17 @@ void Transmitter::EndOfTransmission()
     KeyOff();
 }
 
+void Transmitter::releaseForEnd()
+{
+    m_tmr1.stop();
+    m_tmrs.stop();
+    m_releaseCount = 0;
+    m_deps.sound.stop();
+    FmsRestore();
+    EndOfTransmission();
+    m_tmr4.stop();
+}
+
 void Transmitter::FmsRestore()
 {
     WindowFrame& main = *m_deps.mainWindow;

@@ -135,6 +135,10 @@ public:
     void EndOfTransmission();
     // The restore after an FMS telegram: the main window unlocked, lblFMS up.
     void FmsRestore();
+    // The program ends: whatever call is under way, playback stops and the
+    // transmitter is released at once on the ordinary release path; the box
+    // poll stays stopped.
+    void releaseForEnd();
 
     int releaseCount() const { return m_releaseCount; }
     // Set while the alert tone is computed: no box hand-over meanwhile.

@@ -43,4 +43,13 @@ QString windowName(WindowId id)
     return {};
 }
 
+std::optional<WindowId> windowByName(const QString& name)
+{
+    for (WindowId id : kAllWindows) {
+        if (windowName(id) == name)
+            return id;
+    }
+    return std::nullopt;
+}
+
 } // namespace rufana

@@ -5,6 +5,7 @@
 #include "app/views/FilterView.h"
 #include "app/views/FiveToneView.h"
 #include "app/views/FmsView.h"
+#include "app/views/HelpView.h"
 #include "app/views/InstallView.h"
 #include "app/views/KeypadView.h"
 #include "app/views/LogViewerView.h"
@@ -17,6 +18,7 @@
 #include "app/views/SystemChoiceView.h"
 #include "app/views/ToneParameterView.h"
 #include "app/views/TransmitKeysView.h"
+#include "app/views/TrayView.h"
 #include "app/views/WindowFrame.h"
 
 namespace rufana {
@@ -51,6 +53,10 @@ public:
     virtual ShortTextView& shortTextView() = 0;
     virtual SoundSettingsView& soundSettingsView() = 0;
     virtual SupervisionView& supervisionView() = 0;
+    // The manual's window and the notification-area icon: no windows of
+    // the station's own set, made on first use as well.
+    virtual HelpView& helpView() = 0;
+    virtual TrayView& trayView() = 0;
 };
 
 } // namespace rufana

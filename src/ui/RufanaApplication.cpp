@@ -1,10 +1,15 @@
 #include "ui/RufanaApplication.h"
 
+#include "app/Help.h"
 #include "app/OperationError.h"
 #include "app/Station.h"
 #include "platform/Prompter.h"
+#include "platform/TerminationSignals.h"
 
 #include <QDebug>
+#include <QKeyEvent>
+#include <QSessionManager>
+#include <QWidget>
 #include <exception>
 
 namespace rufana::ui {
@@ -35,13 +40,36 @@ bool RufanaApplication::notify(QObject* receiver, QEvent* event)
 
 void RufanaApplication::endWith(Station& station)
 {
+    m_station = &station;
     setQuitOnLastWindowClosed(false);
     connect(this, &QGuiApplication::lastWindowClosed, &station, &Station::frm1_Close);
+    auto* watcher = new TerminationSignals(&station);
+    connect(watcher, &TerminationSignals::received, &station, [&station](int number) {
+        qInfo().noquote() << "Signal" << number << "- Programmende ohne Rückfrage";
+        station.endWithoutQuestion();
+    });
+    // The session manager waits for this; the end's entries are written
+    // before it returns.
+    connect(this, &QGuiApplication::commitDataRequest, &station,
+            [&station](QSessionManager&) { station.endWithoutQuestion(); });
+    installEventFilter(this);
     // exit(), not quit(): Qt 6's quit() first asks every window to close, and
     // closing the main window is itself what asks the station to end.
     connect(
         &station, &Station::quitRequested, this, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
+}
+
+bool RufanaApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_station && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        if (auto* widget = qobject_cast<QWidget*>(watched)) {
+            m_station->help().showForWindow(windowByName(widget->window()->objectName()));
+            return true;
+        }
+    }
+    return QApplication::eventFilter(watched, event);
 }
 
 bool RufanaApplication::guarded(Prompter* prompter, const std::function<void()>& work,

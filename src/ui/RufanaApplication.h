@@ -26,6 +26,11 @@ public:
     // which writes the settings: its quit request ends the loop, and closing
     // the last visible window (the main window hidden, the evaluator closed)
     // is such a close too instead of Qt's silent quit.
+    //
+    // SIGTERM, SIGINT, SIGHUP and the desktop's session end end the station
+    // as "Yes" to its question does, without asking: nobody is there to
+    // answer, and ini.dat and the day log must be complete afterwards. F1
+    // opens the help at the topic of the window that has focus.
     void endWith(Station& station);
 
     // The same guard for work started outside an event (tests, start-up).
@@ -38,8 +43,12 @@ public:
     static bool guarded(Prompter* prompter, const std::function<void()>& work,
                         const QString& where = {});
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Prompter* m_prompter = nullptr;
+    Station* m_station = nullptr;
 };
 
 } // namespace rufana::ui

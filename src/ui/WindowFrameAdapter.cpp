@@ -20,6 +20,11 @@ void WindowFrameAdapter::raise()
     m_window->raise();
 }
 
+void WindowFrameAdapter::minimise()
+{
+    m_window->showMinimized();
+}
+
 bool WindowFrameAdapter::isVisible() const
 {
     return m_window->isVisible();

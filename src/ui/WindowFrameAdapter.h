@@ -20,6 +20,7 @@ public:
     void show() override;
     void hide() override;
     void raise() override;
+    void minimise() override;
     bool isVisible() const override;
     QString caption() const override;
     void setCaption(const QString& text) override;

@@ -1,5 +1,6 @@
 #include "ui/WindowSet.h"
 
+#include "app/Shutdown.h"
 #include "app/Station.h"
 #include "ui/Frm1.h"
 #include "ui/Frm2.h"
@@ -18,6 +19,8 @@
 #include "ui/Frmeditor.h"
 #include "ui/Frminfo.h"
 #include "ui/Frmsound.h"
+#include "ui/HelpWindow.h"
+#include "ui/TrayIcon.h"
 #include "ui/WindowFrameAdapter.h"
 
 #include <QGuiApplication>
@@ -196,6 +199,22 @@ SoundSettingsView& WindowSet::soundSettingsView()
 SupervisionView& WindowSet::supervisionView()
 {
     return window<Frm400>(WindowId::frm400);
+}
+
+HelpView& WindowSet::helpView()
+{
+    if (!m_help)
+        m_help = std::make_unique<HelpWindow>();
+    return *m_help;
+}
+
+TrayView& WindowSet::trayView()
+{
+    if (!m_tray) {
+        m_tray = std::make_unique<TrayIcon>([this] { m_station.shutdown().showMainWindow(); },
+                                            [this] { m_station.shutdown().endWithoutQuestion(); });
+    }
+    return *m_tray;
 }
 
 WindowSet& attachWindows(Station& station, double twipsPerPixel)

@@ -14,6 +14,8 @@ class Station;
 
 namespace rufana::ui {
 
+class HelpWindow;
+class TrayIcon;
 class WindowFrameAdapter;
 
 // The station's windows: each one made on first use, with the station's
@@ -48,6 +50,11 @@ public:
     ShortTextView& shortTextView() override;
     SoundSettingsView& soundSettingsView() override;
     SupervisionView& supervisionView() override;
+    HelpView& helpView() override;
+    TrayView& trayView() override;
+    // The help window when it has been opened; nullptr otherwise.
+    HelpWindow* helpWindow() const { return m_help.get(); }
+    TrayIcon* trayIcon() const { return m_tray.get(); }
 
     // The window itself, made when needed.
     QWidget* widget(WindowId id);
@@ -71,6 +78,8 @@ private:
     Station& m_station;
     double m_twipsPerPixel;
     std::map<WindowId, Entry> m_windows;
+    std::unique_ptr<HelpWindow> m_help;
+    std::unique_ptr<TrayIcon> m_tray;
 };
 
 // Gives the station its windows; returns them for the caller's lookups.

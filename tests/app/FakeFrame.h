@@ -16,6 +16,7 @@ struct FakeFrame : WindowFrame
     bool enabled = true;
     bool busy = false;
     int raised = 0;
+    bool minimised = false;
     QString title;
     int left = 0, top = 0, width = 0, height = 0;
     // Every setEnabled in order: a window locked during a transmission
@@ -25,6 +26,7 @@ struct FakeFrame : WindowFrame
     void show() override { visible = true; }
     void hide() override { visible = false; }
     void raise() override { ++raised; }
+    void minimise() override { minimised = true; }
     bool isVisible() const override { return visible; }
     QString caption() const override { return title; }
     void setCaption(const QString& text) override { title = text; }

@@ -5,6 +5,7 @@
 // in-memory serial line.
 
 #include "StationForms.h"
+#include "app/Shutdown.h"
 #include "app/Station.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
@@ -59,6 +60,19 @@ struct StationRig
         QByteArray value = valuePart.leftJustified(17, ' ');
         lines[number] = value + lines[number].mid(17);
         writeAll(file("INIsound/ini.dat"), lines.join('\n'));
+    }
+    // The end phase's information window, tick by tick on virtual time, up
+    // to the program's end; returns the ticks it took.
+    int runEndPhase()
+    {
+        Shutdown& shutdown = station->shutdown();
+        int ticks = 0;
+        while (shutdown.tmrinfo().isActive() && ticks < 100) {
+            clock.advance(shutdown.tmrinfo().interval());
+            shutdown.tmrinfo_Timer();
+            ++ticks;
+        }
+        return ticks;
     }
     QString file(const QString& rel) const { return dir.filePath(rel); }
     QByteArray bytes(const QString& rel) const { return readAll(file(rel)); }

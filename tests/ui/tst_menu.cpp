@@ -340,7 +340,10 @@ void TestMenu::shutdownAndImmediateEnd()
     QCOMPARE(quit.size(), 1);
     QCOMPARE(rig.bytes("INIsound/ini.dat"), before);
 
+    rig.prompter.script(Prompter::Answer::Yes);
     rig.choose(15);
+    QCOMPARE(quit.size(), 1);
+    QCOMPARE(rig.runEndPhase(), Shutdown::kInfoTicks);
     QCOMPARE(quit.size(), 2);
     QVERIFY(rig.bytes("INIsound/ini.dat")
                 .startsWith("ini.dat zu Rufana.EXE, ge\xe4ndert 12.12.2026 08:30:2"));

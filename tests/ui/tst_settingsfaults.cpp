@@ -93,6 +93,7 @@ void TestSettingsFaults::runTimeChangesSurviveRestart()
     QCOMPARE_NE(toneSet, 1);
     rig.click("frmaw", "udn1Up");
     rig.click("frmaw", "udn1Up");
+    rig.prompter.script(Prompter::Answer::Yes);
     rig.window("frm1")->close();
 
     QCOMPARE(rig.value(4), QByteArray("1500/   900"));
@@ -180,6 +181,7 @@ void TestSettingsFaults::damagedIniStartsOnDefaults()
     QVERIFY(rig.station->evaluationActive());
     QVERIFY(rig.window("frm6")->isVisible());
 
+    rig.prompter.script(Prompter::Answer::Yes);
     rig.window("frm1")->close();
     QCOMPARE(rig.iniLines().size(), 52); // header, fifty lines, the final line end
     QCOMPARE(rig.value(6), QByteArray("00 $R1A"));
@@ -213,6 +215,7 @@ void TestSettingsFaults::iniReplacedByDirectory()
     QSignalSpy quit(rig.station.get(), &Station::quitRequested);
     QVERIFY(test::writeAll(rig.file("ra-tx.dat"), "Ende\r\n"));
     rig.station->tmr2_Timer();
+    rig.runEndPhase();
     QCOMPARE(quit.size(), 1);
     QCOMPARE(rig.prompter.shown().size(), 1);
     QVERIFY(QFileInfo(rig.file("INIsound/ini.dat/kept")).isDir());
@@ -232,10 +235,15 @@ void TestSettingsFaults::unwritableIniReportedOnceAndCloseEnds()
              qPrintable(text));
     QVERIFY2(text.contains("ini.dat"), qPrintable(text));
 
+    // The end's own write fails as well; it is not told a second time, and
+    // the program still ends.
     QSignalSpy quit(rig.station.get(), &Station::quitRequested);
+    rig.prompter.script(Prompter::Answer::Yes);
     rig.window("frm1")->close();
+    rig.runEndPhase();
     QCOMPARE(quit.size(), 1);
-    QCOMPARE(rig.prompter.shown().size(), 1);
+    QCOMPARE(rig.prompter.shown().size(), 2);
+    QCOMPARE(rig.prompter.shown()[1].title, QString("RUFANA beenden?"));
 
     // Once the file can be written again, a later failure is said again.
     QVERIFY(QDir(rig.file("INIsound/ini.dat")).removeRecursively());
@@ -243,7 +251,7 @@ void TestSettingsFaults::unwritableIniReportedOnceAndCloseEnds()
     QVERIFY(QFile::remove(rig.file("INIsound/ini.dat")));
     QVERIFY(QDir(rig.dir.path()).mkpath("INIsound/ini.dat/kept"));
     QVERIFY(!rig.station->ini_schreiben());
-    QCOMPARE(rig.prompter.shown().size(), 2);
+    QCOMPARE(rig.prompter.shown().size(), 3);
 }
 
 void TestSettingsFaults::closingSystemChoiceBringsMainWindowBack()
@@ -269,6 +277,7 @@ void TestSettingsFaults::closingLastWindowWritesSettings()
     rig.station->start();
     app->endWith(*rig.station);
     rig.clock.advance(1000);
+    rig.prompter.script(Prompter::Answer::Yes);
     // The main window hidden (as while the system choice is pending), then
     // the evaluator, the last window on screen, closed.
     QTimer::singleShot(0, app, [&] {
@@ -284,7 +293,8 @@ void TestSettingsFaults::closingLastWindowWritesSettings()
     const int result = QCoreApplication::exec();
     app->setQuitOnLastWindowClosed(true);
     QCOMPARE(result, 0);
-    QVERIFY2(rig.iniLines()[0].startsWith("ini.dat zu Rufana.EXE, ge\xe4ndert 12.12.2026 08:30:19"),
+    // Written after the decoder service's stop and uninstall waits.
+    QVERIFY2(rig.iniLines()[0].startsWith("ini.dat zu Rufana.EXE, ge\xe4ndert 12.12.2026 08:30:2"),
              rig.iniLines()[0].constData());
 }
 

@@ -239,9 +239,12 @@ void TestStartup::closingMainWindowWritesSettings()
     rig.station->start();
     QSignalSpy quit(rig.station.get(), &Station::quitRequested);
     rig.clock.advance(1000);
+    rig.prompter.script(Prompter::Answer::Yes);
     rig.window("frm1")->close();
+    rig.runEndPhase();
     QCOMPARE(quit.size(), 1);
-    QVERIFY(rig.iniLines()[0].startsWith("ini.dat zu Rufana.EXE, ge\xe4ndert 12.12.2026 08:30:19"));
+    // Written after the decoder service's stop and uninstall waits.
+    QVERIFY(rig.iniLines()[0].startsWith("ini.dat zu Rufana.EXE, ge\xe4ndert 12.12.2026 08:30:2"));
 }
 
 void TestStartup::handlerErrorShowsFehler()

@@ -149,6 +149,7 @@ void TestSupervision::withoutFauIniTheStationEnds()
     Rig rig(false);
     QSignalSpy quit(rig.station.get(), &Station::quitRequested);
     rig.station->start();
+    rig.runEndPhase();
     QCOMPARE(quit.size(), 1);
     QVERIFY(QFileInfo::exists(rig.file("FAU.INI")));
     QVERIFY(QFileInfo(rig.file("rufana-nw/netz")).isDir());

@@ -313,6 +313,8 @@ void TestTransmission::remoteEndEndsProgram()
     QSignalSpy quit(rig.station.get(), &Station::quitRequested);
     test::writeAll(rig.file("ra-tx.dat"), "Ende\r\n");
     rig.station->tmr2_Timer();
+    QVERIFY(rig.station->shutdown().ending());
+    rig.runEndPhase();
     QCOMPARE(quit.size(), 1);
     QVERIFY(!QFileInfo::exists(rig.file("ra-tx.dat")));
     QVERIFY(rig.prompter.shown().isEmpty());
@@ -466,6 +468,7 @@ void TestTransmission::badRemoteRequestHoldsNothingUp()
              qPrintable(shown.text));
     // The next request is read on the next tick.
     rig.station->tmr2_Timer();
+    rig.runEndPhase();
     QCOMPARE(quit.size(), 1);
 }
 

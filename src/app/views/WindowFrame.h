@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace rufana {
 
@@ -37,6 +38,8 @@ inline constexpr WindowId kAllWindows[] = {
 
 // The window's objectName ("frm1", "FRM7", ...).
 QString windowName(WindowId id);
+// The window of that objectName; none for a name of no station window.
+std::optional<WindowId> windowByName(const QString& name);
 
 // What every window offers the controllers: visibility, caption and the
 // geometry in twips, the unit stored positions and heights are kept in; the
@@ -49,6 +52,8 @@ public:
     virtual void show() = 0;
     virtual void hide() = 0;
     virtual void raise() = 0;
+    // To the taskbar: out of the way, but still there to be found.
+    virtual void minimise() = 0;
     virtual bool isVisible() const = 0;
     virtual QString caption() const = 0;
     virtual void setCaption(const QString& text) = 0;

@@ -1,0 +1,198 @@
+#include "app/Shutdown.h"
+
+#include "app/ServiceScripts.h"
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "settings/Settings.h"
+#include "settings/StationPaths.h"
+#include "signal/ToneCalls.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace rufana {
+
+namespace {
+
+// Evaluator switch 10: the station's sound files are not kept between runs.
+constexpr int kDeleteSoundFilesSwitch = 10;
+// The last transmission; the sirens' files come from the siren table.
+constexpr const char* kTransmitFile = "\\inisound\\ra.wav";
+
+} // namespace
+
+Shutdown::Shutdown(Deps deps) : m_deps(std::move(deps))
+{
+    m_deps.tmrinfo.setInterval(kInfoTickMs);
+    connect(&m_deps.tmrinfo, &QTimer::timeout, this, &Shutdown::tmrinfo_Timer);
+}
+
+void Shutdown::requestClose()
+{
+    if (ending())
+        return;
+    // No remote request may end or key the station while the question is
+    // open.
+    m_deps.tmr2.stop();
+    m_endFlag = false;
+    const Prompter::Answer answer =
+        m_deps.prompter.ask(QStringLiteral("Programm auch aus der Taskleiste entfernen?"),
+                            QStringLiteral("RUFANA beenden?"), Prompter::Buttons::YesNoCancel, 1);
+    // The question waits in its own event loop; a signal or a remote end
+    // may have ended the station meanwhile.
+    if (ending())
+        return;
+    switch (answer) {
+    case Prompter::Answer::Yes:
+        endProgram();
+        return;
+    case Prompter::Answer::No:
+        keepRunningInBackground();
+        return;
+    case Prompter::Answer::Cancel:
+    case Prompter::Answer::Ok:
+        break;
+    }
+    m_deps.tmr2.start();
+}
+
+void Shutdown::endWithoutQuestion()
+{
+    if (ending())
+        return;
+    m_deps.tmr2.stop();
+    endProgram();
+}
+
+void Shutdown::showMainWindow()
+{
+    if (ending())
+        return;
+    m_deps.frm1->show();
+    m_deps.frm1->raise();
+    m_phase = Phase::Running;
+}
+
+void Shutdown::endProgram()
+{
+    m_phase = Phase::Ending;
+    // Before anything that takes time: a transmitter left keyed through the
+    // service scripts' waits would block the channel for seconds.
+    m_deps.releaseTransmitter();
+    m_deps.endServiceSession();
+    for (WindowId id : {WindowId::frm3, WindowId::frm4}) {
+        if (m_deps.isLoaded(id))
+            (id == WindowId::frm3 ? m_deps.frm3 : m_deps.frm4)->hide();
+    }
+    m_deps.resetRepeatBoxes();
+    m_deps.tmrRep.stop();
+    m_deps.tmr4.stop();
+
+    // A missing script is no reason to stay: the launcher does nothing then.
+    m_deps.launcher.run(QString::fromStdString(m_deps.paths.resolve("\\monitord\\_stop.bat")),
+                        Launcher::Show::Hidden);
+    m_deps.clock.wait(kServiceScriptWaitMs);
+    m_deps.launcher.run(
+        QString::fromStdString(m_deps.paths.resolve("\\monitord\\uninstall-service.bat")),
+        Launcher::Show::Hidden);
+    m_deps.clock.wait(kServiceScriptWaitMs);
+    m_deps.tray->hide();
+    deleteSoundFiles();
+    programm_ende();
+}
+
+void Shutdown::keepRunningInBackground()
+{
+    m_phase = Phase::Background;
+    // The box keeps being polled, so its alarms still reach the evaluator.
+    if (m_deps.txPort() != QStringLiteral("COM0"))
+        m_deps.tmr4.start();
+    if (m_deps.isLoaded(WindowId::frm3))
+        m_deps.frm3->hide();
+    if (m_deps.isLoaded(WindowId::frm4))
+        m_deps.frm4->hide();
+    // Hidden only where the notification area offers the way back; else the
+    // taskbar entry of the minimised window is that way.
+    if (m_deps.tray->isAvailable()) {
+        m_deps.tray->show();
+        m_deps.frm1->hide();
+    } else {
+        m_deps.frm1->minimise();
+    }
+    m_endFlag = false;
+    m_deps.resetRepeatBoxes();
+    m_deps.tmrRep.stop();
+    m_deps.tmr2.start();
+}
+
+void Shutdown::programm_ende()
+{
+    m_endFlag = true;
+    m_infoTicks = 0;
+    // A file that cannot be written has been reported by the writer; the
+    // program still ends.
+    m_deps.writeSettings();
+    m_deps.appendDayLog(m_deps.dateTimeText() + QStringLiteral(" - Programm manuell beendet"));
+    m_deps.tmrinfo.setInterval(kInfoTickMs);
+    m_deps.tmrinfo.start();
+    m_deps.frminfo->show();
+    m_deps.frminfo->raise();
+    stopEncoderTimers();
+}
+
+void Shutdown::tmrinfo_Timer()
+{
+    ++m_infoTicks;
+    for (WindowId id : {WindowId::frm1, WindowId::frm6, WindowId::FRM7}) {
+        if (!m_deps.isLoaded(id))
+            continue;
+        WindowFrame& frame = *(id == WindowId::frm1   ? m_deps.frm1
+                               : id == WindowId::frm6 ? m_deps.frm6
+                                                      : m_deps.frm7);
+        frame.setEnabled(false);
+    }
+    stopEncoderTimers();
+    m_deps.frminfo->raise();
+    if (m_infoTicks < kInfoTicks)
+        return;
+    m_deps.tmrinfo.stop();
+    m_deps.frminfo->hide();
+    if (m_endFlag)
+        m_deps.quit();
+}
+
+void Shutdown::stopEncoderTimers()
+{
+    for (QTimer* timer : {&m_deps.tmr1, &m_deps.tmr2, &m_deps.tmr4, &m_deps.tmrRep, &m_deps.tmrTX})
+        timer->stop();
+}
+
+bool Shutdown::evaluatorSwitchOn(int position) const
+{
+    return m_deps.settings.evaluatorSwitches[static_cast<std::size_t>(position)] == 1;
+}
+
+void Shutdown::deleteSoundFiles()
+{
+    // A siren made with a frequency offset, or made afresh, is made again at
+    // the next start with the offset then current. With switch 10 on the
+    // station keeps no sound files at all between runs.
+    const bool all = evaluatorSwitchOn(kDeleteSoundFilesSwitch);
+    const std::array<bool, 3> flagged = m_deps.sirenFilesToDelete();
+    auto remove = [this](std::string_view programPath) {
+        std::error_code ec;
+        const std::filesystem::path file = m_deps.paths.resolve(programPath);
+        if (std::filesystem::is_regular_file(file, ec))
+            std::filesystem::remove(file, ec);
+    };
+    if (all)
+        remove(kTransmitFile);
+    const auto& sirens = signal::SirenTable();
+    for (std::size_t i = 0; i < sirens.size(); ++i) {
+        if (all || flagged[i])
+            remove(sirens[i].fileName);
+    }
+}
+
+} // namespace rufana
