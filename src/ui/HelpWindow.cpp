@@ -58,6 +58,11 @@ void HelpWindow::showSection(const QString& heading)
     m_browser->verticalScrollBar()->setValue(top);
 }
 
+bool HelpWindow::hasSection(const QString& heading) const
+{
+    return headingBlock(*m_browser->document(), heading).isValid();
+}
+
 QString HelpWindow::headingAtTop() const
 {
     const QTextDocument* doc = m_browser->document();

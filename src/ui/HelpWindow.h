@@ -17,6 +17,7 @@ public:
     explicit HelpWindow(QWidget* parent = nullptr);
     void showSection(const QString& heading) override;
 
+    bool hasSection(const QString& heading) const;
     // The section heading at the top of the visible text (tests and tools).
     QString headingAtTop() const;
 

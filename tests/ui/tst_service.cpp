@@ -415,7 +415,12 @@ void TestService::refusedLoginAsks()
     QVERIFY(rig.enabled("cmdConnect"));
     QVERIFY(!rig.client().tmrneustart().isActive());
     QVERIFY(!rig.station->tmrA1().isActive());
+    // "Yes" ends the station as its own question's "Yes" does, without
+    // asking that question too.
+    QCOMPARE(rig.station->shutdown().ending(), endProgram);
+    rig.runEndPhase();
     QCOMPARE(quit.count(), endProgram ? 1 : 0);
+    QCOMPARE(rig.prompter.shown().size(), 1);
 }
 
 void TestService::wrongTokenShown()
