@@ -31,6 +31,9 @@ struct PlatformIniLoad;
 //                  always written, com5..com9 only when set.
 //   sound_device   id of the sound output (as the sound system names it,
 //                  UTF-8 bytes); empty: the system's default output.
+//   help_file      a help document of the station's choice for F1 and
+//                  "Hilfe" (absolute, or below the station directory);
+//                  empty: the manual that comes with the program.
 //
 // Values are stored as given; a line end inside a value is dropped because it
 // would split the line.
