@@ -57,7 +57,7 @@ void appendRow(QStringListModel& model, const QString& row)
 
 Evaluator::Evaluator(Deps deps)
     : m_deps(std::move(deps)), m_filter(std::make_unique<FilterControl>(m_deps.filter)),
-      m_viewer(std::make_unique<LogViewer>(m_deps.viewer))
+      m_viewer(std::make_unique<LogViewer>(m_deps.viewer)), m_logs(m_deps.paths)
 {
     for (int n = 1; n <= 6; ++n)
         m_lists[static_cast<std::size_t>(n)].setObjectName(QStringLiteral("lbAnz%1").arg(n));
@@ -292,8 +292,7 @@ void Evaluator::outputLine(const evaluation::DisplayLine& line, std::string_view
     if (!gate.output)
         return;
 
-    const evaluation::LogWriteResult written =
-        evaluation::AppendAlarmLine(m_deps.paths, gate.line, gate.channel, yymmdd);
+    const evaluation::LogWriteResult written = m_logs.append(gate.line, gate.channel, yymmdd);
     if (!written) {
         qWarning("%s", written.error.c_str());
         // Once per cause: a full disk must not bury the operator in boxes

@@ -5,6 +5,7 @@
 #include "app/ViewRef.h"
 #include "app/views/EvaluatorView.h"
 #include "app/views/WindowFrame.h"
+#include "evaluation/AlarmLog.h"
 #include "evaluation/BoxProtocol.h"
 #include "evaluation/MessageFormat.h"
 
@@ -178,6 +179,8 @@ private:
     std::array<QStringListModel, 7> m_lists; // index 1..6: lbAnz1..lbAnz6
     std::unique_ptr<FilterControl> m_filter;
     std::unique_ptr<LogViewer> m_viewer;
+    // The day's alarm logs, open between lines.
+    evaluation::AlarmLogWriter m_logs;
     // The day whose change was last handled: a handler that blocks over
     // 00:00:00 must not make tmr2 miss the change.
     std::optional<int> m_day; // year * 10000 + month * 100 + day

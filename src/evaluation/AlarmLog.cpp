@@ -2,7 +2,9 @@
 
 #include "settings/Text.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <system_error>
@@ -73,25 +75,119 @@ bool ChannelKeepsOwnLog(int channel)
     return (channel >= 0 && channel <= 3) || channel == 6 || channel == 7;
 }
 
-bool AppendLogLine(const std::filesystem::path& file, std::string_view line)
+namespace {
+
+// Writes the whole record in one write, or leaves the file as it was:
+// `size` is the file's length before the record.
+bool writeRecord(std::FILE* file, const std::filesystem::path& path, std::uintmax_t size,
+                 std::string_view record)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    if (!out)
-        return false;
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out.write("\r\n", 2);
-    out.flush();
-    return static_cast<bool>(out);
+    const bool whole = std::fwrite(record.data(), 1, record.size(), file) == record.size() &&
+                       std::fflush(file) == 0;
+    if (whole)
+        return true;
+    // Part of it may be on disk: a full disk takes what fits. Cut it off, so
+    // the next line does not follow half of this one.
+    std::error_code ec;
+    std::filesystem::resize_file(path, size, ec);
+    return false;
 }
 
-LogWriteResult AppendAlarmLine(const StationPaths& paths, std::string_view line, int channel,
-                               std::string_view yymmdd)
+std::string record(std::string_view line)
 {
+    std::string r;
+    r.reserve(line.size() + 2);
+    r.append(line);
+    r.append("\r\n");
+    return r;
+}
+
+std::FILE* openForAppend(const std::filesystem::path& path, std::uintmax_t& size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file)
+        return nullptr;
+    // Large enough for any display line: one record, one write.
+    std::setvbuf(file, nullptr, _IOFBF, 64 * 1024);
+    std::error_code ec;
+    size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+} // namespace
+
+bool AppendLogLine(const std::filesystem::path& file, std::string_view line)
+{
+    std::uintmax_t size = 0;
+    std::FILE* out = openForAppend(file, size);
+    if (!out)
+        return false;
+    const bool ok = writeRecord(out, file, size, record(line));
+    return std::fclose(out) == 0 && ok;
+}
+
+AlarmLogWriter::~AlarmLogWriter()
+{
+    close();
+}
+
+void AlarmLogWriter::close()
+{
+    for (OpenLog& log : m_open)
+        std::fclose(log.file);
+    m_open.clear();
+}
+
+bool AlarmLogWriter::appendTo(std::string_view directory, const std::string& name,
+                              std::string_view rec)
+{
+    auto it = std::find_if(m_open.begin(), m_open.end(),
+                           [&](const OpenLog& log) { return log.name == name; });
+    // Removed behind the station's back (the operator cleaned up, a backup
+    // moved it): writing on would go to a file nobody can see any more.
+    std::error_code ec;
+    if (it != m_open.end() && !std::filesystem::exists(it->path, ec)) {
+        std::fclose(it->file);
+        m_open.erase(it);
+        it = m_open.end();
+    }
+    if (it == m_open.end()) {
+        if (!m_paths.isDirectory(directory))
+            m_paths.ensureDirectory(directory);
+        OpenLog log;
+        log.name = name;
+        log.path = m_paths.resolve(name);
+        log.file = openForAppend(log.path, log.size);
+        if (!log.file)
+            return false;
+        m_open.push_back(std::move(log));
+        it = std::prev(m_open.end());
+    }
+    if (writeRecord(it->file, it->path, it->size, rec)) {
+        it->size += rec.size();
+        return true;
+    }
+    // Opened afresh with the next line, with the file's length as it is then.
+    std::fclose(it->file);
+    m_open.erase(it);
+    return false;
+}
+
+LogWriteResult AlarmLogWriter::append(std::string_view line, int channel, std::string_view yymmdd)
+{
+    // A new day's names: yesterday's logs are done.
+    if (yymmdd != m_yymmdd) {
+        close();
+        m_yymmdd = std::string(yymmdd);
+    }
     LogWriteResult result;
+    const std::string rec = record(line);
     auto append = [&](std::string_view directory, const std::string& name) {
-        if (!paths.isDirectory(directory))
-            paths.ensureDirectory(directory);
-        if (!AppendLogLine(paths.resolve(name), line)) {
+        if (!appendTo(directory, name, rec)) {
             result.ok = false;
             if (!result.error.empty())
                 result.error += "; ";
@@ -102,6 +198,13 @@ LogWriteResult AppendAlarmLine(const StationPaths& paths, std::string_view line,
         append(kChannelLogDir, ChannelLogName(yymmdd, channel));
     append(kAllLogDir, DayLogName(yymmdd));
     return result;
+}
+
+LogWriteResult AppendAlarmLine(const StationPaths& paths, std::string_view line, int channel,
+                               std::string_view yymmdd)
+{
+    AlarmLogWriter writer(paths);
+    return writer.append(line, channel, yymmdd);
 }
 
 std::vector<std::string> ReadLogLines(const std::filesystem::path& file, std::size_t maxLines)

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,10 +19,12 @@ namespace rufana::evaluation {
 // the lists and the viewer, and the print layout.
 //
 // Every record is one display line as the output gate passed it, followed by
-// CR LF; no header, no other field. A file is opened, appended to, flushed
-// and closed for every line, so a crash loses nothing already written. The
-// date in a name is the date at the moment of writing, so the first alarm
-// after midnight starts the new day's files.
+// CR LF; no header, no other field. Each line reaches the file in one write
+// before the next line is taken, so a station that is killed between two
+// lines has lost nothing, and a line that cannot be written whole (a full
+// disk) is cut off again: a log never holds half a line. The date in a name
+// is the date at the moment of writing, so the first alarm after midnight
+// starts the new day's files.
 //
 //   all alarms                     "\aw\AW" + YYMMDD + ".TXT"
 //   service channel n (0-5)        "\aw\FK\AW" + YYMMDD + ".SK" + n
@@ -41,7 +45,8 @@ std::string ChannelLogName(std::string_view yymmdd, int channel);
 bool ChannelKeepsOwnLog(int channel);
 
 // Appends one line (1252 bytes, CR LF added) and closes the file again.
-// Returns false when the file cannot be opened or written.
+// Returns false when the file cannot be opened or the line not written
+// whole; the file is then as it was.
 bool AppendLogLine(const std::filesystem::path& file, std::string_view line);
 
 struct LogWriteResult
@@ -52,9 +57,44 @@ struct LogWriteResult
     explicit operator bool() const { return ok; }
 };
 
-// `AppendAlarmLine`: the channel's own log (when it keeps one), then the log
-// of all alarms. A log directory removed while the station runs is made
-// again, so the line is not lost.
+// The evaluator's writer: the channel's own log (when it keeps one), then
+// the log of all alarms, for every line that passes the output gate.
+//
+// A burst of thousands of alarms a second must not cost a path lookup, an
+// open and a close per line and file, so the day's logs stay open between
+// lines; each line still goes out in one write with its line end before
+// append() returns. A log (or its directory) removed while the station runs
+// is made again with the next line, so the line is not lost; a write that
+// fails closes the file, and the next line tries afresh (space may be back).
+class AlarmLogWriter
+{
+public:
+    explicit AlarmLogWriter(const StationPaths& paths) : m_paths(paths) {}
+    ~AlarmLogWriter();
+    AlarmLogWriter(const AlarmLogWriter&) = delete;
+    AlarmLogWriter& operator=(const AlarmLogWriter&) = delete;
+
+    LogWriteResult append(std::string_view line, int channel, std::string_view yymmdd);
+    // Closes every log; the next line opens them again.
+    void close();
+
+private:
+    struct OpenLog
+    {
+        std::string name;
+        std::filesystem::path path;
+        std::FILE* file = nullptr;
+        // What the file holds: a failed write is cut back to it.
+        std::uintmax_t size = 0;
+    };
+    bool appendTo(std::string_view directory, const std::string& name, std::string_view record);
+
+    const StationPaths& m_paths;
+    std::string m_yymmdd;
+    std::vector<OpenLog> m_open;
+};
+
+// One line through a writer of its own (opened and closed for this line).
 LogWriteResult AppendAlarmLine(const StationPaths& paths, std::string_view line, int channel,
                                std::string_view yymmdd);
 

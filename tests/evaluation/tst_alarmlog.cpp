@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace rufana;
 using namespace rufana::evaluation;
@@ -42,6 +44,9 @@ private slots:
     void channelNames();
     void alarmsWrittenPerChannel();
     void appendRecreatesRemovedDirectory();
+    void writerKeepsLogsOpenAcrossLinesAndDays();
+    void writerRecreatesLogRemovedWhileOpen();
+    void fullDiskLeavesNoHalfLine();
     void oldLogNames_data();
     void oldLogNames();
     void deleteOldLogs();
@@ -144,6 +149,67 @@ void TestAlarmLog::appendRecreatesRemovedDirectory()
         AppendAlarmLine(StationPaths(blocked.path().toStdString()), "SK1: Zeile", 1, "261213");
     QVERIFY(!refused.ok);
     QVERIFY(!refused.error.empty());
+}
+
+void TestAlarmLog::writerKeepsLogsOpenAcrossLinesAndDays()
+{
+    QTemporaryDir dir;
+    const StationPaths paths(dir.path().toStdString());
+    AlarmLogWriter writer(paths);
+    QByteArray expected;
+    for (int n = 0; n < 200; ++n) {
+        const std::string line = "SK1: " + std::to_string(n);
+        QVERIFY(writer.append(line, 1, "261213"));
+        expected += q(line) + "\r\n";
+        // Each line is in the file before the next one is taken.
+        QCOMPARE(test::readAll(dir.filePath("aw/AW261213.TXT")), expected);
+    }
+    QCOMPARE(test::readAll(dir.filePath("aw/FK/AW261213.SK1")), expected);
+    // The first line after midnight starts the new day's logs.
+    QVERIFY(writer.append("SK1: morgen", 1, "261214"));
+    QCOMPARE(test::readAll(dir.filePath("aw/AW261214.TXT")), QByteArray("SK1: morgen\r\n"));
+    QCOMPARE(test::readAll(dir.filePath("aw/AW261213.TXT")), expected);
+}
+
+void TestAlarmLog::writerRecreatesLogRemovedWhileOpen()
+{
+    QTemporaryDir dir;
+    const StationPaths paths(dir.path().toStdString());
+    AlarmLogWriter writer(paths);
+    QVERIFY(writer.append("SK0: eins", 0, "261213"));
+    QVERIFY(QDir(dir.filePath("aw")).removeRecursively());
+    QVERIFY(writer.append("SK0: zwei", 0, "261213"));
+    QCOMPARE(test::readAll(dir.filePath("aw/AW261213.TXT")), QByteArray("SK0: zwei\r\n"));
+    QCOMPARE(test::readAll(dir.filePath("aw/FK/AW261213.SK0")), QByteArray("SK0: zwei\r\n"));
+}
+
+void TestAlarmLog::fullDiskLeavesNoHalfLine()
+{
+    // A file-size limit fails a write part of the way through, as a disk
+    // that fills up does: the part that fitted must not stay behind.
+    QTemporaryDir dir;
+    const StationPaths paths(dir.path().toStdString());
+    AlarmLogWriter writer(paths);
+    QVERIFY(writer.append("SK4: vorher", 4, "261213"));
+    const QByteArray before = test::readAll(dir.filePath("aw/AW261213.TXT"));
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(before.size() + 8);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const LogWriteResult full = writer.append("SK4: passt nicht ganz hinein", 4, "261213");
+    const QByteArray during = test::readAll(dir.filePath("aw/AW261213.TXT"));
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    QVERIFY(!full.ok);
+    QCOMPARE(full.error, std::string("Protokoll \\aw\\AW261213.TXT nicht beschreibbar"));
+    QCOMPARE(during, before);
+    // Space is back: the next line is written, after the last whole one.
+    QVERIFY(writer.append("SK4: nachher", 4, "261213"));
+    QCOMPARE(test::readAll(dir.filePath("aw/AW261213.TXT")), before + "SK4: nachher\r\n");
 }
 
 void TestAlarmLog::oldLogNames_data()

@@ -1,0 +1,195 @@
+// The evaluator end to end: a decoder service on 127.0.0.1 pushes a burst of
+// message lines as fast as the socket takes them, and the running station
+// (real socket, real timers, real windows offscreen) reads, formats,
+// filters, gates, logs and lists every one. Prints the lines per second from
+// the first pushed line to the last one in the day log, the longest stall of
+// the event loop meanwhile (how long an "Ende" or a transmit request would
+// have waited), and the resident memory at the end.
+//
+//   rufana-bench-evaluator [LINES=20000] [fms|zvei|pocsag|mixed]
+//
+// Run build/<preset>/bench/rufana-bench-evaluator (release for figures).
+
+#include "app/Evaluator.h"
+#include "app/Station.h"
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
+#include "platform/Printer.h"
+#include "platform/Prompter.h"
+#include "platform/QtServiceSocket.h"
+#include "platform/SerialLine.h"
+#include "platform/SoundOutput.h"
+#include "support/FakeDecoderService.h"
+#include "ui/WindowSet.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+using namespace rufana;
+using test::FakeDecoderService;
+
+namespace {
+
+QByteArray field(const QByteArray& value)
+{
+    return value.leftJustified(20, ' ');
+}
+
+QByteArray telnetIni(quint16 port)
+{
+    return "C:\\Rufana\\INIsound\\TELNET.INI 01.12.2026/10:00:00\r\n" + field("127.0.0.1") +
+           "//IP-Adr. Server\r\n" + field(QByteArray::number(port)) + "//Port Monitord\r\n" +
+           field("User") + "//User\r\n" + field("Ljvocluk") + "//Passwort\r\n" + field("1") +
+           "//autom. Start (0=nein)\r\n" + field("0") + "//minimiert (0=nein)\r\n" + field("1") +
+           "//speichern (0=nein)\r\n" + field("111") +
+           "//ZVEI,FMS,Pocsag (111 alle EIN, 100 ZVEI EIN)\r\n";
+}
+
+QByteArray messageLine(const QByteArray& kind, int n)
+{
+    const QByteArray digits = QByteArray::number(n % 100000).rightJustified(5, '0');
+    const int pick = kind == "mixed" ? n % 3 : kind == "fms" ? 1 : kind == "pocsag" ? 2 : 0;
+    switch (pick) {
+    case 1:
+        return FakeDecoderService::fmsLine(n % 4, "6" + digits.left(7).rightJustified(7, '1'),
+                                           "123456789"[n % 9], n % 2, n % 4);
+    case 2:
+        return FakeDecoderService::pocsagLine(n % 4, "1" + digits.rightJustified(6, '2'), n % 4,
+                                              "Einsatz " + QByteArray::number(n));
+    default:
+        return FakeDecoderService::fiveToneLine(n % 4, digits, 0);
+    }
+}
+
+long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int lines = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const QByteArray kind = argc > 2 ? QByteArray(argv[2]) : QByteArray("mixed");
+
+    QTemporaryDir dir;
+    // The service on its own thread, as a service in its own process would
+    // be: its writes never wait for the station's event loop.
+    QThread serviceThread;
+    serviceThread.start();
+    auto* service = new FakeDecoderService;
+    service->moveToThread(&serviceThread);
+    QObject::connect(&serviceThread, &QThread::finished, service, &QObject::deleteLater);
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        service,
+        [&] {
+            service->setCredentials("User", "Ljvocluk");
+            listening = service->start();
+        },
+        Qt::BlockingQueuedConnection);
+    if (!listening)
+        return 1;
+    auto loggedIn = [&] {
+        int clients = 0;
+        QMetaObject::invokeMethod(
+            service, [&] { clients = service->loggedInClients(); }, Qt::BlockingQueuedConnection);
+        return clients;
+    };
+    QDir(dir.path()).mkpath("INIsound");
+    {
+        QFile ini(dir.filePath("INIsound/telnet.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            return 1;
+        ini.write(telnetIni(service->port()));
+    }
+
+    SystemClock clock;
+    RecordingLauncher launcher;
+    ScriptedPrompter prompter;
+    RecordingSoundOutput sound(clock);
+    MemorySerialLine serial(clock);
+    PdfPrinter printer(dir.filePath("printed.pdf"));
+    Station station(dir.path(),
+                    {clock, launcher, prompter, sound, serial, printer,
+                     [] { return std::make_unique<QtServiceSocket>(); }},
+                    SystemVersion{6, 1, 7601, false});
+    ui::attachWindows(station);
+    station.start();
+
+    // Every message the evaluator has taken counts, however its lists are
+    // trimmed.
+    int shown = 0;
+    QObject::connect(&station.evaluator(), &Evaluator::sessionLine, [&] { ++shown; });
+
+    QElapsedTimer wall;
+    wall.start();
+    while (loggedIn() == 0 && wall.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (loggedIn() == 0) {
+        std::fprintf(stderr, "the station did not log in\n");
+        return 1;
+    }
+    // Settle: the login's own lines are shown before the burst.
+    const QElapsedTimer settle = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    while (settle.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const int before = shown;
+
+    QList<QByteArray> burst;
+    burst.reserve(lines);
+    for (int n = 0; n < lines; ++n)
+        burst << messageLine(kind, n);
+
+    // The event loop's longest stall: a zero timer that notes the gap
+    // between its runs.
+    QElapsedTimer loop;
+    qint64 longestStall = 0;
+    QTimer watchdog;
+    watchdog.setInterval(0);
+    QObject::connect(&watchdog, &QTimer::timeout,
+                     [&] { longestStall = std::max(longestStall, loop.restart()); });
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    loop.start();
+    watchdog.start();
+    QMetaObject::invokeMethod(
+        service, [&] { service->push(burst); }, Qt::BlockingQueuedConnection);
+    while (shown - before < lines && elapsed.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qint64 ms = elapsed.elapsed();
+    watchdog.stop();
+
+    const int handled = shown - before;
+    std::printf("kind %s lines %d handled %d in %lld ms: %.0f lines/s; longest event-loop stall "
+                "%lld ms; resident %ld KiB\n",
+                kind.constData(), lines, handled, static_cast<long long>(ms),
+                ms > 0 ? handled * 1000.0 / ms : 0.0, static_cast<long long>(longestStall),
+                residentKiB());
+    serviceThread.quit();
+    serviceThread.wait();
+    return handled == lines ? 0 : 2;
+}
