@@ -314,7 +314,14 @@ void Station::buildNameListEditor()
             .playPing = [this] { m_seams.sound.play(pathOf(std::string(evaluation::kPingPath))); },
             .reloadDataFiles =
                 [this] {
+                    // The name field and the chosen call type are what the
+                    // main window shows: reading the file must not put the
+                    // last written ones back behind them.
+                    const std::string edtext = m_settings.edtext;
+                    const std::string callType = m_settings.preselection[6];
                     ini_lesen();
+                    m_settings.edtext = edtext;
+                    m_settings.preselection[6] = callType;
                     m_main->buildMenu();
                 },
             .applySavedSettings = [this] { applyEditedSettings(); },

@@ -208,8 +208,8 @@ void TestNameListEditor::tryingRecords_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("fiveTone"); // empty: nothing tried
     QTest::addColumn<QString>("fms");
-    // The fourth record (not the third, as the old description of this
-    // example had it) is "F-Nord"; its column 19 is a letter.
+    // "F-Nord" is the file's fourth record, on line index 3; its column 19
+    // is a letter.
     QTest::addRow("F-Nord") << "feuer.dat" << 3 << "34567"
                             << "34567890AFI";
     QTest::addRow("F-Sued, digit in column 19") << "feuer.dat" << 1 << "12345"

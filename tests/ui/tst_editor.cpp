@@ -10,6 +10,7 @@
 #include "ui/StationRig.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -74,6 +75,9 @@ void TestEditor::menuOpensNameListAtItsSize()
 void TestEditor::keysTryRecordsAndClosingRestores()
 {
     Rig rig;
+    QLineEdit* edtext = rig.control<QLineEdit>("frm1", "edtext");
+    edtext->clear();
+    QTest::keyClicks(edtext, "Wache 1");
     const std::string fiveTone = rig.fiveToneCode();
     const std::string fms = rig.fmsCode();
     rig.chooseFromMenu("INIsound/feuer.dat");
@@ -94,6 +98,10 @@ void TestEditor::keysTryRecordsAndClosingRestores()
     QVERIFY(rig.window("frm1")->isEnabled());
     QCOMPARE(rig.fiveToneCode(), fiveTone);
     QCOMPARE(rig.fmsCode(), fms);
+    // The settings read again on closing do not take back the name typed
+    // before: the next write stores what the window shows.
+    QVERIFY(rig.station->ini_schreiben());
+    QVERIFY(rig.bytes("INIsound/ini.dat").split('\n')[2].startsWith("60000 Wache 1    "));
 }
 
 void TestEditor::closingTheWindowBringsMainWindowBack()
