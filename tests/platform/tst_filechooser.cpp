@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,7 +16,7 @@ using namespace rufana;
 
 namespace {
 
-// What the dialog's file list offers: the entries that can be chosen.
+// The files the dialog's list offers to be chosen.
 QStringList offered(QFileDialog* dialog)
 {
     QStringList names;
@@ -26,8 +27,10 @@ QStringList offered(QFileDialog* dialog)
     const QModelIndex root = list->rootIndex();
     for (int row = 0; row < model->rowCount(root); ++row) {
         const QModelIndex index = model->index(row, 0, root);
-        if (model->flags(index) & Qt::ItemIsEnabled)
-            names << index.data().toString();
+        const QString name = index.data().toString();
+        // ".." is the way up, no file.
+        if (name != QStringLiteral("..") && (model->flags(index) & Qt::ItemIsEnabled))
+            names << name;
     }
     names.sort();
     return names;
@@ -74,10 +77,13 @@ void TestFileChooser::patternIgnoresCase()
         QVERIFY(dialog);
         // The list is filled by the dialog's file-system model on its own
         // thread.
-        QTRY_COMPARE(offered(dialog).size(), 3);
+        QTRY_COMPARE(offered(dialog).join(","), QString("FEUER.DAT,Tor.Dat,ini.dat"));
         listed = offered(dialog);
-        dialog->selectFile(QStringLiteral("ini.dat"));
-        dialog->accept();
+        // Typed as the operator would.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("ini.dat"));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     });
     DialogFileChooser chooser;
     const QString chosen = chooser.chooseExistingFile(
