@@ -106,6 +106,12 @@ void FiveToneEncoder::initialise()
     refreshFr1();
 }
 
+void FiveToneEncoder::refreshToneDisplay()
+{
+    showToneParameters();
+    refreshFr1();
+}
+
 void FiveToneEncoder::setFiveToneCode(const std::string& code)
 {
     m_code = code;

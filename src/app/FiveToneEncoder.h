@@ -88,6 +88,8 @@ public:
     std::string codeFromFields() const;
     // A name-list entry chosen: its name (edtext) and five-tone code.
     void applyNameSelection(const std::string& edtext1252, const std::string& code);
+    // The tone-parameter display (frm2 and the caption of fr1) shown anew.
+    void refreshToneDisplay();
     // A siren call type (opt3..opt5) is selected.
     bool sirenCallSelected() const { return m_option >= 3; }
 

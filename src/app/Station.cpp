@@ -7,6 +7,7 @@
 #include "app/Help.h"
 #include "app/MainWindowControl.h"
 #include "app/MenuDefinition.h"
+#include "app/NameListEditor.h"
 #include "app/RemoteRequests.h"
 #include "app/ServiceControl.h"
 #include "app/ServiceScripts.h"
@@ -18,6 +19,7 @@
 #include "app/Transmitter.h"
 #include "app/ViewRef.h"
 #include "evaluation/AlarmLog.h"
+#include "evaluation/OutputGate.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
@@ -141,6 +143,7 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_tmrA1.setParent(this);
     buildShutdownAndHelp();
     buildMainWindowControls();
+    buildNameListEditor();
 }
 
 void Station::buildShutdownAndHelp()
@@ -288,6 +291,76 @@ void Station::buildMainWindowControls()
             .frm6 = frameRef(WindowId::frm6),
             .isLoaded = isLoaded,
         });
+}
+
+void Station::buildNameListEditor()
+{
+    m_editor = std::make_unique<NameListEditor>(
+        NameListEditor::Deps{
+            .paths = m_paths,
+            .corrections = m_corrections,
+            .prompter = m_seams.prompter,
+            .chooser = m_seams.fileChooser,
+            .tmrRep = m_fiveTone->tmrRep(),
+            .encoderCodes =
+                [this] {
+                    return EncoderCodes{m_fiveTone->codeFromFields(), m_fms->startCode()};
+                },
+            .showCodes =
+                [this](const EncoderCodes& codes) {
+                    m_fiveTone->setFiveToneCode(codes.fiveTone);
+                    m_fms->applyStartCode(codes.fms);
+                },
+            .playPing = [this] { m_seams.sound.play(pathOf(std::string(evaluation::kPingPath))); },
+            .reloadDataFiles =
+                [this] {
+                    // The name field and the chosen call type are what the
+                    // main window shows: reading the file must not put the
+                    // last written ones back behind them.
+                    const std::string edtext = m_settings.edtext;
+                    const std::string callType = m_settings.preselection[6];
+                    ini_lesen();
+                    m_settings.edtext = edtext;
+                    m_settings.preselection[6] = callType;
+                    m_main->buildMenu();
+                },
+            .applySavedSettings = [this] { applyEditedSettings(); },
+            .rereadSettings = [this] { ini_lesen(); },
+            .refreshToneDisplay = [this] { m_fiveTone->refreshToneDisplay(); },
+        },
+        NameListEditor::Views{
+            .view =
+                ViewRef<EditorView>([this]() -> EditorView& { return m_windows->editorView(); }),
+            .frame = frameRef(WindowId::frmeditor),
+            .frm1 = frameRef(WindowId::frm1),
+        });
+    m_main->setFeatureHandler(menu::kAdjustFiles, [this] { m_editor->cd1_OnHelp(); });
+}
+
+void Station::applyEditedSettings()
+{
+    ini_lesen();
+    // The writer takes the codes, the tone set, the receive interval and the
+    // window frames from the running station, not from the settings: they
+    // must show what the file says, or the next write would undo the edits.
+    m_fiveTone->initialise();
+    m_fms->applyStartCode(m_settings.fmsStartCode);
+    m_tmrA1.setInterval(std::max(1, m_settings.tmrA1IntervalMs));
+    m_tx->tmr4().setInterval(std::max(1, m_settings.tmr4IntervalMs));
+    const auto place = [this](WindowId id, const WindowPlacement& placement, bool height) {
+        if (!m_windows->isLoaded(id))
+            return;
+        window(id).moveTwips(placement.left, placement.top);
+        if (height)
+            window(id).setHeightTwips(placement.height);
+    };
+    place(WindowId::frm1, m_settings.frm1, false);
+    place(WindowId::frm6, m_settings.frm6, true);
+    place(WindowId::FRM7, m_settings.FRM7, true);
+    m_synth.SampleRate = m_settings.sampleRateHz;
+    applyOutputLevel();
+    m_main->showAcknowledgementState();
+    m_main->refreshModeLine();
 }
 
 void Station::buildEncoder()

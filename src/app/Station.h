@@ -22,11 +22,13 @@ namespace rufana {
 class BoxLink;
 class Clock;
 class Evaluator;
+class FileChooser;
 class FiveToneEncoder;
 class FmsControl;
 class Help;
 class Launcher;
 class MainWindowControl;
+class NameListEditor;
 class Printer;
 class Prompter;
 class RemoteRequests;
@@ -57,6 +59,8 @@ public:
         Printer& printer;
         // Creates the decoder-service socket (the real one, or a test's).
         std::function<std::unique_ptr<ServiceSocket>()> makeServiceSocket;
+        // The open dialog of the name-list editor.
+        FileChooser& fileChooser;
     };
 
     // The fixed 26-character version text of the about window and the day log.
@@ -117,6 +121,7 @@ public:
     SirenSupervision& supervision() { return *m_supervision; }
     Shutdown& shutdown() { return *m_shutdown; }
     Help& help() { return *m_help; }
+    NameListEditor& editor() { return *m_editor; }
     // Rows of the status picker lb1 (frm4).
     QStringListModel* fmsPicker() { return &m_fmsPicker; }
     // Polls the decoder-service socket.
@@ -192,6 +197,11 @@ private:
     // How the station ends, and the help.
     void buildShutdownAndHelp();
     void buildMainWindowControls();
+    // The editor of the data files behind menu item 17.
+    void buildNameListEditor();
+    // ini.dat saved in the editor: read again and applied to what the
+    // settings writer takes from the running station.
+    void applyEditedSettings();
     // A window's frame for a controller, made when the controller first
     // uses it.
     ViewRef<WindowFrame> frameRef(WindowId id);
@@ -261,6 +271,7 @@ private:
     std::unique_ptr<Help> m_help;
     std::unique_ptr<MainWindowControl> m_main;
     std::unique_ptr<SoundSettings> m_soundSettings;
+    std::unique_ptr<NameListEditor> m_editor;
 };
 
 } // namespace rufana

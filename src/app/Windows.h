@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/AboutView.h"
+#include "app/views/EditorView.h"
 #include "app/views/EvaluatorView.h"
 #include "app/views/FilterView.h"
 #include "app/views/FiveToneView.h"
@@ -57,6 +58,7 @@ public:
     // the station's own set, made on first use as well.
     virtual HelpView& helpView() = 0;
     virtual TrayView& trayView() = 0;
+    virtual EditorView& editorView() = 0;
 };
 
 } // namespace rufana

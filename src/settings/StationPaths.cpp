@@ -158,6 +158,27 @@ FileResult writeFileAtomically(const fs::path& file, std::string_view bytes)
     return {};
 }
 
+fs::path backupPathOf(const fs::path& file)
+{
+    fs::path backup = file;
+    backup += ".bak";
+    return backup;
+}
+
+FileResult writeFileWithBackup(const fs::path& file, std::string_view bytes)
+{
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        const FileBytes previous = readFileBytes(file);
+        if (!previous)
+            return FileResult::failure(previous.error);
+        const FileResult kept = writeFileAtomically(backupPathOf(file), previous.bytes);
+        if (!kept)
+            return kept;
+    }
+    return writeFileAtomically(file, bytes);
+}
+
 StationPaths::StationPaths(fs::path stationDir) : m_stationDir(std::move(stationDir)) {}
 
 fs::path StationPaths::resolve(std::string_view programPath) const

@@ -37,6 +37,16 @@ FileBytes readFileBytes(const std::filesystem::path& file);
 // file untouched and no temporary file behind.
 FileResult writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
+// The previous version of a file an operator edits: its name with ".bak"
+// appended ("feuer.dat.bak"), beside it.
+std::filesystem::path backupPathOf(const std::filesystem::path& file);
+
+// Replaces `file` atomically as above, first keeping its previous content as
+// the one backup (replacing an older one, also atomically). A file that does
+// not exist yet gets no backup. When the backup cannot be written the file is
+// left as it was.
+FileResult writeFileWithBackup(const std::filesystem::path& file, std::string_view bytes);
+
 // The station directory and the program's own spellings of paths below it.
 //
 // The data files were created on a case-insensitive file system, and the

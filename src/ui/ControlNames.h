@@ -349,6 +349,28 @@ namespace frmBer {
 inline const QString lblBer = QStringLiteral("lblBer");
 } // namespace frmBer
 
+// ---- frmeditor: the editor of the name lists and of ini.dat ---------------
+namespace frmeditor {
+// The frame around the text box and its headings.
+inline const QString lbleditor = QStringLiteral("lbleditor");
+// Heading over the name column of a name list ("Bezeichner").
+inline const QString lbl5 = QStringLiteral("lbl5");
+// Heading over the FMS column ("FMS").
+inline const QString lbl12 = QStringLiteral("lbl12");
+// Heading over the five-tone column ("5-Ton").
+inline const QString lbl13 = QStringLiteral("lbl13");
+// A name list as text, one record a line; each key released tries the
+// record under the cursor as the encoder's codes.
+inline const QString edBez1 = QStringLiteral("edBez1");
+// ini.dat as text; nothing is tried from it.
+inline const QString edBez = QStringLiteral("edBez");
+// "Schließen": the codes as they were, the lists and settings read again,
+// the main window back.
+inline const QString cmdEditor2 = QStringLiteral("cmdEditor2");
+// "Speichern": writes the text when the station can read all of it back.
+inline const QString cmdeditor3 = QStringLiteral("cmdeditor3");
+} // namespace frmeditor
+
 // ---- frmFilter: the evaluator's filter list -------------------------------
 namespace frmFilter {
 // The patterns of the filter list, one line each.

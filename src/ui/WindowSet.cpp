@@ -217,6 +217,11 @@ TrayView& WindowSet::trayView()
     return *m_tray;
 }
 
+EditorView& WindowSet::editorView()
+{
+    return window<Frmeditor>(WindowId::frmeditor);
+}
+
 WindowSet& attachWindows(Station& station, double twipsPerPixel)
 {
     auto windows = std::make_unique<WindowSet>(station, twipsPerPixel);

@@ -55,6 +55,7 @@ public:
     // The help window when it has been opened; nullptr otherwise.
     HelpWindow* helpWindow() const { return m_help.get(); }
     TrayIcon* trayIcon() const { return m_tray.get(); }
+    EditorView& editorView() override;
 
     // The window itself, made when needed.
     QWidget* widget(WindowId id);

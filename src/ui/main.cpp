@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Station.h"
 #include "platform/Clock.h"
+#include "platform/FileChooser.h"
 #include "platform/Launcher.h"
 #include "platform/Printer.h"
 #include "platform/Prompter.h"
@@ -53,11 +54,13 @@ int main(int argc, char** argv)
     rufana::QtSoundOutput sound;
     rufana::QtSerialLine serial;
     rufana::DialogPrinter printer;
+    rufana::DialogFileChooser fileChooser;
     app.setPrompter(&prompter);
 
     rufana::Station station(QDir(dir).absolutePath(),
                             {clock, launcher, prompter, sound, serial, printer,
-                             [] { return std::make_unique<rufana::QtServiceSocket>(); }},
+                             [] { return std::make_unique<rufana::QtServiceSocket>(); },
+                             fileChooser},
                             rufana::SystemVersion::current());
     rufana::ui::attachWindows(station, rufana::ui::screenTwipsPerPixel());
     app.endWith(station);

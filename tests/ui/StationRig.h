@@ -8,6 +8,7 @@
 #include "app/Shutdown.h"
 #include "app/Station.h"
 #include "platform/Clock.h"
+#include "platform/FileChooser.h"
 #include "platform/Launcher.h"
 #include "platform/Printer.h"
 #include "platform/Prompter.h"
@@ -35,6 +36,7 @@ struct StationRig
     // hands in a real port.
     SerialLine* line = &serial;
     PdfPrinter printer{dir.filePath("printed.pdf")};
+    ScriptedFileChooser fileChooser;
     std::unique_ptr<Station> station;
 
     StationRig() { makeStation(); }
@@ -44,7 +46,7 @@ struct StationRig
         station = std::make_unique<Station>(
             dir.path(),
             Station::Seams{clock, launcher, prompter, sound, *line, printer,
-                           [] { return std::make_unique<QtServiceSocket>(); }},
+                           [] { return std::make_unique<QtServiceSocket>(); }, fileChooser},
             SystemVersion{6, 1, 7601, false});
         ui::attachWindows(*station);
     }

@@ -233,9 +233,10 @@ void TestLogViewer::printFailureIsReported()
     ScriptedPrompter prompter;
     RecordingSoundOutput sound{clock};
     MemorySerialLine serial{clock};
+    ScriptedFileChooser fileChooser;
     Station station(dir.path(),
                     Station::Seams{clock, launcher, prompter, sound, serial, failing,
-                                   [] { return std::make_unique<QtServiceSocket>(); }},
+                                   [] { return std::make_unique<QtServiceSocket>(); }, fileChooser},
                     SystemVersion{6, 1, 7601, false});
     ui::attachWindows(station);
     station.start();

@@ -120,7 +120,8 @@ struct Rig : test::StationRig
                                auto made = std::make_unique<RedirectingSocket>(redirects);
                                madeSocket = made.get();
                                return made;
-                           }},
+                           },
+                           fileChooser},
             SystemVersion{6, 1, 7601, false});
         ui::attachWindows(*station);
     }
