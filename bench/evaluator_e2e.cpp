@@ -6,13 +6,14 @@
 // the event loop meanwhile (how long an "Ende" or a transmit request would
 // have waited), and the resident memory at the end.
 //
-//   rufana-bench-evaluator [LINES=20000] [fms|zvei|pocsag|mixed]
+//   rufana-bench-evaluator [LINES=20000] [fms|zvei|mixed]
 //
 // Run build/<preset>/bench/rufana-bench-evaluator (release for figures).
 
 #include "app/Evaluator.h"
 #include "app/Station.h"
 #include "platform/Clock.h"
+#include "platform/FileChooser.h"
 #include "platform/Launcher.h"
 #include "platform/Printer.h"
 #include "platform/Prompter.h"
@@ -57,17 +58,11 @@ QByteArray telnetIni(quint16 port)
 QByteArray messageLine(const QByteArray& kind, int n)
 {
     const QByteArray digits = QByteArray::number(n % 100000).rightJustified(5, '0');
-    const int pick = kind == "mixed" ? n % 3 : kind == "fms" ? 1 : kind == "pocsag" ? 2 : 0;
-    switch (pick) {
-    case 1:
+    const bool fms = kind == "fms" || (kind == "mixed" && n % 2 == 1);
+    if (fms)
         return FakeDecoderService::fmsLine(n % 4, "6" + digits.left(7).rightJustified(7, '1'),
                                            "123456789"[n % 9], n % 2, n % 4);
-    case 2:
-        return FakeDecoderService::pocsagLine(n % 4, "1" + digits.rightJustified(6, '2'), n % 4,
-                                              "Einsatz " + QByteArray::number(n));
-    default:
-        return FakeDecoderService::fiveToneLine(n % 4, digits, 0);
-    }
+    return FakeDecoderService::fiveToneLine(n % 4, digits, 0);
 }
 
 long residentKiB()
@@ -88,7 +83,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const QByteArray kind = argc > 2 ? QByteArray(argv[2]) : QByteArray("mixed");
+    const QByteArray kind = argc > 2 ? QByteArray(argv[2]) : QByteArray("fms");
 
     QTemporaryDir dir;
     // The service on its own thread, as a service in its own process would
@@ -128,9 +123,10 @@ int main(int argc, char** argv)
     RecordingSoundOutput sound(clock);
     MemorySerialLine serial(clock);
     PdfPrinter printer(dir.filePath("printed.pdf"));
+    ScriptedFileChooser fileChooser;
     Station station(dir.path(),
                     {clock, launcher, prompter, sound, serial, printer,
-                     [] { return std::make_unique<QtServiceSocket>(); }},
+                     [] { return std::make_unique<QtServiceSocket>(); }, fileChooser},
                     SystemVersion{6, 1, 7601, false});
     ui::attachWindows(station);
     station.start();
@@ -184,12 +180,20 @@ int main(int argc, char** argv)
     watchdog.stop();
 
     const int handled = shown - before;
-    std::printf("kind %s lines %d handled %d in %lld ms: %.0f lines/s; longest event-loop stall "
-                "%lld ms; resident %ld KiB\n",
-                kind.constData(), lines, handled, static_cast<long long>(ms),
+    // Every line is in the day log as well: the promise the speed must keep.
+    const QStringList logs = QDir(dir.filePath("AW")).entryList({"AW*.TXT"}, QDir::Files);
+    QFile dayLog(dir.filePath("AW/" + logs.value(0)));
+    int logged = 0;
+    if (dayLog.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& entry : dayLog.readAll().split('\n'))
+            logged += entry.startsWith("SK") ? 1 : 0;
+    }
+    std::printf("kind %s lines %d handled %d logged %d in %lld ms: %.0f lines/s; longest "
+                "event-loop stall %lld ms; resident %ld KiB\n",
+                kind.constData(), lines, handled, logged, static_cast<long long>(ms),
                 ms > 0 ? handled * 1000.0 / ms : 0.0, static_cast<long long>(longestStall),
                 residentKiB());
     serviceThread.quit();
     serviceThread.wait();
-    return handled == lines ? 0 : 2;
+    return handled == lines && logged == lines ? 0 : 2;
 }

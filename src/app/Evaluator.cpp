@@ -1,5 +1,6 @@
 #include "app/Evaluator.h"
 
+#include "app/ListModels.h"
 #include "app/Text1252.h"
 #include "evaluation/AlarmLog.h"
 #include "evaluation/FmsMessage.h"
@@ -38,19 +39,6 @@ QStringList rowsOf(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         rows.append(fromCp1252(line));
     return rows;
-}
-
-void appendRow(QStringListModel& model, const QString& row)
-{
-    // The lists show the latest lines; the day logs keep every line and the
-    // viewer reads them. Without a limit a flood of messages would grow the
-    // lists, and the window's memory, for as long as the station runs. The
-    // oldest lines go a batch at a time, so trimming costs nothing per line.
-    if (model.rowCount() >= Evaluator::kListCapacity)
-        model.removeRows(0, Evaluator::kListTrim);
-    const int at = model.rowCount();
-    model.insertRows(at, 1);
-    model.setData(model.index(at), row);
 }
 
 } // namespace
@@ -163,7 +151,7 @@ void Evaluator::handleServiceLine(const std::string& line)
         message = evaluation::FormatServiceLine(line, context);
     }
     output(message);
-    m_deps.repaint();
+    showPromptly();
 }
 
 void Evaluator::handleBoxLine(const evaluation::BoxLine& line)
@@ -181,7 +169,7 @@ void Evaluator::handleBoxLine(const evaluation::BoxLine& line)
             m_deps.shortTextConfirmed();
         for (const evaluation::DisplayLine& shown : evaluation::BoxShortTextLines(line, now()))
             outputLine(shown, {}, switchOn(kAlarmSoundPosition));
-        m_deps.repaint();
+        showPromptly();
         return;
     }
     case Kind::Fms:
@@ -209,7 +197,20 @@ void Evaluator::handleBoxLine(const evaluation::BoxLine& line)
     output(message);
     if (!message.receiverLabel.empty() && m_deps.showReceiverLine)
         m_deps.showReceiverLine(line.channel, fromCp1252(message.receiverLabel));
+    showPromptly();
+}
+
+void Evaluator::showPromptly()
+{
+    // A single alarm is on screen at once, even when a blocking step (an
+    // answer telegram, a box command) follows. Under a burst the window is
+    // brought up to date a few times a second instead of after every line:
+    // each update lays out every list again, which made a line's cost grow
+    // with the lists and a burst of thousands crawl.
+    if (m_lastRepaint.isValid() && m_lastRepaint.elapsed() < kRepaintIntervalMs)
+        return;
     m_deps.repaint();
+    m_lastRepaint.restart();
 }
 
 void Evaluator::showRemoteShortText(const std::string& line)
@@ -307,8 +308,8 @@ void Evaluator::outputLine(const evaluation::DisplayLine& line, std::string_view
 
     const QString row = fromCp1252(gate.line);
     if (!gate.channelList.empty())
-        appendRow(m_lists[static_cast<std::size_t>(gate.channelList.back() - '0')], row);
-    appendRow(m_deps.lbRX, row);
+        appendCapped(m_lists[static_cast<std::size_t>(gate.channelList.back() - '0')], row);
+    appendCapped(m_deps.lbRX, row);
     if (gate.playPing)
         m_deps.sound.play(
             QString::fromStdString(m_deps.paths.resolve(evaluation::kPingPath).string()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FilterControl.h"
+#include "app/ListModels.h"
 #include "app/LogViewer.h"
 #include "app/ViewRef.h"
 #include "app/views/EvaluatorView.h"
@@ -9,6 +10,7 @@
 #include "evaluation/BoxProtocol.h"
 #include "evaluation/MessageFormat.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringListModel>
@@ -97,8 +99,10 @@ public:
     static constexpr int kSoundCardReleaseMs = 33;
     // Lines a list holds at most (lbRX and each channel's list); when full,
     // the oldest kListTrim lines make room.
-    static constexpr int kListCapacity = 5000;
-    static constexpr int kListTrim = 500;
+    static constexpr int kListCapacity = rufana::kListCapacity;
+    static constexpr int kListTrim = rufana::kListTrim;
+    // Under a burst of lines the window is updated at most this often.
+    static constexpr int kRepaintIntervalMs = 100;
 
     explicit Evaluator(Deps deps);
     ~Evaluator() override;
@@ -168,6 +172,7 @@ private:
     LocalDateTime now() const;
     evaluation::FormatContext formatContext() const;
     void acknowledge(const std::string& line);
+    void showPromptly();
     void output(const evaluation::FormattedMessage& message);
     void outputLine(const evaluation::DisplayLine& line, std::string_view extraText,
                     bool alarmSound);
@@ -179,6 +184,7 @@ private:
     std::array<QStringListModel, 7> m_lists; // index 1..6: lbAnz1..lbAnz6
     std::unique_ptr<FilterControl> m_filter;
     std::unique_ptr<LogViewer> m_viewer;
+    QElapsedTimer m_lastRepaint;
     // The day's alarm logs, open between lines.
     evaluation::AlarmLogWriter m_logs;
     // The day whose change was last handled: a handler that blocks over

@@ -1,5 +1,6 @@
 #include "app/ServiceControl.h"
 
+#include "app/ListModels.h"
 #include "app/Text1252.h"
 #include "evaluation/MessageFormat.h"
 #include "evaluation/TelnetIni.h"
@@ -264,9 +265,9 @@ void ServiceControl::evaluationSwitched(bool on)
 
 void ServiceControl::addToSessionList(const QString& entry)
 {
-    const int row = m_lbA1.rowCount();
-    m_lbA1.insertRows(row, 1);
-    m_lbA1.setData(m_lbA1.index(row), entry);
+    // Every alarm text reaches this list too, so it is bounded like the
+    // evaluator's.
+    appendCapped(m_lbA1, entry);
 }
 
 void ServiceControl::alarmTextChanged(const QString& line)

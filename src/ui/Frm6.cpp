@@ -4,6 +4,7 @@
 #include "app/Station.h"
 #include "app/views/WindowFrame.h"
 #include "ui/ControlNames.h"
+#include "ui/FollowLastRow.h"
 #include "ui/KeyColour.h"
 
 #include <QEvent>
@@ -46,12 +47,7 @@ QListView* makeList(QWidget* parent, const QString& name, QStringListModel* mode
     list->setFont(mono);
     // The newest entry is selected and in view, whether the list grew by
     // one line or was refilled from a log.
-    auto selectLast = [list] {
-        list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 1, 0));
-        list->scrollToBottom();
-    };
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, list, selectLast);
-    QObject::connect(model, &QAbstractItemModel::modelReset, list, selectLast);
+    followLastRow(list);
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include "app/Station.h"
 #include "app/views/WindowFrame.h"
 #include "ui/ControlNames.h"
+#include "ui/FollowLastRow.h"
 #include "ui/KeyLabel.h"
 
 #include <QCheckBox>
@@ -104,10 +105,7 @@ Frmaw::Frmaw(Station& station)
     list->setMinimumHeight(120);
     layout->addWidget(list, 1);
     // The last entry is selected and in view, as the list grows.
-    connect(handlers.lbA1(), &QAbstractItemModel::rowsInserted, list, [list] {
-        list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 1, 0));
-        list->scrollToBottom();
-    });
+    followLastRow(list);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Befehl:"), this));

@@ -143,7 +143,7 @@ void TestEvaluator::serviceLinesReachListsAndLogs()
     }
     // The newest entry is selected in the list that shows it.
     auto* lbRX = rig.control<QListView>("frm6", "lbRX");
-    QCOMPARE(lbRX->currentIndex().row(), rig.station->lbRX()->rowCount() - 1);
+    QTRY_COMPARE(lbRX->currentIndex().row(), rig.station->lbRX()->rowCount() - 1);
 }
 
 void TestEvaluator::gateAndFilter_data()
@@ -409,7 +409,7 @@ void TestEvaluator::tabsBringTheirListsAndRefill()
     QVERIFY(lbAnz1->isVisible());
     QVERIFY(!rig.control<QListView>("frm6", "lbRX")->isVisible());
     QCOMPARE(rig.rows(1), (QStringList{"FK1: 1", "FK1: 2"}));
-    QCOMPARE(lbAnz1->currentIndex().row(), 1);
+    QTRY_COMPARE(lbAnz1->currentIndex().row(), 1);
     QCOMPARE(rig.rows(3), QStringList{"SK0: 12-345                 " + kAt9});
 
     // Releasing the first tab reads today's log of all alarms again.
