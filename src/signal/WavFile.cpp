@@ -122,7 +122,10 @@ WavPlayTime ReadWavPlayTime(std::string_view file)
             haveFormat = true;
         } else if (id == "data") {
             result.declaredDataBytes = size;
-            result.dataBytes = std::min(size, file.size() - body);
+            // A writer that streams leaves the size open (0 or all ones):
+            // the samples run to the end of the file.
+            const bool open = size == 0 || size == 0xFFFFFFFFU;
+            result.dataBytes = open ? file.size() - body : std::min(size, file.size() - body);
             haveData = true;
         }
         // Chunks are padded to an even length.

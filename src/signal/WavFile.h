@@ -69,7 +69,8 @@ struct WavPlayTime
     // Why the file cannot be played (German, for the operator).
     std::string error;
     std::uint32_t byteRate = 0;
-    // Data bytes present: the declared size, cut to the end of the file.
+    // Data bytes present: the declared size, cut to the end of the file; to
+    // the end of the file when the size was left open (0 or all ones).
     std::size_t dataBytes = 0;
     // Declared by the "data" chunk, whether present or not.
     std::size_t declaredDataBytes = 0;
