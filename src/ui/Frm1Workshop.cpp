@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,10 +36,14 @@ QGroupBox* Frm1::buildWorkshopFrame(QWidget* parent)
     frame->setMouseTracking(true);
     frame->installEventFilter(this);
     m_workshopFrame = frame;
+    // A narrow column: on the workshop page the keypad frm3 stands at a fixed
+    // offset beside the main window, so the frame takes little width.
     auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(4, 2, 4, 2);
-    grid->setSpacing(2);
+    grid->setContentsMargins(1, 0, 1, 1);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(1);
 
+    int row = 0;
     for (int n = 1; n <= 3; ++n) {
         auto* key = named<KeyLabel>(frame, names::frm1::testSoundKey(n));
         key->setText(QStringLiteral("Test %1").arg(n));
@@ -49,21 +54,21 @@ QGroupBox* Frm1::buildWorkshopFrame(QWidget* parent)
                 [&workshop, n] { workshop.lblModTest_MouseDown(n); });
         connect(key, &KeyLabel::mouseUp, &workshop,
                 [&workshop, n] { workshop.lblModTest_MouseUp(n); });
-        grid->addWidget(key, 0, n - 1);
+        grid->addWidget(key, row++, 0);
         m_lblModTest[static_cast<std::size_t>(n - 1)] = key;
     }
 
     auto* modulation = named<QLabel>(frame, names::frm1::lblModulation);
     modulation->setText(QStringLiteral("Modulation"));
+    m_lblModAnz = named<QLabel>(frame, names::frm1::lblModAnz);
     auto* pegel = named<QLabel>(frame, names::frm1::lblPEGEL);
     pegel->setText(QStringLiteral("Pegel"));
-    m_lblModAnz = named<QLabel>(frame, names::frm1::lblModAnz);
     m_lbldB = named<QLabel>(frame, names::frm1::lbldB);
-    grid->addWidget(modulation, 1, 0);
-    grid->addWidget(m_lblModAnz, 1, 1);
-    grid->addWidget(pegel, 2, 0);
-    grid->addWidget(m_lbldB, 2, 1);
+    for (QLabel* label : {modulation, m_lblModAnz, pegel, m_lbldB})
+        grid->addWidget(label, row++, 0);
 
+    auto* keys = new QHBoxLayout;
+    keys->setSpacing(1);
     auto* louder = named<QPushButton>(frame, names::frm1::cmdPegelP);
     louder->setText(QStringLiteral("+"));
     louder->setToolTip(QStringLiteral("lauter"));
@@ -74,8 +79,12 @@ QGroupBox* Frm1::buildWorkshopFrame(QWidget* parent)
     softer->setToolTip(QStringLiteral("leiser"));
     connect(softer, &QPushButton::pressed, &workshop, &ModulationTest::cmdPegelM_MouseDown);
     connect(softer, &QPushButton::released, &workshop, &ModulationTest::cmdPegelM_MouseUp);
-    grid->addWidget(louder, 3, 0);
-    grid->addWidget(softer, 3, 1);
+    for (QPushButton* key : {louder, softer}) {
+        key->setFixedWidth(key->fontMetrics().horizontalAdvance(QStringLiteral("+")) + 12);
+        keys->addWidget(key);
+    }
+    keys->addStretch();
+    grid->addLayout(keys, row++, 0);
 
     // Loudest at the top.
     m_slipegel = named<QSlider>(frame, names::frm1::slipegel);
@@ -87,7 +96,7 @@ QGroupBox* Frm1::buildWorkshopFrame(QWidget* parent)
     connect(m_slipegel, &QSlider::sliderPressed, &workshop, &ModulationTest::slipegel_MouseDown);
     connect(m_slipegel, &QSlider::valueChanged, &workshop, &ModulationTest::slipegel_MouseMove);
     connect(m_slipegel, &QSlider::sliderReleased, &workshop, &ModulationTest::slipegel_MouseUp);
-    grid->addWidget(m_slipegel, 1, 2, 3, 1);
+    grid->addWidget(m_slipegel, 0, 1, row, 1);
 
     m_levelLabels = {modulation, pegel, m_lblModAnz, m_lbldB};
     for (QLabel* label : m_levelLabels) {
