@@ -362,7 +362,9 @@ void Station::applyEditedSettings()
     place(WindowId::frm6, m_settings.frm6, true);
     place(WindowId::FRM7, m_settings.FRM7, true);
     m_synth.SampleRate = m_settings.sampleRateHz;
-    applyOutputLevel();
+    // The level of line 31 on the slider and at the sound card.
+    m_workshop->initialise();
+    m_workshop->tmrvol_Timer();
     m_main->showAcknowledgementState();
     m_main->refreshModeLine();
 }

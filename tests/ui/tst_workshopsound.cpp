@@ -7,6 +7,7 @@
 #include "app/Station.h"
 #include "app/Transmitter.h"
 #include "platform/Clock.h"
+#include "platform/FileChooser.h"
 #include "platform/Launcher.h"
 #include "platform/Printer.h"
 #include "platform/Prompter.h"
@@ -93,6 +94,7 @@ private:
     VirtualClock m_clock;
     RecordingLauncher m_launcher;
     ScriptedPrompter m_prompter;
+    ScriptedFileChooser m_fileChooser;
     std::unique_ptr<QtSoundOutput> m_sound;
     std::unique_ptr<MemorySerialLine> m_serial;
     std::unique_ptr<PdfPrinter> m_printer;
@@ -117,7 +119,7 @@ void TestWorkshopSound::initTestCase()
     m_station = std::make_unique<Station>(
         m_dir.filePath("station"),
         Station::Seams{m_clock, m_launcher, m_prompter, *m_sound, *m_serial, *m_printer,
-                       [] { return std::make_unique<QtServiceSocket>(); }},
+                       [] { return std::make_unique<QtServiceSocket>(); }, m_fileChooser},
         SystemVersion{6, 1, 7601, false});
     ui::attachWindows(*m_station);
     m_station->start();
