@@ -13,6 +13,7 @@
 #include "app/Evaluator.h"
 #include "app/Station.h"
 #include "platform/Clock.h"
+#include "platform/FileChooser.h"
 #include "platform/Launcher.h"
 #include "platform/Printer.h"
 #include "platform/Prompter.h"
@@ -128,9 +129,10 @@ int main(int argc, char** argv)
     RecordingSoundOutput sound(clock);
     MemorySerialLine serial(clock);
     PdfPrinter printer(dir.filePath("printed.pdf"));
+    ScriptedFileChooser fileChooser;
     Station station(dir.path(),
                     {clock, launcher, prompter, sound, serial, printer,
-                     [] { return std::make_unique<QtServiceSocket>(); }},
+                     [] { return std::make_unique<QtServiceSocket>(); }, fileChooser},
                     SystemVersion{6, 1, 7601, false});
     ui::attachWindows(station);
     station.start();
