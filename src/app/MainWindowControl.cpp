@@ -103,7 +103,7 @@ void MainWindowControl::buildMenu()
     in.person = namePopup(data, NameListKind::Person);
     in.toneParametersOffered = flagAt(lines.line(31), 1) != "0";
     in.evaluatorDisplayOffered = flagAt(lines.line(35), 11) != "0";
-    in.dtmfPresent = m_deps.paths.isFile("\\dtmf\\dtmf_ra.exe");
+    in.dtmfPresent = m_deps.dtmfProgramPresent && m_deps.dtmfProgramPresent();
     in.supervisionOffered = data.fauPresent;
     in.checked = m_checked;
     m_menu = menu::build(in);

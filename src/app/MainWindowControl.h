@@ -90,6 +90,8 @@ public:
         Handler openSoundSettings;
         // Sets the evaluator-window flag and runs the evaluator-window switch.
         Handler showEvaluatorWindow;
+        // The DTMF encoder of platform.ini exists (menu 225 greyed otherwise).
+        std::function<bool()> dtmfProgramPresent;
         // What the about window tells.
         QString versionText;
         QString systemText;

@@ -110,7 +110,7 @@ struct MenuInputs
     NamePopup person;
     bool toneParametersOffered = true;   // ini.dat line 31 col 1 is not "0"
     bool evaluatorDisplayOffered = true; // ini.dat line 35 position 11 is not "0"
-    bool dtmfPresent = true;             // "\dtmf\dtmf_ra.exe" exists
+    bool dtmfPresent = true;             // the DTMF encoder (platform.ini) exists
     bool supervisionOffered = true;      // "INIsound/FAU.DAT" exists
     std::set<int> checked;               // ids shown checked
 };

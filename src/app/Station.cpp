@@ -1,5 +1,6 @@
 #include "app/Station.h"
 
+#include "app/Accessories.h"
 #include "app/BoxLink.h"
 #include "app/Evaluator.h"
 #include "app/FiveToneEncoder.h"
@@ -7,6 +8,7 @@
 #include "app/Help.h"
 #include "app/MainWindowControl.h"
 #include "app/MenuDefinition.h"
+#include "app/ModulationTest.h"
 #include "app/NameListEditor.h"
 #include "app/RemoteRequests.h"
 #include "app/ServiceControl.h"
@@ -108,7 +110,7 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
         },
         .showSirenBusy = [this](bool busy) { m_fiveTone->showSirenBusy(busy); },
         .baudRate = [this] { return baudRate(); },
-        .applyOutputLevel = [this] { applyOutputLevel(); },
+        .applyOutputLevel = [this] { m_workshop->tmrvol_Timer(); },
         .repaintNow = [this] { repaintNow(); },
         .faultChanged = [this] { m_main->refreshModeLine(); },
     });
@@ -144,6 +146,7 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     buildShutdownAndHelp();
     buildMainWindowControls();
     buildNameListEditor();
+    buildWorkshop();
 }
 
 void Station::buildShutdownAndHelp()
@@ -235,6 +238,7 @@ void Station::buildMainWindowControls()
                     m_evaluatorWindowFlag = true;
                     evaluatorWindowSwitch();
                 },
+            .dtmfProgramPresent = [this] { return m_accessories->dtmfProgramPresent(); },
             .versionText = kVersionText,
             .systemText = windowsVersionText(),
             .stationDir = QString::fromStdString(m_paths.stationDir().string()),
@@ -358,7 +362,9 @@ void Station::applyEditedSettings()
     place(WindowId::frm6, m_settings.frm6, true);
     place(WindowId::FRM7, m_settings.FRM7, true);
     m_synth.SampleRate = m_settings.sampleRateHz;
-    applyOutputLevel();
+    // The level of line 31 on the slider and at the sound card.
+    m_workshop->initialise();
+    m_workshop->tmrvol_Timer();
     m_main->showAcknowledgementState();
     m_main->refreshModeLine();
 }
@@ -401,6 +407,36 @@ void Station::buildEncoder()
         .shortTextWindow = frameRef(WindowId::frmKT),
         .awaitBoxConfirmation = [this] { m_box->awaitShortTextConfirmation(); },
     });
+}
+
+void Station::buildWorkshop()
+{
+    m_workshop = std::make_unique<ModulationTest>(ModulationTest::Deps{
+        .settings = m_settings,
+        .paths = m_paths,
+        .prompter = m_seams.prompter,
+        .sound = m_seams.sound,
+        .synth = m_synth,
+        .transmitter = *m_tx,
+        .view =
+            ViewRef<WorkshopView>([this]() -> WorkshopView& { return m_windows->workshopView(); }),
+    });
+    m_accessories = std::make_unique<Accessories>(Accessories::Deps{
+        .platformIni = m_platformIni,
+        .paths = m_paths,
+        .clock = m_seams.clock,
+        .launcher = m_seams.launcher,
+        .prompter = m_seams.prompter,
+        .sound = m_seams.sound,
+        .transmitter = *m_tx,
+    });
+    // Children, so the handlers that look timers up by name find them.
+    for (QTimer* t : {&m_workshop->tmrPegelP(), &m_workshop->tmrPegelM(), &m_workshop->tmrvol(),
+                      &m_accessories->tmrDTMF()})
+        t->setParent(this);
+    m_main->setFeatureHandler(menu::kDtmf, [this] { m_accessories->startDtmf(); });
+    m_main->setFeatureHandler(menu::kRadioClock, [this] { m_accessories->startRadioClock(); });
+    m_main->setFeatureHandler(menu::kDateTime, [this] { m_accessories->openDateTime(); });
 }
 
 void Station::buildBoxLink()
@@ -584,14 +620,6 @@ int Station::baudRate() const
     return m_settings.ugaVersionDigit == "2" ? 19200 : 4800;
 }
 
-void Station::applyOutputLevel()
-{
-    // The volume word of the sound card: (103 - level) x 655.35, at most
-    // full scale; level 46 (the default) gives 37354 of 65535.
-    const int word = std::min(65535, static_cast<int>((103 - m_settings.outputLevel) * 655.35));
-    m_seams.sound.setVolume(std::max(0, word) / 65535.0);
-}
-
 void Station::setMainWindowBusy(bool busy)
 {
     window(WindowId::frm1).setBusy(busy);
@@ -736,7 +764,9 @@ void Station::readSettings()
     m_synth.SampleRate = m_settings.sampleRateHz;
     m_synth.Amplitude = signal::kStationAmplitude;
     m_synth.SampleRateCorrection = m_system.needsSampleRateCorrection() ? 0.9945 : 1.0;
-    applyOutputLevel();
+    // The level of line 31 holds from the start, not only from the first
+    // keying: in mode 0 nothing keys.
+    m_workshop->tmrvol_Timer();
     m_tx->TxPort = QString::fromStdString(m_settings.TxPort);
     m_tx->tmr4().setInterval(std::max(1, m_settings.tmr4IntervalMs));
 }
@@ -774,6 +804,7 @@ void Station::initialiseEncoder()
     m_main->applyEncoderPage();
     m_fiveTone->initialise();
     m_fms->initialise();
+    m_workshop->initialise();
     m_main->frminfo_angaben();
     window(WindowId::frm1).setCaption(kProgramTitle);
     window(WindowId::frmKT);

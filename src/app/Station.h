@@ -19,6 +19,7 @@
 
 namespace rufana {
 
+class Accessories;
 class BoxLink;
 class Clock;
 class Evaluator;
@@ -29,6 +30,7 @@ class Help;
 class Launcher;
 class MainWindowControl;
 class NameListEditor;
+class ModulationTest;
 class Printer;
 class Prompter;
 class RemoteRequests;
@@ -122,6 +124,8 @@ public:
     Shutdown& shutdown() { return *m_shutdown; }
     Help& help() { return *m_help; }
     NameListEditor& editor() { return *m_editor; }
+    ModulationTest& workshop() { return *m_workshop; }
+    Accessories& accessories() { return *m_accessories; }
     // Rows of the status picker lb1 (frm4).
     QStringListModel* fmsPicker() { return &m_fmsPicker; }
     // Polls the decoder-service socket.
@@ -133,8 +137,6 @@ public:
     // Line rate of the box port: 19200 for the MI-2000 (version digit "2"),
     // else 4800 for the UGA.
     int baudRate() const;
-    // Output volume from the level step (smaller is louder).
-    void applyOutputLevel();
     // The main window's busy mark (wait cursor) during a transmission.
     void setMainWindowBusy(bool busy);
     // Lets a window that was just shown or changed paint before a blocking
@@ -202,6 +204,9 @@ private:
     // ini.dat saved in the editor: read again and applied to what the
     // settings writer takes from the running station.
     void applyEditedSettings();
+    // The workshop frame's level and test sounds, the DTMF encoder, the
+    // radio clock and the date and time settings, with their menu entries.
+    void buildWorkshop();
     // A window's frame for a controller, made when the controller first
     // uses it.
     ViewRef<WindowFrame> frameRef(WindowId id);
@@ -272,6 +277,8 @@ private:
     std::unique_ptr<MainWindowControl> m_main;
     std::unique_ptr<SoundSettings> m_soundSettings;
     std::unique_ptr<NameListEditor> m_editor;
+    std::unique_ptr<ModulationTest> m_workshop;
+    std::unique_ptr<Accessories> m_accessories;
 };
 
 } // namespace rufana

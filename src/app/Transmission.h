@@ -22,6 +22,11 @@ enum class TransmissionKind
     // An FMS short text through the sound card; the box command is the
     // telegram's.
     ShortText,
+    // A WAV file sent as it stands (a workshop test sound, a DTMF sequence
+    // from the companion program): keyed unless the mode is 0, held keyed
+    // until the sound has played and tmrPause releases it. The box gets
+    // nothing.
+    SoundFile,
 };
 
 // One transmission as a value: its kind, the command line the encoder box
@@ -56,6 +61,16 @@ public:
     {
         return Transmission(TransmissionKind::ShortText, std::move(command), std::move(samples));
     }
+    // `programPath` below the station directory ("\inisound\modtest1.wav");
+    // the transmitter stays keyed for `holdMs`, the sound's length and
+    // whatever should follow it on air.
+    static Transmission soundFile(std::string programPath, int holdMs)
+    {
+        Transmission t(TransmissionKind::SoundFile, {}, {});
+        t.m_file = std::move(programPath);
+        t.m_holdMs = holdMs;
+        return t;
+    }
     static Transmission refused(TransmissionKind kind, std::string reason)
     {
         Transmission t(kind, {}, {});
@@ -70,6 +85,9 @@ public:
     // (UTF-8, as the core's messages are).
     const std::string& refusal() const { return m_refusal; }
     bool isRefused() const { return !m_refusal.empty(); }
+    // SoundFile: the file and how long the transmitter stays keyed.
+    const std::string& file() const { return m_file; }
+    int holdMs() const { return m_holdMs; }
     // Position 5 of the command: the five-tone call type or the tone call's
     // number; '0' when the command is shorter.
     char detail() const { return m_command.size() >= 5 ? m_command[4] : '0'; }
@@ -90,6 +108,8 @@ private:
     std::string m_command;
     std::string m_samples;
     std::string m_refusal;
+    std::string m_file;
+    int m_holdMs = 0;
 };
 
 // The line of the serial port that keys the transmitter. The setting (ini.dat

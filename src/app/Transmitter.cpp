@@ -85,6 +85,9 @@ Transmitter::Transmitter(Deps deps) : m_deps(std::move(deps))
     m_tmrs.setObjectName(QStringLiteral("tmrs"));
     m_tmr4.setObjectName(QStringLiteral("tmr4"));
     m_tmrBerechne.setObjectName(QStringLiteral("tmrBerechne"));
+    m_tmrPause.setObjectName(QStringLiteral("tmrPause"));
+    m_tmrPause.setSingleShot(true);
+    connect(&m_tmrPause, &QTimer::timeout, this, &Transmitter::tmrPause_Timer);
     m_tmrBerechne.setInterval(100);
     connect(&m_tmr1, &QTimer::timeout, this, &Transmitter::tmr1_Timer);
     connect(&m_tmrs, &QTimer::timeout, this, &Transmitter::tmrs_Timer);
@@ -112,7 +115,8 @@ QString Transmitter::fault() const
 
 bool Transmitter::isBusy() const
 {
-    return m_tmr1.isActive() || m_tmrs.isActive() || m_deps.keys->isSendKeyPressed();
+    return m_tmr1.isActive() || m_tmrs.isActive() || m_tmrPause.isActive() ||
+           m_deps.keys->isSendKeyPressed();
 }
 
 void Transmitter::OpenTxPort()
@@ -283,8 +287,49 @@ void Transmitter::send(TransmissionKind kind, const std::function<Transmission()
             keyed = false;
             break;
         }
+        case TransmissionKind::SoundFile:
+            sendSoundFile(prepare);
+            break;
         }
     });
+}
+
+void Transmitter::sendSoundFile(const std::function<Transmission()>& prepare)
+{
+    WindowFrame& main = *m_deps.mainWindow;
+    main.setEnabled(false);
+    m_tmr4.stop();
+    TransmitGuard release([this] {
+        m_tmrPause.stop();
+        EndOfTransmission();
+        emit soundFileEnded();
+    });
+    if (TxMode() != 0)
+        KeyOn();
+    const Transmission t = prepare();
+    if (t.isRefused())
+        throw TransmitFailure{QString::fromStdString(t.refusal())};
+    const QString file = QString::fromStdString(m_deps.paths.resolve(t.file()).string());
+    if (!m_deps.sound.play(file)) {
+        // Keying silence for the sound's length would only put a carrier on
+        // the channel: released at once, and said every time.
+        const QString reason = m_deps.sound.errorString();
+        setSoundFault(true, reason);
+        throw TransmitFailure{
+            QStringLiteral("Keine Tonausgabe: die Aussendung wurde abgebrochen.\r") +
+            (reason.isEmpty() ? QStringLiteral("Das Tonausgabegerät arbeitet nicht.") : reason)};
+    }
+    setSoundFault(false, {});
+    m_tmrPause.setInterval(std::max(1, t.holdMs()));
+    m_tmrPause.start();
+    release.handOver();
+}
+
+void Transmitter::tmrPause_Timer()
+{
+    m_tmrPause.stop();
+    EndOfTransmission();
+    emit soundFileEnded();
 }
 
 void Transmitter::Dispatch(const Transmission& t)

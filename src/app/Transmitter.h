@@ -113,6 +113,10 @@ public:
     //    (not the answer) keys in modes 1-3; released when the telegram has
     //    been played.
     //  - ShortText: keyed unless the mode is 0; released when played.
+    //  - SoundFile: the main window is locked meanwhile; keyed unless the
+    //    mode is 0; the file plays and tmrPause releases the transmitter
+    //    after the transmission's hold time. A file that does not start
+    //    playing is released at once and told: no carrier without sound.
     void send(TransmissionKind kind, const std::function<Transmission()>& prepare);
     void send(const Transmission& transmission)
     {
@@ -123,8 +127,8 @@ public:
     // failed write is shown as a call's would be. Returns whether it left.
     bool writeToBox(const std::string& line);
 
-    // A five-tone call or tone call holds the transmitter: the send key shows
-    // pressed or a release timer runs.
+    // A transmission holds the transmitter: the send key shows pressed or a
+    // release timer runs (tmr1, tmrs, tmrPause).
     bool isBusy() const;
     // "Kein Anschluß" while the port fails, "Keine Tonausgabe" while the
     // sound output fails, else empty; shown in the operating-mode line.
@@ -147,6 +151,8 @@ public:
     QTimer& tmr1() { return m_tmr1; }
     QTimer& tmrs() { return m_tmrs; }
     QTimer& tmr4() { return m_tmr4; }
+    // Ends a sound file's transmission.
+    QTimer& tmrPause() { return m_tmrPause; }
 
     // The siren files: computes every missing one (tmrBerechne).
     void tmrBerechne_Timer();
@@ -158,6 +164,14 @@ public:
 public slots:
     void tmr1_Timer();
     void tmrs_Timer();
+    // The end of a sound file's transmission: released, then
+    // soundFileEnded().
+    void tmrPause_Timer();
+
+signals:
+    // A sound file's transmission is over, sent or failed: the transmitter
+    // is released and the main window unlocked.
+    void soundFileEnded();
 
 private:
     void KeyOn();
@@ -178,6 +192,7 @@ private:
     // The FMS variant: stereo file, command to the box in any mode, release.
     void WriteFmsFile(const Transmission& t);
     void writeTransmitRecord(const std::string& command);
+    void sendSoundFile(const std::function<Transmission()>& prepare);
     void boxHandOver(bool failureEndsTransmission);
     void writeStationFile(const std::string& programPath, const std::string& bytes);
     // Writes a command line to the box. A failure is told once (until the
@@ -199,6 +214,7 @@ private:
     QTimer m_tmrs;
     QTimer m_tmr4;
     QTimer m_tmrBerechne;
+    QTimer m_tmrPause;
     // The command of the transmission under way; the siren builder hands it
     // to the box as well.
     std::string m_command;

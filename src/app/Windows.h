@@ -21,6 +21,7 @@
 #include "app/views/TransmitKeysView.h"
 #include "app/views/TrayView.h"
 #include "app/views/WindowFrame.h"
+#include "app/views/WorkshopView.h"
 
 namespace rufana {
 
@@ -59,6 +60,8 @@ public:
     virtual HelpView& helpView() = 0;
     virtual TrayView& trayView() = 0;
     virtual EditorView& editorView() = 0;
+    // The workshop frame fr6 of the main window.
+    virtual WorkshopView& workshopView() = 0;
 };
 
 } // namespace rufana

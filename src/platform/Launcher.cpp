@@ -3,7 +3,12 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace rufana {
 
@@ -22,32 +27,50 @@ QString Launcher::runnableFor(const QString& path)
 #endif
 }
 
-bool ProcessLauncher::run(const QString& path, Show show)
+bool ProcessLauncher::run(const QString& path, const QStringList& arguments, Show show)
 {
     const QString target = runnableFor(path);
     if (target.isEmpty())
         return false;
     const QString dir = QFileInfo(target).absolutePath();
-#ifdef Q_OS_WIN
-    Q_UNUSED(show);
-    return QProcess::startDetached(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), target}, dir);
-#else
-    // Hidden or shown makes no difference for a shell script without a
-    // terminal; companion programs open their own windows.
-    Q_UNUSED(show);
     QProcess process;
-    if (target.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive)) {
-        process.setProgram(QStringLiteral("/bin/sh"));
-        process.setArguments({target});
-    } else {
-        process.setProgram(target);
-    }
     process.setWorkingDirectory(dir);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
+#ifdef Q_OS_WIN
+    const bool script = target.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive) ||
+                        target.endsWith(QLatin1String(".cmd"), Qt::CaseInsensitive);
+    if (script) {
+        process.setProgram(QStringLiteral("cmd.exe"));
+        process.setArguments(QStringList{QStringLiteral("/c"), target} + arguments);
+    } else {
+        process.setProgram(target);
+        process.setArguments(arguments);
+    }
+    if (show == Show::Hidden) {
+        process.setCreateProcessArgumentsModifier(
+            [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
+    }
+#else
+    if (target.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive)) {
+        process.setProgram(QStringLiteral("/bin/sh"));
+        process.setArguments(QStringList{target} + arguments);
+    } else {
+        process.setProgram(target);
+        process.setArguments(arguments);
+    }
+    // A program with a window opens it on the operator's desktop either way;
+    // a background script stays silent.
+    if (show == Show::Hidden) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    }
 #endif
+    return process.startDetached();
+}
+
+QString ProcessLauncher::findProgram(const QString& name) const
+{
+    return QStandardPaths::findExecutable(name);
 }
 
 bool ProcessLauncher::openDocument(const QString& path)
@@ -57,15 +80,22 @@ bool ProcessLauncher::openDocument(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-bool RecordingLauncher::run(const QString& path, Show show)
+bool RecordingLauncher::run(const QString& path, const QStringList& arguments, Show show)
 {
-    m_calls.append({path, show, false});
-    return !runnableFor(path).isEmpty();
+    m_calls.append({path, show, false, arguments});
+    const bool installed =
+        path.startsWith(QLatin1String("/usr/bin/")) && m_installed.contains(path.mid(9));
+    return installed || !runnableFor(path).isEmpty();
+}
+
+QString RecordingLauncher::findProgram(const QString& name) const
+{
+    return m_installed.contains(name) ? QStringLiteral("/usr/bin/") + name : QString();
 }
 
 bool RecordingLauncher::openDocument(const QString& path)
 {
-    m_calls.append({path, Show::Normal, true});
+    m_calls.append({path, Show::Normal, true, {}});
     return QFileInfo(path).isFile();
 }
 

@@ -198,8 +198,10 @@ QtSoundOutput::Pcm QtSoundOutput::decodeWav(const QByteArray& file)
         return pcm;
     }
     bool haveFormat = false;
+    qsizetype dataAt = -1;
+    qsizetype dataSize = 0;
     qsizetype at = 12;
-    while (at + 8 <= file.size()) {
+    while (at + 8 <= file.size() && !(haveFormat && dataAt >= 0)) {
         const QByteArray id = file.mid(at, 4);
         const quint32 size = le32(file, at + 4);
         const qsizetype body = at + 8;
@@ -229,23 +231,28 @@ QtSoundOutput::Pcm QtSoundOutput::decodeWav(const QByteArray& file)
             }
             haveFormat = true;
         } else if (id == "data") {
-            if (!haveFormat) {
-                pcm.error = QStringLiteral("Daten vor der Formatangabe");
-                return pcm;
-            }
-            // The frame size follows from the format; the header's block
-            // align field is not trusted for it.
-            const int frameBytes = pcm.channels * pcm.bitsPerSample / 8;
-            const qsizetype available = std::min<qsizetype>(size, file.size() - body);
-            pcm.samples = file.mid(body, available - available % frameBytes);
-            pcm.ok = true;
-            return pcm;
+            dataAt = body;
+            // A writer that streams leaves the size open (0 or all ones):
+            // the samples run to the end of the file.
+            dataSize = size == 0 || size == 0xFFFFFFFFU
+                           ? file.size() - body
+                           : std::min<qsizetype>(size, file.size() - body);
         }
         // Chunks are padded to an even length.
+        if (static_cast<qsizetype>(size) > file.size() - body)
+            break;
         at = body + static_cast<qsizetype>(size) + (size & 1);
     }
-    pcm.error =
-        haveFormat ? QStringLiteral("keine Abtastwerte") : QStringLiteral("keine Formatangabe");
+    if (!haveFormat || dataAt < 0) {
+        pcm.error =
+            haveFormat ? QStringLiteral("keine Abtastwerte") : QStringLiteral("keine Formatangabe");
+        return pcm;
+    }
+    // The frame size follows from the format; the header's block align
+    // field is not trusted for it.
+    const int frameBytes = pcm.channels * pcm.bitsPerSample / 8;
+    pcm.samples = file.mid(dataAt, dataSize - dataSize % frameBytes);
+    pcm.ok = true;
     return pcm;
 }
 

@@ -38,10 +38,12 @@ public:
         QByteArray samples;    // whole frames only
     };
 
-    // Reads the "fmt " and "data" chunks; other chunks are skipped. The
-    // declared data size is honoured (the station's files carry CR LF and a
-    // text after the samples); a data chunk cut short by the end of the file
-    // gives what is there. Only uncompressed 8- and 16-bit PCM is accepted.
+    // Reads the "fmt " and "data" chunks, in either order; other chunks are
+    // skipped. The declared data size is honoured (the station's files carry
+    // CR LF and a text after the samples); a data chunk cut short by the end
+    // of the file gives what is there, one whose size was left open (0 or
+    // all ones, as streaming writers leave it) runs to the end of the file. Only uncompressed 8-
+    // and 16-bit PCM is accepted.
     static Pcm decodeWav(const QByteArray& file);
 
     QtSoundOutput();

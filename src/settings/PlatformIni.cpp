@@ -10,6 +10,8 @@ namespace rufana {
 namespace {
 
 constexpr std::string_view kSoundDeviceKey = "sound_device";
+constexpr std::string_view kDtmfProgramKey = "dtmf_program";
+constexpr std::string_view kDcfProgramKey = "dcf_program";
 
 // Code page 1252, like every text file of the station.
 constexpr std::string_view kHeaderLines[] = {
@@ -200,6 +202,18 @@ std::string PlatformIni::soundDevice() const
 void PlatformIni::setSoundDevice(std::string_view id)
 {
     setValue(kSoundDeviceKey, id);
+}
+
+std::string PlatformIni::dtmfProgram() const
+{
+    const std::string v = value(kDtmfProgramKey);
+    return v.empty() ? std::string(kDefaultDtmfProgram) : v;
+}
+
+std::string PlatformIni::dcfProgram() const
+{
+    const std::string v = value(kDcfProgramKey);
+    return v.empty() ? std::string(kDefaultDcfProgram) : v;
 }
 
 } // namespace rufana

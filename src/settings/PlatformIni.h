@@ -34,6 +34,15 @@ struct PlatformIniLoad;
 //   help_file      a help document of the station's choice for F1 and
 //                  "Hilfe" (absolute, or below the station directory);
 //                  empty: the manual that comes with the program.
+//   dtmf_program   the DTMF encoder started from the menu "DTMF-Geber".
+//                  Default "\dtmf\dtmf_ra.sh", the twin of the Windows
+//                  stations' "\dtmf\dtmf_ra.exe".
+//   dcf_program    the radio-clock program. Default "dcf.sh", the twin of
+//                  "DCF.EXE".
+//                  Both are program paths: a path beginning with '/' stands
+//                  as it is, any other (with '\' or '/' between its parts)
+//                  lies below the station directory. Neither is written
+//                  unless set: a missing key means the default.
 //
 // Values are stored as given; a line end inside a value is dropped because it
 // would split the line.
@@ -76,6 +85,12 @@ public:
 
     std::string soundDevice() const;
     void setSoundDevice(std::string_view id);
+
+    static constexpr std::string_view kDefaultDtmfProgram = "\\dtmf\\dtmf_ra.sh";
+    static constexpr std::string_view kDefaultDcfProgram = "dcf.sh";
+    // The key's value, or the default when it is missing or empty.
+    std::string dtmfProgram() const;
+    std::string dcfProgram() const;
 
     // Raw access for keys this class does not know; empty when missing.
     std::string value(std::string_view key) const;

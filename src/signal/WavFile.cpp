@@ -1,5 +1,6 @@
 #include "signal/WavFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -89,6 +90,66 @@ std::string FmsFileBytes(std::string sampleBytes, FmsTail tail)
     sampleBytes += "\r\n";
     sampleBytes.insert(0, header);
     return sampleBytes;
+}
+
+WavPlayTime ReadWavPlayTime(std::string_view file)
+{
+    WavPlayTime result;
+    const auto le32 = [&file](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            v |= std::uint32_t(static_cast<unsigned char>(file[at + i])) << (8 * i);
+        return v;
+    };
+    if (file.size() < 12 || file.substr(0, 4) != "RIFF" || file.substr(8, 4) != "WAVE") {
+        result.error = "Die Datei ist keine WAV-Datei (RIFF/WAVE fehlt).";
+        return result;
+    }
+    bool haveFormat = false;
+    bool haveData = false;
+    std::size_t at = 12;
+    while (at + 8 <= file.size() && !(haveFormat && haveData)) {
+        const std::string_view id = file.substr(at, 4);
+        const std::size_t size = le32(at + 4);
+        const std::size_t body = at + 8;
+        if (id == "fmt ") {
+            // Byte rate at offset 8 of the chunk.
+            if (size < 16 || body + 16 > file.size()) {
+                result.error = "Der Format-Abschnitt der WAV-Datei ist unvollständig.";
+                return result;
+            }
+            result.byteRate = le32(body + 8);
+            haveFormat = true;
+        } else if (id == "data") {
+            result.declaredDataBytes = size;
+            // A writer that streams leaves the size open (0 or all ones):
+            // the samples run to the end of the file.
+            const bool open = size == 0 || size == 0xFFFFFFFFU;
+            result.dataBytes = open ? file.size() - body : std::min(size, file.size() - body);
+            haveData = true;
+        }
+        // Chunks are padded to an even length.
+        if (size > file.size() - body)
+            break;
+        at = body + size + (size & 1U);
+    }
+    if (!haveFormat) {
+        result.error = "Der WAV-Datei fehlt der Format-Abschnitt (\"fmt \").";
+        return result;
+    }
+    if (!haveData) {
+        result.error = "Der WAV-Datei fehlt der Daten-Abschnitt (\"data\").";
+        return result;
+    }
+    if (result.byteRate == 0) {
+        result.error = "Die WAV-Datei gibt 0 Bytes je Sekunde an.";
+        return result;
+    }
+    result.ok = true;
+    const std::uint64_t bytes = result.dataBytes;
+    result.playMs =
+        static_cast<std::int64_t>((bytes * 1000 + result.byteRate - 1) / result.byteRate);
+    return result;
 }
 
 } // namespace rufana::signal

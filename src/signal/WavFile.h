@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace rufana::signal {
 
@@ -53,6 +55,34 @@ constexpr FmsTail fmsTailFor(bool windows, int windowsMajor)
 // Bytes of "\inisound\ra.wav" for an FMS transmission (WriteFmsFile): the
 // samples and the tail under a stereo header, then CR LF.
 std::string FmsFileBytes(std::string sampleBytes, FmsTail tail);
+
+// How long a RIFF/WAVE file plays, read from its "fmt " and "data" chunks
+// wherever they stand (other chunks are skipped, a chunk of odd size is
+// followed by its pad byte). The length is the data the file declares, or
+// what there is of it when the file ends early, over the byte rate of the
+// "fmt " chunk. Test sounds of the operator's own and hand-over files of
+// other programs come from many writers, so nothing about the header's
+// layout is assumed.
+struct WavPlayTime
+{
+    bool ok = false;
+    // Why the file cannot be played (German, for the operator).
+    std::string error;
+    std::uint32_t byteRate = 0;
+    // Data bytes present: the declared size, cut to the end of the file; to
+    // the end of the file when the size was left open (0 or all ones).
+    std::size_t dataBytes = 0;
+    // Declared by the "data" chunk, whether present or not.
+    std::size_t declaredDataBytes = 0;
+    // Whole milliseconds, rounded up so that a wait of this length covers
+    // the sound.
+    std::int64_t playMs = 0;
+
+    // The file holds all the data it declares (a writer that fills in the
+    // sizes at its end has not finished while they read 0).
+    bool complete() const { return ok && declaredDataBytes > 0 && dataBytes == declaredDataBytes; }
+};
+WavPlayTime ReadWavPlayTime(std::string_view fileBytes);
 
 inline constexpr std::size_t kWavHeaderSize = 44;
 inline constexpr std::size_t kFmsTailBytes = 6000;

@@ -131,8 +131,32 @@ inline const QString chk3 = QStringLiteral("chk3");
 inline const QString chk4 = QStringLiteral("chk4");
 // "Rep.": repeats the FMS telegram at the repetition interval.
 inline const QString chk2 = QStringLiteral("chk2");
-// "Werkstatt": the workshop page's frame (modulation test and output level).
+// "Werkstatt": the workshop page's frame (modulation test and output level);
+// the mouse moving over it hides the hints lb2.
 inline const QString fr6 = QStringLiteral("fr6");
+// The output level: position 1 (top) is loudest, 100 softest.
+inline const QString slipegel = QStringLiteral("slipegel");
+// "+": one level step louder; held, it repeats.
+inline const QString cmdPegelP = QStringLiteral("cmdPegelP");
+// "-": one level step softer; held, it repeats.
+inline const QString cmdPegelM = QStringLiteral("cmdPegelM");
+// The deviation the level stands for ("+- 2,75 kHz").
+inline const QString lblModAnz = QStringLiteral("lblModAnz");
+// The level's ratio to the nominal 2.8 kHz deviation ("-0,16 dB").
+inline const QString lbldB = QStringLiteral("lbldB");
+// "Modulationstest": heading of the test-sound keys; hovered, shows the hints.
+inline const QString lblModulation = QStringLiteral("lblModulation");
+// "Pegel": heading of the level controls; hovered, shows the level hints.
+inline const QString lblPEGEL = QStringLiteral("lblPEGEL");
+// Test sound `n`, 1 to 3: lblModTest1 (the sweep) to lblModTest3 (the
+// operator's own sounds); pressed it shows, released it sends the sound.
+inline QString testSoundKey(int n)
+{
+    return QStringLiteral("lblModTest%1").arg(n);
+}
+// The hint list over the workshop frame, light yellow, shown while the mouse
+// rests on a test-sound key or a level label (ini.dat line 34 column 2 "1").
+inline const QString lb2 = QStringLiteral("lb2");
 // Not a control the operator sees: what fills the menu bar from the menu model.
 inline const QString menuBuilder = QStringLiteral("menuBuilder");
 } // namespace frm1

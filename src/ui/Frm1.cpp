@@ -306,6 +306,8 @@ QWidget* Frm1::buildFmsPanel(QWidget* parent)
 
 bool Frm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (workshopEvent(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -4,6 +4,7 @@
 #include "app/views/FmsView.h"
 #include "app/views/MainView.h"
 #include "app/views/TransmitKeysView.h"
+#include "app/views/WorkshopView.h"
 
 #include <QMainWindow>
 #include <array>
@@ -12,8 +13,10 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QSlider;
 
 namespace rufana {
 class Station;
@@ -34,7 +37,8 @@ class Frm1 : public QMainWindow,
              public MainView,
              public FiveToneView,
              public FmsView,
-             public TransmitKeysView
+             public TransmitKeysView,
+             public WorkshopView
 {
     Q_OBJECT
 public:
@@ -53,8 +57,6 @@ public:
 private:
     // lblCMDLQ: a label the operator clicks to switch the acknowledgement.
     QLabel* buildAcknowledgementSwitch(QWidget* parent);
-    // fr6: the workshop page's frame.
-    QGroupBox* buildWorkshopFrame(QWidget* parent);
 
     QWidget* m_fmsPanel = nullptr;
     QGroupBox* m_workshopFrame = nullptr;
@@ -135,6 +137,30 @@ private:
 
 public:
     // ---- end TransmitKeysView ----
+
+    // ---- WorkshopView (Frm1Workshop.cpp) ----
+    void showLevel(int position, const QString& deviation, const QString& level) override;
+    void setTestKeyPressed(int n, bool pressed) override;
+    void showHints(const QStringList& lines) override;
+    void hideHints() override;
+
+private:
+    // fr6: the workshop page's frame, the level and the test sounds.
+    QGroupBox* buildWorkshopFrame(QWidget* parent);
+    // The mouse over fr6 and its labels shows or hides the hints; true when
+    // the event was the workshop's.
+    bool workshopEvent(QObject* watched, QEvent* event);
+
+    QSlider* m_slipegel = nullptr;
+    QLabel* m_lblModAnz = nullptr;
+    QLabel* m_lbldB = nullptr;
+    std::array<KeyLabel*, 3> m_lblModTest{};
+    QListWidget* m_lb2 = nullptr;
+    // Labels whose hover shows the level hints.
+    std::array<QLabel*, 4> m_levelLabels{};
+
+public:
+    // ---- end WorkshopView ----
 
 protected:
     void closeEvent(QCloseEvent* event) override;

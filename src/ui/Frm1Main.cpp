@@ -57,18 +57,6 @@ QLabel* Frm1::buildAcknowledgementSwitch(QWidget* parent)
     return label;
 }
 
-QGroupBox* Frm1::buildWorkshopFrame(QWidget* parent)
-{
-    // The modulation test and the output level take their place here; the
-    // frame is shown with its page so the page is recognisable meanwhile.
-    auto* frame = named<QGroupBox>(parent, names::frm1::fr6);
-    frame->setTitle(QStringLiteral("Werkstatt"));
-    frame->setMinimumWidth(88);
-    frame->setVisible(false);
-    m_workshopFrame = frame;
-    return frame;
-}
-
 void Frm1::showPage(EncoderPage page)
 {
     m_fmsPanel->setVisible(page != EncoderPage::FiveTone);

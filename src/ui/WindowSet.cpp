@@ -200,6 +200,10 @@ SupervisionView& WindowSet::supervisionView()
 {
     return window<Frm400>(WindowId::frm400);
 }
+WorkshopView& WindowSet::workshopView()
+{
+    return window<Frm1>(WindowId::frm1);
+}
 
 HelpView& WindowSet::helpView()
 {

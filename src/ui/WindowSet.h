@@ -56,6 +56,7 @@ public:
     HelpWindow* helpWindow() const { return m_help.get(); }
     TrayIcon* trayIcon() const { return m_tray.get(); }
     EditorView& editorView() override;
+    WorkshopView& workshopView() override;
 
     // The window itself, made when needed.
     QWidget* widget(WindowId id);

@@ -199,8 +199,8 @@ struct RecordingTransmit
     }
     void send(TransmissionKind kind, const std::function<Transmission()>& prepare)
     {
-        static const char* const kKinds[] = {"FiveTone", "ToneCall", "Fms", "FmsAnswer",
-                                             "ShortText"};
+        static const char* const kKinds[] = {"FiveTone",  "ToneCall",  "Fms",
+                                             "FmsAnswer", "ShortText", "SoundFile"};
         const Transmission t = prepare();
         QString line = QLatin1String(kKinds[static_cast<int>(kind)]) + QLatin1Char(' ');
         if (t.isRefused()) {

@@ -74,6 +74,7 @@ struct Rig
                 .showToneParameters = [] {},
                 .openSoundSettings = [] {},
                 .showEvaluatorWindow = [] {},
+                .dtmfProgramPresent = [] { return false; },
                 .versionText = QStringLiteral("Rufana-BOS-V0.1 12.12.2026"),
                 .systemText = QStringLiteral("6.01.7601"),
                 .stationDir = QStringLiteral("/srv/rufana"),

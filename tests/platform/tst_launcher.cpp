@@ -6,12 +6,16 @@
 
 using namespace rufana;
 
+Q_DECLARE_METATYPE(rufana::Launcher::Show)
+
 class TestLauncher : public QObject
 {
     Q_OBJECT
 private slots:
     void batchFileRunsItsShellTwin_data();
     void batchFileRunsItsShellTwin();
+    void argumentsReachTheProgram_data();
+    void argumentsReachTheProgram();
 };
 
 void TestLauncher::batchFileRunsItsShellTwin_data()
@@ -43,6 +47,32 @@ void TestLauncher::batchFileRunsItsShellTwin()
     }
     const QString got = Launcher::runnableFor(dir.filePath(asked));
     QCOMPARE(got, runs.isEmpty() ? QString() : dir.filePath(runs));
+}
+
+void TestLauncher::argumentsReachTheProgram_data()
+{
+    QTest::addColumn<Launcher::Show>("show");
+    QTest::addRow("hidden") << Launcher::Show::Hidden;
+    QTest::addRow("shown") << Launcher::Show::Normal;
+}
+
+// A shell script started with arguments writes them, one a line, into a file
+// in its working directory (the script's own directory).
+void TestLauncher::argumentsReachTheProgram()
+{
+    QFETCH(Launcher::Show, show);
+    QTemporaryDir dir;
+    QFile script(dir.filePath("args.sh"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("for a in \"$@\"; do echo \"$a\"; done > got.tmp && mv got.tmp got.txt\n");
+    script.close();
+    ProcessLauncher launcher;
+    QVERIFY(launcher.run(dir.filePath("args.sh"), {"datetime", "two words"}, show));
+    QTRY_VERIFY(QFile::exists(dir.filePath("got.txt")));
+    QFile got(dir.filePath("got.txt"));
+    QVERIFY(got.open(QIODevice::ReadOnly));
+    QCOMPARE(got.readAll(), QByteArray("datetime\ntwo words\n"));
+    QVERIFY(!launcher.run(dir.filePath("missing.sh"), {"x"}, show));
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)

@@ -134,6 +134,13 @@ void TestSoundNoDevice::decodesWav_data()
         << riff(chunk("fmt ", fmtBody(1, 1, 11025, 8) + QByteArray(2, '\0'), 18) +
                 chunk("data", "ab", 2))
         << 11025 << 1 << 8 << QByteArray("ab");
+    QTest::addRow("data before fmt")
+        << riff(chunk("data", "ab", 2) + chunk("fmt ", fmtBody(1, 1, 8000, 8), 16)) << 8000 << 1
+        << 8 << QByteArray("ab");
+    // A streaming writer leaves the size open: the samples run to the end.
+    QTest::addRow("size left open")
+        << riff(chunk("fmt ", fmtBody(1, 1, 8000, 8), 16) + chunk("data", "abcde", 0)) << 8000 << 1
+        << 8 << QByteArray("abcde");
 }
 
 void TestSoundNoDevice::decodesWav()
@@ -167,9 +174,6 @@ void TestSoundNoDevice::refusesWav_data()
     QTest::addRow("no channels") << riff(chunk("fmt ", fmtBody(1, 0, 8000, 8), 16) +
                                          chunk("data", "a", 1))
                                  << "ungültiges Format (0 Kanäle, 8000 Hz)";
-    QTest::addRow("data before fmt")
-        << riff(chunk("data", "ab", 2) + chunk("fmt ", fmtBody(1, 1, 8000, 8), 16))
-        << "Daten vor der Formatangabe";
     QTest::addRow("fmt cut short") << riff(chunk("fmt ", "\x01\x00", 16)) << "Formatangabe zu kurz";
     QTest::addRow("no data chunk")
         << riff(chunk("fmt ", fmtBody(1, 1, 8000, 8), 16)) << "keine Abtastwerte";

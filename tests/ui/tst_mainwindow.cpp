@@ -33,7 +33,7 @@ class TestMainWindow : public QObject
 private slots:
     void pages_data();
     void pages();
-    void workshopFrameEmptyAndLabelled();
+    void workshopFrameLabelled();
     void acknowledgementSwitchClicked();
 };
 
@@ -85,7 +85,7 @@ void TestMainWindow::pages()
         QVERIFY(rig.frm1()->frameGeometry().right() < rig.window("frm3")->x());
 }
 
-void TestMainWindow::workshopFrameEmptyAndLabelled()
+void TestMainWindow::workshopFrameLabelled()
 {
     Rig rig;
     rig.setIniLine(1, "11");
@@ -94,7 +94,8 @@ void TestMainWindow::workshopFrameEmptyAndLabelled()
     rig.station->mainWindow().frm1_MenuEvent(menu::kWorkshopPage);
     auto* fr6 = rig.control<QGroupBox>("frm1", "fr6");
     QVERIFY(!fr6->title().isEmpty());
-    QVERIFY(fr6->findChildren<QWidget*>().isEmpty());
+    QVERIFY(fr6->findChild<QWidget*>("slipegel"));
+    QVERIFY(fr6->findChild<QWidget*>("lblModTest1"));
     // Each page takes its own width: the workshop page is the widest, the
     // five-tone page the narrowest.
     QVERIFY(rig.frm1()->width() > fmsWidth);

@@ -70,6 +70,9 @@ private slots:
     void messages();
     void manualOpensWhenPresent();
     void laterFeaturesRunWhatIsRegistered();
+    void dtmfGreyedUnlessItsProgramExists_data();
+    void dtmfGreyedUnlessItsProgramExists();
+    void accessoriesFromTheMenu();
     void serviceClientOnlyWhileEvaluating();
     void shutdownAndImmediateEnd();
     void aboutWindowBesideMainWindow();
@@ -300,7 +303,7 @@ void TestMenu::laterFeaturesRunWhatIsRegistered()
     rig.station->start();
     rig.prompter.clear();
     // Before anything is registered the commands do nothing visible.
-    for (int id : {17, 225, 300, 3310, 3320})
+    for (int id : {17, 300})
         rig.choose(id);
     QVERIFY(rig.prompter.shown().isEmpty());
     QCOMPARE(rig.launcher.calls().size(), 2);
@@ -311,6 +314,60 @@ void TestMenu::laterFeaturesRunWhatIsRegistered()
     for (int id : {3320, 17, 300, 225, 3310})
         rig.choose(id);
     QCOMPARE(ran, (QList<int>{3320, 17, 300, 225, 3310}));
+}
+
+void TestMenu::dtmfGreyedUnlessItsProgramExists_data()
+{
+    QTest::addColumn<QByteArray>("platformIni"); // empty: none written
+    QTest::addColumn<QString>("program");        // made below the station; empty: none
+    QTest::addColumn<bool>("enabled");
+    QTest::addRow("nothing") << QByteArray() << "" << false;
+    QTest::addRow("the Windows program only") << QByteArray() << "dtmf/dtmf_ra.exe" << false;
+    QTest::addRow("its shell twin") << QByteArray() << "dtmf/dtmf_ra.sh" << true;
+    QTest::addRow("named in platform.ini")
+        << QByteArray("dtmf_program=\\geber\\dtmf\r\n") << "geber/dtmf" << true;
+    QTest::addRow("named in platform.ini, missing")
+        << QByteArray("dtmf_program=\\geber\\dtmf\r\n") << "dtmf/dtmf_ra.sh" << false;
+}
+
+void TestMenu::dtmfGreyedUnlessItsProgramExists()
+{
+    QFETCH(QByteArray, platformIni);
+    QFETCH(QString, program);
+    QFETCH(bool, enabled);
+    Rig rig;
+    QDir(rig.dir.path()).mkpath("INIsound");
+    if (!platformIni.isEmpty())
+        QVERIFY(test::writeAll(rig.file("INIsound/platform.ini"), platformIni));
+    if (!program.isEmpty()) {
+        QDir(rig.dir.path()).mkpath(QFileInfo(program).path());
+        QVERIFY(test::writeAll(rig.file(program), "#!/bin/sh\n"));
+    }
+    rig.station->start();
+    QCOMPARE(rig.bar()->action(225)->isEnabled(), enabled);
+    QCOMPARE(rig.bar()->action(225)->text(), QString("DTMF-Geber"));
+}
+
+void TestMenu::accessoriesFromTheMenu()
+{
+    Rig rig;
+    QDir(rig.dir.path()).mkpath("dtmf");
+    QVERIFY(test::writeAll(rig.file("dtmf/dtmf_ra.sh"), "#!/bin/sh\n"));
+    rig.launcher.setInstalledPrograms({"kcmshell5"});
+    rig.station->start();
+    rig.prompter.clear();
+    const int started = rig.launcher.calls().size();
+    rig.choose(225);
+    QCOMPARE(rig.launcher.calls().size(), started + 1);
+    QCOMPARE(rig.launcher.calls().last().path, rig.file("dtmf/dtmf_ra.sh"));
+    QVERIFY(rig.station->findChild<QTimer*>("tmrDTMF")->isActive());
+    rig.choose(3310);
+    QCOMPARE(rig.launcher.calls().last().path, QString("/usr/bin/kcmshell5"));
+    QCOMPARE(rig.launcher.calls().last().arguments, QStringList{"clock"});
+    rig.choose(3320);
+    QCOMPARE(rig.prompts(),
+             QStringList{"Rufana Hinweis | Die Programmdatei 'dcf.sh' ist nicht vorhanden!"});
+    QCOMPARE(rig.launcher.calls().size(), started + 2);
 }
 
 void TestMenu::serviceClientOnlyWhileEvaluating()
