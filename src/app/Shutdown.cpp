@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace rufana {
 
@@ -81,10 +82,8 @@ void Shutdown::endProgram()
     // service scripts' waits would block the channel for seconds.
     m_deps.releaseTransmitter();
     m_deps.endServiceSession();
-    for (WindowId id : {WindowId::frm3, WindowId::frm4}) {
-        if (m_deps.isLoaded(id))
-            (id == WindowId::frm3 ? m_deps.frm3 : m_deps.frm4)->hide();
-    }
+    hideIfLoaded(WindowId::frm3, m_deps.frm3);
+    hideIfLoaded(WindowId::frm4, m_deps.frm4);
     m_deps.resetRepeatBoxes();
     m_deps.tmrRep.stop();
     m_deps.tmr4.stop();
@@ -108,10 +107,8 @@ void Shutdown::keepRunningInBackground()
     // The box keeps being polled, so its alarms still reach the evaluator.
     if (m_deps.txPort() != QStringLiteral("COM0"))
         m_deps.tmr4.start();
-    if (m_deps.isLoaded(WindowId::frm3))
-        m_deps.frm3->hide();
-    if (m_deps.isLoaded(WindowId::frm4))
-        m_deps.frm4->hide();
+    hideIfLoaded(WindowId::frm3, m_deps.frm3);
+    hideIfLoaded(WindowId::frm4, m_deps.frm4);
     // Hidden only where the notification area offers the way back; else the
     // taskbar entry of the minimised window is that way.
     if (m_deps.tray->isAvailable()) {
@@ -144,13 +141,13 @@ void Shutdown::programm_ende()
 void Shutdown::tmrinfo_Timer()
 {
     ++m_infoTicks;
-    for (WindowId id : {WindowId::frm1, WindowId::frm6, WindowId::FRM7}) {
-        if (!m_deps.isLoaded(id))
-            continue;
-        WindowFrame& frame = *(id == WindowId::frm1   ? m_deps.frm1
-                               : id == WindowId::frm6 ? m_deps.frm6
-                                                      : m_deps.frm7);
-        frame.setEnabled(false);
+    const std::pair<WindowId, const ViewRef<WindowFrame>*> locked[] = {
+        {WindowId::frm1, &m_deps.frm1},
+        {WindowId::frm6, &m_deps.frm6},
+        {WindowId::FRM7, &m_deps.frm7}};
+    for (const auto& [id, frame] : locked) {
+        if (m_deps.isLoaded(id))
+            (*frame)->setEnabled(false);
     }
     stopEncoderTimers();
     m_deps.frminfo->raise();
@@ -166,6 +163,12 @@ void Shutdown::stopEncoderTimers()
 {
     for (QTimer* timer : {&m_deps.tmr1, &m_deps.tmr2, &m_deps.tmr4, &m_deps.tmrRep, &m_deps.tmrTX})
         timer->stop();
+}
+
+void Shutdown::hideIfLoaded(WindowId id, const ViewRef<WindowFrame>& frame)
+{
+    if (m_deps.isLoaded(id))
+        frame->hide();
 }
 
 bool Shutdown::evaluatorSwitchOn(int position) const

@@ -115,6 +115,8 @@ private:
     void programm_ende();
     void stopEncoderTimers();
     void deleteSoundFiles();
+    // A window not made yet has nothing to hide.
+    void hideIfLoaded(WindowId id, const ViewRef<WindowFrame>& frame);
     bool evaluatorSwitchOn(int position) const;
 
     Deps m_deps;

@@ -100,19 +100,6 @@ struct Rig
     }
 };
 
-// A name list of `count` records of 25 characters; 27 bytes a record.
-std::string records(int count)
-{
-    std::string out;
-    for (int k = 1; k <= count; ++k) {
-        const QString n = QString::number(k);
-        out += QString("Name" + n.leftJustified(6) + n.rightJustified(9, '0') + ' ' +
-                       n.rightJustified(5, '0') + "\r\n")
-                   .toStdString();
-    }
-    return out;
-}
-
 } // namespace
 
 class TestNameListEditor : public QObject
@@ -294,7 +281,7 @@ void TestNameListEditor::savingKeepsBackupAndCloses()
 void TestNameListEditor::fullListRoundTrip()
 {
     Rig rig;
-    const std::string full = records(60);
+    const std::string full = test::nameListRecords(60);
     QCOMPARE(full.size(), std::size_t(1620));
     rig.write("feuer.dat", full);
     rig.open("feuer.dat");
@@ -309,7 +296,7 @@ void TestNameListEditor::refusedSaves_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    const QString sixty = QString::fromStdString(records(60)).replace("\r\n", "\n");
+    const QString sixty = QString::fromStdString(test::nameListRecords(60)).replace("\r\n", "\n");
     QTest::addRow("61 records") << sixty + "Neu       123456789 12345"
                                 << QString::fromUtf8("Die Datei wird nicht gespeichert:\rDie Liste "
                                                      "hat 61 Einträge; gelesen werden höchstens "

@@ -18,20 +18,6 @@ Q_DECLARE_METATYPE(EditedFileKind)
 
 namespace {
 
-// A name list of `count` records of exactly 25 characters, each line ended
-// by CR LF: 27 bytes a record.
-std::string records(int count)
-{
-    std::string out;
-    for (int k = 1; k <= count; ++k) {
-        const QString n = QString::number(k);
-        out += QString("Name" + n.leftJustified(6) + n.rightJustified(9, '0') + ' ' +
-                       n.rightJustified(5, '0') + "\r\n")
-                   .toStdString();
-    }
-    return out;
-}
-
 // The text as the editor shows it: lines joined with LF, no final line end.
 std::string shown(const std::string& fileBytes)
 {
@@ -160,7 +146,7 @@ void TestFileEditing::savedUnchangedIsByteExact_data()
     QTest::addRow("default feuer.dat")
         << QByteArray::fromStdString(defaultNameList(NameListKind::Feuer));
     // 1,620 bytes: more than the old 1,500-character box could hold.
-    QTest::addRow("60 records") << QByteArray::fromStdString(records(60));
+    QTest::addRow("60 records") << QByteArray::fromStdString(test::nameListRecords(60));
     QTest::addRow("1252 umlaut") << QByteArray::fromStdString(
         defaultNameList(NameListKind::Person));
     QTest::addRow("blank line kept") << QByteArray("Tor-alle  111111111 12340\r\n\r\n"
@@ -180,7 +166,7 @@ void TestFileEditing::whatMayBeSaved_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("reason"); // empty: may be saved
-    const QByteArray sixty = QByteArray::fromStdString(records(60));
+    const QByteArray sixty = QByteArray::fromStdString(test::nameListRecords(60));
     QTest::addRow("default list") << "feuer.dat"
                                   << QByteArray::fromStdString(defaultNameList(NameListKind::Feuer))
                                   << "";
@@ -206,10 +192,11 @@ void TestFileEditing::whatMayBeSaved_data()
         << "feuer.dat" << QByteArray("F-Sued    123456789 12345 alt")
         << "Zeile 1 ist länger als 25 Zeichen; was dahinter steht, würde nicht gelesen.";
     QTest::addRow("20 stations") << "FAU.DAT"
-                                 << "Kopf\n" + QByteArray::fromStdString(records(20)) << "";
+                                 << "Kopf\n" + QByteArray::fromStdString(test::nameListRecords(20))
+                                 << "";
     QTest::addRow("21 stations")
         << "FAU.DAT"
-        << "Kopf\n\n" + QByteArray::fromStdString(records(21))
+        << "Kopf\n\n" + QByteArray::fromStdString(test::nameListRecords(21))
         << "Die Liste hat 21 Stationen; gelesen werden höchstens 20. Bitte kürzen.";
     QTest::addRow("default ini.dat")
         << "ini.dat"
@@ -283,8 +270,8 @@ void TestFileEditing::oneBackupOfThePreviousFile()
     QTemporaryDir dir;
     const fs::path file = fs::path(dir.path().toStdString()) / "feuer.dat";
     const std::string first = defaultNameList(NameListKind::Person); // 1252, CR LF
-    const std::string second = records(2);
-    const std::string third = records(3);
+    const std::string second = test::nameListRecords(2);
+    const std::string third = test::nameListRecords(3);
 
     QVERIFY(writeFileWithBackup(file, first));
     QVERIFY(!fs::exists(backupPathOf(file)));
@@ -309,7 +296,7 @@ void TestFileEditing::failedWriteKeepsFileAndBackup()
     QVERIFY(writeFileWithBackup(file, before));
     // The backup's place is taken by a directory: no backup, so no write.
     fs::create_directory(backupPathOf(file));
-    const FileResult r = writeFileWithBackup(file, records(1));
+    const FileResult r = writeFileWithBackup(file, test::nameListRecords(1));
     QVERIFY(!r);
     QVERIFY(!r.error.empty());
     QCOMPARE(fileAt(file), QByteArray::fromStdString(before));

@@ -28,4 +28,16 @@ bool writeAll(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+std::string nameListRecords(int count)
+{
+    std::string out;
+    for (int k = 1; k <= count; ++k) {
+        const QString n = QString::number(k);
+        out += QString("Name" + n.leftJustified(6) + n.rightJustified(9, '0') + ' ' +
+                       n.rightJustified(5, '0') + "\r\n")
+                   .toStdString();
+    }
+    return out;
+}
+
 } // namespace rufana::test

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace rufana::test {
 
@@ -18,5 +19,9 @@ QString fixture(const QString& relative);
 QString binDir();
 QByteArray readAll(const QString& path);
 bool writeAll(const QString& path, const QByteArray& bytes);
+// A name list of `count` records of exactly 25 characters ("Name<k>", an
+// FMS code and a five-tone code made of k), each line ended by CR LF: 27
+// bytes a record.
+std::string nameListRecords(int count);
 
 } // namespace rufana::test
