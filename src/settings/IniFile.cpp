@@ -191,6 +191,9 @@ struct ColumnCheck
     int len;
     Shape shape;
     std::string_view allowed = {};
+    // Number: the largest value that the writer's columns hold again; a
+    // larger one would be cut when the file is rewritten.
+    int maximum = -1;
 };
 
 constexpr std::string_view kDigits = "0123456789";
@@ -224,7 +227,7 @@ constexpr ColumnCheck kChecks[] = {
     {28, 1, 1, Shape::Chars, kDigits}, {29, 1, 1, Shape::Chars, kDigits},
     {30, 1, 1, Shape::Chars, kDigits},
     {31, 1, 1, Shape::Chars, kDigits},       // tone-parameter menu flag
-    {31, 2, 5, Shape::Number},               // output level
+    {31, 2, 5, Shape::Number, {}, 999},      // output level, written in 3 columns
     {32, 1, 1, Shape::Chars, kDigits},
     {33, 1, 1, Shape::Chars, kDigits},
     {34, 1, 1, Shape::Chars, kDigits},       // construction stage
@@ -266,7 +269,8 @@ bool passes(const std::string& line, const ColumnCheck& check)
     case Shape::CharOrBlank:
         return field.empty() || field == " " || check.allowed.find(field[0]) != std::string::npos;
     case Shape::Number:
-        return isWholeNumber(field, false);
+        return isWholeNumber(field, false) &&
+               (check.maximum < 0 || LenientNumber(field) <= check.maximum);
     case Shape::NumberOrBlank:
         return trim(field).empty() || isWholeNumber(field, false);
     case Shape::Printable:

@@ -607,6 +607,10 @@ void TestIniFile::damagedLinesRepaired_data()
     QTest::addRow("polarity 2") << QStringList{"48=1211"} << L{} << L{48};
     QTest::addRow("key line CTS") << QStringList{"49=CTS"} << L{} << L{49};
     QTest::addRow("system type 4") << QStringList{"50=4"} << L{} << L{50};
+    // The writer holds the level in three columns: a larger one would come
+    // back cut ("44434" as "4443").
+    QTest::addRow("output level of four digits") << QStringList{"31=144434"} << L{} << L{31};
+    QTest::addRow("output level of three digits") << QStringList{"31=1 999"} << L{} << L{};
     QTest::addRow("missing and replaced")
         << QStringList{"03=", "29=x", "30=", "31=", "32="} << L{3, 30, 31, 32} << L{29};
 }
