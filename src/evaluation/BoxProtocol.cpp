@@ -227,10 +227,13 @@ FormattedMessage FormatBoxFiveTone(const BoxLine& line, const FormatContext& con
 std::vector<DisplayLine> BoxShortTextLines(const BoxLine& line, const LocalDateTime& now)
 {
     const std::string& t = line.text;
+    // The heading's fields never take the CR that ends the line, however
+    // short the line is: it would split the log record.
+    const std::string_view body = LineBody(t);
     const std::string label = ChannelLabel(line.channel);
     std::vector<DisplayLine> lines;
     if (line.kind == BoxLineKind::ShortTextConfirmation) {
-        lines.push_back({label + ": " + mid(t, 6, 8) +
+        lines.push_back({label + ": " + mid(body, 6, 8) +
                              "  Kurztext-\xDC"
                              "bertragung OK     -",
                          line.channel});
@@ -238,8 +241,9 @@ std::vector<DisplayLine> BoxShortTextLines(const BoxLine& line, const LocalDateT
     }
     if (line.kind != BoxLineKind::ShortText)
         return lines;
-    lines.push_back({label + ": " + mid(t, 6, 4) + " " + mid(t, 10, 2) + "-" + mid(t, 12, 2) +
-                         "    Kurztext " + now.formatDate() + " - " + now.formatTime(),
+    lines.push_back({label + ": " + mid(body, 6, 4) + " " + mid(body, 10, 2) + "-" +
+                         mid(body, 12, 2) + "    Kurztext " + now.formatDate() + " - " +
+                         now.formatTime(),
                      line.channel});
     appendTextLines(mid(t, 14), line.channel, lines);
     return lines;
