@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs the whole test suite offscreen.
+# UndefinedBehaviorSanitizer and runs the whole test suite offscreen, then
+# runs every parser's fuzzer for 10 seconds (scripts/fuzz.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here"
@@ -11,3 +12,4 @@ export QT_QPA_PLATFORM=offscreen
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j"$(nproc)" "$@"
+scripts/fuzz.sh 10
