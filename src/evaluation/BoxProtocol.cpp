@@ -227,9 +227,10 @@ FormattedMessage FormatBoxFiveTone(const BoxLine& line, const FormatContext& con
 std::vector<DisplayLine> BoxShortTextLines(const BoxLine& line, const LocalDateTime& now)
 {
     const std::string& t = line.text;
-    // The heading's fields never take the CR that ends the line, however
-    // short the line is: it would split the log record.
-    const std::string_view body = LineBody(t);
+    // The heading's fields end where the line or its first line break
+    // ends, however short the line is: a break would split the log record.
+    std::string_view body = LineBody(t);
+    body = body.substr(0, body.find('\n'));
     const std::string label = ChannelLabel(line.channel);
     std::vector<DisplayLine> lines;
     if (line.kind == BoxLineKind::ShortTextConfirmation) {

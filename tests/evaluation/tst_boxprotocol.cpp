@@ -214,10 +214,14 @@ void TestBoxProtocol::shortTextAndItsConfirmation()
     for (const DisplayLine& line : BoxShortTextLines(text, kNow))
         QCOMPARE(line.channel, 7);
 
-    // A short text cut short keeps its heading on one line.
+    // A short text cut short, or broken inside its identifier, keeps its
+    // heading on one line.
     const BoxLine cut = *ParseBoxLine("$1RX6121226081530D8", 19200).line;
     QCOMPARE(texts(BoxShortTextLines(cut, kNow)),
              QByteArrayList{"FK1: D8 -    Kurztext 12.12.2026 - 08:15:30"});
+    const BoxLine broken = *ParseBoxLine("$1RX6D8\f60031Text", 4800).line;
+    QCOMPARE(texts(BoxShortTextLines(broken, kNow)),
+             (QByteArrayList{"FK1: D8 -    Kurztext 12.12.2026 - 08:15:30", "    Text"}));
 
     const BoxLine confirmation = *ParseBoxLine("$1RX5D8660031EC", 4800).line;
     QCOMPARE(texts(BoxShortTextLines(confirmation, kNow)),
