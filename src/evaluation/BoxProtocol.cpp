@@ -144,7 +144,8 @@ BoxLineParse ParseBoxLine(std::string_view raw, int baudRate)
     // A squelch report is known by its form: a tone call ("$1RX21") is as
     // short as a report, so the length alone would take it for one.
     const std::string_view report = trimmed(text);
-    if (report.size() < 7 && report.substr(0, 1) == "$" && report.substr(2, 2) == "RS") {
+    if (report.size() >= 4 && report.size() < 7 && report[0] == '$' &&
+        report.substr(2, 2) == "RS") {
         if (report.size() != 5 || !isReceiverDigit(report[1]) ||
             (report[4] != '0' && report[4] != '1'))
             return {std::nullopt, "Rauschsperren-Meldung ung\xFCltig"};

@@ -167,6 +167,7 @@ void TestBoxProtocol::refusesMalformedLines_data()
     QTest::newRow("unknown kind") << QByteArray("$1RX9D8660031711") << 4800;
     QTest::newRow("no RX") << QByteArray("$1TX5D8660031711") << 4800;
     QTest::newRow("MI-2000 stamp only") << QByteArray("$1RX5121226") << 19200;
+    QTest::newRow("only a dollar after the address") << QByteArray("$R1A $") << 4800;
 }
 
 void TestBoxProtocol::refusesMalformedLines()
