@@ -1,9 +1,11 @@
-// The WAV header of a file the decoder reads, and its samples: a header is
-// taken only when its data chunk lies within the bytes read, and the samples
-// come out whole frames at a time, finite and in range.
+// WAV files: the header of a file the decoder reads and its samples (a
+// header is taken only when its data chunk lies within the bytes read, the
+// samples come out whole frames at a time, finite and in range), and the play
+// time the workshop reads from the chunks of a test sound or hand-over file.
 
 #include "FuzzSupport.h"
 #include "decoder/WavFormat.h"
+#include "signal/WavFile.h"
 
 #include <cmath>
 
@@ -13,6 +15,19 @@ using namespace rufana::decoder;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view head(reinterpret_cast<const char*>(data), size);
+
+    const signal::WavPlayTime play = signal::ReadWavPlayTime(head);
+    if (play.ok) {
+        FUZZ_CHECK(play.error.empty() && play.byteRate > 0);
+        FUZZ_CHECK(play.dataBytes <= head.size());
+        // Rounded up: a wait of this length covers the whole sound.
+        const std::uint64_t covered = static_cast<std::uint64_t>(play.playMs) * play.byteRate;
+        FUZZ_CHECK(play.playMs >= 0 && covered >= play.dataBytes * 1000ULL);
+        FUZZ_CHECK(covered < play.dataBytes * 1000ULL + play.byteRate);
+    } else {
+        FUZZ_CHECK(!play.error.empty() && !play.complete());
+    }
+
     const WavHeaderResult header = parseWavHeader(head);
     if (!header.ok) {
         FUZZ_CHECK(!header.error.empty() && !fuzz::hasLineBreak(header.error));
