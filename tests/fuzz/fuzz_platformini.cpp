@@ -11,7 +11,8 @@ namespace {
 
 // Keys that are written only when set; com1..com4 and sound_device are
 // always written and compared through what they mean.
-const char* const kOptionalKeys[] = {"com5", "com6", "COM7", "com8", "com9", "help_file"};
+const char* const kOptionalKeys[] = {"com5", "com6",      "COM7",         "com8",
+                                     "com9", "help_file", "dtmf_program", "dcf_program"};
 
 void checkSameValues(const PlatformIni& a, const PlatformIni& b)
 {
@@ -20,6 +21,7 @@ void checkSameValues(const PlatformIni& a, const PlatformIni& b)
     for (int digit = 0; digit <= 10; ++digit)
         FUZZ_CHECK(a.comDevice(digit) == b.comDevice(digit));
     FUZZ_CHECK(a.soundDevice() == b.soundDevice());
+    FUZZ_CHECK(a.dtmfProgram() == b.dtmfProgram() && a.dcfProgram() == b.dcfProgram());
 }
 
 } // namespace
