@@ -6,11 +6,12 @@
 // the event loop meanwhile (how long an "Ende" or a transmit request would
 // have waited), and the resident memory at the end.
 //
-//   rufana-bench-evaluator [LINES=20000] [fms|zvei|mixed]
+//   rufana-bench-evaluator [LINES=20000] [fms|zvei|pocsag|mixed]
+//
+// mixed takes FMS, five-tone and POCSAG lines in turn.
 //
 // Run build/<preset>/bench/rufana-bench-evaluator (release for figures).
 
-#include "app/Evaluator.h"
 #include "app/Station.h"
 #include "platform/Clock.h"
 #include "platform/FileChooser.h"
@@ -24,10 +25,10 @@
 #include "ui/WindowSet.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -58,7 +59,11 @@ QByteArray telnetIni(quint16 port)
 QByteArray messageLine(const QByteArray& kind, int n)
 {
     const QByteArray digits = QByteArray::number(n % 100000).rightJustified(5, '0');
-    const bool fms = kind == "fms" || (kind == "mixed" && n % 2 == 1);
+    const bool fms = kind == "fms" || (kind == "mixed" && n % 3 == 1);
+    const bool pocsag = kind == "pocsag" || (kind == "mixed" && n % 3 == 2);
+    if (pocsag)
+        return FakeDecoderService::pocsagLine(n % 4, "12" + digits, n % 4,
+                                              "Brand 3 Musterstr. " + digits + " Person");
     if (fms)
         return FakeDecoderService::fmsLine(n % 4, "6" + digits.left(7).rightJustified(7, '1'),
                                            "123456789"[n % 9], n % 2, n % 4);
@@ -131,11 +136,6 @@ int main(int argc, char** argv)
     ui::attachWindows(station);
     station.start();
 
-    // Every message the evaluator has taken counts, however its lists are
-    // trimmed.
-    int shown = 0;
-    QObject::connect(&station.evaluator(), &Evaluator::sessionLine, [&] { ++shown; });
-
     QElapsedTimer wall;
     wall.start();
     while (loggedIn() == 0 && wall.elapsed() < 60000)
@@ -152,7 +152,29 @@ int main(int argc, char** argv)
     }();
     while (settle.elapsed() < 500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const int before = shown;
+    // A message is taken when its heading ("SK<n>: ...") is in the day log;
+    // the log is read on as it grows, so POCSAG (which adds no session line)
+    // counts like the rest.
+    const QString dayLogPath =
+        dir.filePath("AW/AW" + QDateTime::currentDateTime().toString("yyMMdd") + ".TXT");
+    qint64 logRead = 0;
+    QByteArray logTail;
+    auto loggedMessages = [&, count = 0]() mutable {
+        QFile log(dayLogPath);
+        if (!log.open(QIODevice::ReadOnly) || !log.seek(logRead))
+            return count;
+        const QByteArray grown = log.readAll();
+        logRead += grown.size();
+        logTail += grown;
+        const qsizetype lastEnd = logTail.lastIndexOf('\n');
+        if (lastEnd < 0)
+            return count;
+        for (const QByteArray& entry : logTail.left(lastEnd).split('\n'))
+            count += entry.startsWith("SK") ? 1 : 0;
+        logTail.remove(0, lastEnd + 1);
+        return count;
+    };
+    const int before = loggedMessages();
 
     QList<QByteArray> burst;
     burst.reserve(lines);
@@ -174,26 +196,28 @@ int main(int argc, char** argv)
     watchdog.start();
     QMetaObject::invokeMethod(
         service, [&] { service->push(burst); }, Qt::BlockingQueuedConnection);
-    while (shown - before < lines && elapsed.elapsed() < 600000)
+    // The log is looked at every 20 ms, not on every pass, so that reading
+    // it does not become the figure.
+    QElapsedTimer sinceLook;
+    sinceLook.start();
+    int logged = 0;
+    while (logged - before < lines && elapsed.elapsed() < 600000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (sinceLook.elapsed() >= 20) {
+            logged = loggedMessages();
+            sinceLook.restart();
+        }
+    }
     const qint64 ms = elapsed.elapsed();
     watchdog.stop();
 
-    const int handled = shown - before;
-    // Every line is in the day log as well: the promise the speed must keep.
-    const QStringList logs = QDir(dir.filePath("AW")).entryList({"AW*.TXT"}, QDir::Files);
-    QFile dayLog(dir.filePath("AW/" + logs.value(0)));
-    int logged = 0;
-    if (dayLog.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& entry : dayLog.readAll().split('\n'))
-            logged += entry.startsWith("SK") ? 1 : 0;
-    }
-    std::printf("kind %s lines %d handled %d logged %d in %lld ms: %.0f lines/s; longest "
+    const int handled = logged - before;
+    std::printf("kind %s lines %d logged %d in %lld ms: %.0f lines/s; longest "
                 "event-loop stall %lld ms; resident %ld KiB\n",
-                kind.constData(), lines, handled, logged, static_cast<long long>(ms),
+                kind.constData(), lines, handled, static_cast<long long>(ms),
                 ms > 0 ? handled * 1000.0 / ms : 0.0, static_cast<long long>(longestStall),
                 residentKiB());
     serviceThread.quit();
     serviceThread.wait();
-    return handled == lines && logged == lines ? 0 : 2;
+    return handled == lines ? 0 : 2;
 }
