@@ -8,6 +8,9 @@
 #   FUZZ_RUNS=10000000 scripts/fuzz.sh 3600
 #                                   each until ten million executions, at
 #                                   most an hour
+#   FUZZ_TIMEOUT=60 ...             one input may take this long (s) before
+#                                   it counts as a hang; raise it on a busy
+#                                   machine
 #
 # Exits non-zero on any finding (a crash, a failed check, a leak, a timeout,
 # a sanitizer report) and names the fuzzer and the reproducer; rerun one with
@@ -73,7 +76,7 @@ for name in "${names[@]}"; do
     status=0
     ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
         UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
-        "$fuzzer" -max_total_time="$seconds" ${FUZZ_RUNS:+-runs="$FUZZ_RUNS"} -max_len="$(max_len "$name")" -timeout=10 \
+        "$fuzzer" -max_total_time="$seconds" ${FUZZ_RUNS:+-runs="$FUZZ_RUNS"} -max_len="$(max_len "$name")" -timeout="${FUZZ_TIMEOUT:-10}" \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" \
         "$corpus" >"$log" 2>&1 || status=$?
     grep -E '^stat::number_of_executed_units|^stat::average_exec_per_sec' "$log" |
