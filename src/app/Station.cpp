@@ -112,7 +112,14 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
         .baudRate = [this] { return baudRate(); },
         .applyOutputLevel = [this] { m_workshop->tmrvol_Timer(); },
         .repaintNow = [this] { repaintNow(); },
-        .faultChanged = [this] { m_main->refreshModeLine(); },
+        .faultChanged =
+            [this] {
+                m_main->refreshModeLine();
+                // A port lost while keyed is opened again like one the box
+                // poll found gone.
+                if (m_box)
+                    m_box->watchPort();
+            },
     });
     buildEncoder();
     RemoteRequests::Actions remote;

@@ -88,6 +88,9 @@ Transmitter::Transmitter(Deps deps) : m_deps(std::move(deps))
     m_tmrPause.setObjectName(QStringLiteral("tmrPause"));
     m_tmrPause.setSingleShot(true);
     connect(&m_tmrPause, &QTimer::timeout, this, &Transmitter::tmrPause_Timer);
+    m_tmrPortWatch.setObjectName(QStringLiteral("tmrPortWatch"));
+    m_tmrPortWatch.setInterval(kKeyedPortCheckMs);
+    connect(&m_tmrPortWatch, &QTimer::timeout, this, &Transmitter::tmrPortWatch_Timer);
     m_tmrBerechne.setInterval(100);
     connect(&m_tmr1, &QTimer::timeout, this, &Transmitter::tmr1_Timer);
     connect(&m_tmrs, &QTimer::timeout, this, &Transmitter::tmrs_Timer);
@@ -148,15 +151,29 @@ void Transmitter::OpenTxPort()
         qWarning().noquote() << "RTS/DTR nicht schaltbar an" << device << serial.errorString();
 }
 
-void Transmitter::portFailed(const QString& reason)
+QString Transmitter::portLost(const QString& reason, bool duringTransmission)
 {
     m_deps.serial.close();
     if (setSerialFault(true, reason).isEmpty())
-        return; // told already
-    m_deps.prompter.inform(QStringLiteral("Kein Anschluß an %1: die Verbindung ist unterbrochen."
-                                          "\r%2\r\rDer Anschluss wird laufend neu geöffnet.")
-                               .arg(TxPort, reason),
-                           kNoticeTitle);
+        return {};
+    return QStringLiteral("Kein Anschluß an %1: die Verbindung ist unterbrochen.\r%2\r\r")
+               .arg(TxPort, reason) +
+           (duringTransmission
+                ? QStringLiteral("Die Aussendung wurde abgebrochen, der Sender ist freigegeben.\r")
+                : QString()) +
+           QStringLiteral("Der Anschluss wird laufend neu geöffnet.");
+}
+
+void Transmitter::portFailed(const QString& reason)
+{
+    // A call keyed through this port, or handed to the box on it: the rest
+    // of it would go out unheard.
+    const bool onAir = isBusy() && TxMode() != 0;
+    const QString message = portLost(reason, onAir);
+    if (onAir)
+        endTransmissionNow();
+    if (!message.isEmpty())
+        m_deps.prompter.inform(message, kNoticeTitle);
 }
 
 bool Transmitter::reopenPort()
@@ -170,8 +187,13 @@ bool Transmitter::reopenPort()
         return false;
     serial.setDtr(false);
     serial.setRts(false);
+    const bool told = m_serialFault;
     setSerialFault(false, {});
     m_tmr4.start();
+    if (told)
+        m_deps.prompter.inform(
+            QStringLiteral("Der Anschluss %1 ist wieder verbunden und geöffnet.").arg(TxPort),
+            kNoticeTitle);
     return true;
 }
 
@@ -186,6 +208,14 @@ void Transmitter::setKeyingLine(bool on)
 void Transmitter::KeyOn()
 {
     m_tmr4.stop();
+    SerialLine& serial = m_deps.serial;
+    if (serial.isOpen()) {
+        // Gone since the last box poll: nothing would key the transmitter,
+        // and the call would go out unheard.
+        if (!serial.stillPresent())
+            throw TransmitFailure{portLost(serial.errorString(), true)};
+        m_tmrPortWatch.start();
+    }
     setKeyingLine(true);
     m_deps.applyOutputLevel();
 }
@@ -193,7 +223,15 @@ void Transmitter::KeyOn()
 void Transmitter::KeyOff()
 {
     setKeyingLine(false);
+    m_tmrPortWatch.stop();
     m_tmr4.start();
+}
+
+void Transmitter::tmrPortWatch_Timer()
+{
+    SerialLine& serial = m_deps.serial;
+    if (serial.isOpen() && !serial.stillPresent())
+        portFailed(serial.errorString());
 }
 
 // ---- the transmit path ---------------------------------------------------
@@ -270,13 +308,15 @@ void Transmitter::send(TransmissionKind kind, const std::function<Transmission()
             // operator to send it again.
             if (kind != TransmissionKind::ShortText && m_deps.keys->isSendKeyPressed())
                 return;
+            // Marked before keying: a port found gone there still restarts
+            // the box poll with the release.
             if (kind == TransmissionKind::Fms && TxMode() >= 1 && TxMode() <= 3) {
-                KeyOn();
                 keyed = true;
+                KeyOn();
                 m_deps.clock.wait(kFmsKeyUpMs);
             } else if (kind == TransmissionKind::ShortText && TxMode() != 0) {
-                KeyOn();
                 keyed = true;
+                KeyOn();
                 m_deps.clock.wait(kShortTextKeyUpMs);
             }
             const Transmission t = prepare();
@@ -619,14 +659,23 @@ void Transmitter::EndOfTransmission()
     KeyOff();
 }
 
-void Transmitter::releaseForEnd()
+void Transmitter::endTransmissionNow()
 {
+    const bool soundFile = m_tmrPause.isActive();
     m_tmr1.stop();
     m_tmrs.stop();
+    m_tmrPause.stop();
     m_releaseCount = 0;
     m_deps.sound.stop();
-    FmsRestore();
     EndOfTransmission();
+    if (soundFile)
+        emit soundFileEnded();
+}
+
+void Transmitter::releaseForEnd()
+{
+    FmsRestore();
+    endTransmissionNow();
     m_tmr4.stop();
 }
 

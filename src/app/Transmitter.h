@@ -95,11 +95,18 @@ public:
     void OpenTxPort();
     // The port failed while it was in use (an adapter pulled out, a read or
     // write error): "Kein Anschluß" in the mode line and the reason told
-    // once, in a message that holds nothing up.
+    // once, in a message that holds nothing up. A transmission that keys
+    // through it (any mode but sound only) ends at once and is released.
     void portFailed(const QString& reason);
-    // Opens the port again without a word when it works (the fault goes);
-    // a port still missing stays a fault and is not reported again.
+    // Opens the port again; when it works the fault goes and the operator is
+    // told once that it is back. A port still missing stays a fault and is
+    // not reported again.
     bool reopenPort();
+
+    // While the transmitter is keyed the box poll is stopped, so nothing else
+    // would notice the keying port going away; it is asked this often. An
+    // adapter pulled out ends the transmission within this time.
+    static constexpr int kKeyedPortCheckMs = 200;
 
     // The transmit path. `prepare` makes the transmission once the
     // transmitter is keyed (the keying comes first, so the transmitter is up
@@ -153,6 +160,9 @@ public:
     QTimer& tmr4() { return m_tmr4; }
     // Ends a sound file's transmission.
     QTimer& tmrPause() { return m_tmrPause; }
+    // Runs while the transmitter is keyed through an open port: checks that
+    // the port is there.
+    QTimer& tmrPortWatch() { return m_tmrPortWatch; }
 
     // The siren files: computes every missing one (tmrBerechne).
     void tmrBerechne_Timer();
@@ -167,6 +177,8 @@ public slots:
     // The end of a sound file's transmission: released, then
     // soundFileEnded().
     void tmrPause_Timer();
+    // The keying port went away while keyed: the transmission ends at once.
+    void tmrPortWatch_Timer();
 
 signals:
     // A sound file's transmission is over, sent or failed: the transmitter
@@ -176,6 +188,12 @@ signals:
 private:
     void KeyOn();
     void KeyOff();
+    // The port went away: closed, shown as a fault; the message to tell, or
+    // empty when the operator knows already.
+    QString portLost(const QString& reason, bool duringTransmission);
+    // Whatever transmission runs stops now and is released: playback, the
+    // release timers, the send keys, the keying line.
+    void endTransmissionNow();
     void setKeyingLine(bool on);
     void Dispatch(const Transmission& t);
     void dispatchFiveTone(const Transmission& t);
@@ -215,6 +233,7 @@ private:
     QTimer m_tmr4;
     QTimer m_tmrBerechne;
     QTimer m_tmrPause;
+    QTimer m_tmrPortWatch;
     // The command of the transmission under way; the siren builder hands it
     // to the box as well.
     std::string m_command;

@@ -138,6 +138,23 @@ QByteArray QtSerialLine::readAvailable(int firstByteTimeoutMs)
     return bytes;
 }
 
+bool QtSerialLine::stillPresent()
+{
+    if (!m_port.isOpen())
+        return false;
+    // Reading the modem lines touches the device without a byte on the line.
+    // A terminal that cannot report them (a pseudo-terminal) is there all the
+    // same; only a device that went away answers with a resource error.
+    m_port.pinoutSignals();
+    if (m_port.error() == QSerialPort::ResourceError) {
+        fail(QStringLiteral("Modemleitungen lesen an %1").arg(m_port.portName()));
+        m_port.close();
+        return false;
+    }
+    m_port.clearError();
+    return true;
+}
+
 bool QtSerialLine::setRts(bool on)
 {
     const QString what =

@@ -32,6 +32,7 @@ public:
     bool write(const QByteArray& bytes) override;
     QByteArray readAvailable(int firstByteTimeoutMs = 30) override;
     bool readFailed() const override { return m_readFailed; }
+    bool stillPresent() override;
     bool setRts(bool on) override;
     bool setDtr(bool on) override;
     ModemLines modemLines() override;

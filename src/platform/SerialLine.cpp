@@ -64,14 +64,35 @@ bool MemorySerialLine::write(const QByteArray& bytes)
     return true;
 }
 
+void MemorySerialLine::unplug()
+{
+    if (!m_device.isEmpty())
+        m_failing.append(m_device);
+    m_unplugged = m_open;
+}
+
+bool MemorySerialLine::stillPresent()
+{
+    if (!m_open)
+        return false;
+    if (m_unplugged) {
+        m_unplugged = false;
+        m_error = QStringLiteral("Modemleitungen lesen: Gerät nicht mehr vorhanden");
+        close();
+        return false;
+    }
+    return true;
+}
+
 QByteArray MemorySerialLine::readAvailable(int firstByteTimeoutMs)
 {
     Q_UNUSED(firstByteTimeoutMs);
     m_readFailed = false;
     if (!m_open)
         return {};
-    if (m_failNextRead) {
+    if (m_failNextRead || m_unplugged) {
         m_failNextRead = false;
+        m_unplugged = false;
         m_readFailed = true;
         m_error = QStringLiteral("Lesen: Gerät nicht mehr vorhanden");
         close();

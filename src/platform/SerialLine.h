@@ -40,6 +40,10 @@ public:
     // The last readAvailable failed (the device went away, an I/O error);
     // errorString() says why. A port that failed this way is closed.
     virtual bool readFailed() const = 0;
+    // Asks the device, without a byte on the line, whether it is still
+    // there. One that went away (an adapter pulled out) closes the port:
+    // false, with errorString(). False for a port that is not open.
+    virtual bool stillPresent() = 0;
     // Output lines. Harmless (false) when the port is not open.
     virtual bool setRts(bool on) = 0;
     virtual bool setDtr(bool on) = 0;
@@ -75,6 +79,7 @@ public:
     bool write(const QByteArray& bytes) override;
     QByteArray readAvailable(int firstByteTimeoutMs = 30) override;
     bool readFailed() const override { return m_readFailed; }
+    bool stillPresent() override;
     bool setRts(bool on) override;
     bool setDtr(bool on) override;
     ModemLines modemLines() override { return m_inputs; }
@@ -87,6 +92,9 @@ public:
     void failWrites(bool fail) { m_failWrites = fail; }
     // The next read fails as on an adapter pulled out: the port closes.
     void failNextRead() { m_failNextRead = true; }
+    // The adapter is pulled out: the open port finds it gone at its next
+    // read or presence check, and it cannot be opened until restore().
+    void unplug();
     void feed(const QByteArray& bytes) { m_incoming += bytes; }
     void setModemLines(ModemLines lines) { m_inputs = lines; }
     const QList<Event>& events() const { return m_events; }
@@ -114,6 +122,7 @@ private:
     bool m_failWrites = false;
     bool m_failNextRead = false;
     bool m_readFailed = false;
+    bool m_unplugged = false;
 };
 
 } // namespace rufana

@@ -14,8 +14,10 @@
 #include "settings/PlatformIni.h"
 #include "settings/StationPaths.h"
 #include "signal/ToneTable.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
@@ -137,6 +139,8 @@ Transmission transmissionOf(TransmissionKind kind)
         return Transmission::fiveTone("$R1t060000");
     case TransmissionKind::ToneCall:
         return Transmission::toneCall("$R1e1100");
+    case TransmissionKind::SoundFile:
+        return Transmission::soundFile("\\inisound\\modtest1.wav", 20000);
     default:
         return Transmission::fms(kFmsCommand, std::string(4000, '\0'));
     }
@@ -144,8 +148,17 @@ Transmission transmissionOf(TransmissionKind kind)
 
 } // namespace
 
+// Who notices a pulled-out adapter in a row of the table.
+enum class Noticed
+{
+    WhenKeying, // gone since the last box poll
+    ByTheWatch, // while keyed
+    ByTheBoxPoll,
+};
+
 Q_DECLARE_METATYPE(TransmissionKind)
 Q_DECLARE_METATYPE(Failure)
+Q_DECLARE_METATYPE(Noticed)
 
 class TestTransmitter : public QObject
 {
@@ -163,6 +176,9 @@ private slots:
     void fmsWaitsWhileAnotherCallRuns();
     void boxLineOutsideACall();
     void noPortAndEmptyCommandsSendNothing();
+    void adapterPulledOutEndsTheTransmission_data();
+    void adapterPulledOutEndsTheTransmission();
+    void portLostAndBackToldOnceEach();
 };
 
 void TestTransmitter::keyingLineIsTheOneTheSettingDoesNotName_data()
@@ -418,6 +434,95 @@ void TestTransmitter::noPortAndEmptyCommandsSendNothing()
     QVERIFY(!rig.tx.writeToBox("$R1KD8660031TEXT\r"));
     QVERIFY(rig.prompter.shown().isEmpty());
     QVERIFY(rig.tx.fault().isEmpty());
+}
+
+void TestTransmitter::adapterPulledOutEndsTheTransmission_data()
+{
+    using K = TransmissionKind;
+    QTest::addColumn<TransmissionKind>("kind");
+    QTest::addColumn<Noticed>("noticed");
+    QTest::addRow("five-tone, watch") << K::FiveTone << Noticed::ByTheWatch;
+    QTest::addRow("tone call, watch") << K::ToneCall << Noticed::ByTheWatch;
+    QTest::addRow("sound file, watch") << K::SoundFile << Noticed::ByTheWatch;
+    QTest::addRow("five-tone, box poll") << K::FiveTone << Noticed::ByTheBoxPoll;
+    QTest::addRow("five-tone, keying") << K::FiveTone << Noticed::WhenKeying;
+    QTest::addRow("sound file, keying") << K::SoundFile << Noticed::WhenKeying;
+    QTest::addRow("fms, keying") << K::Fms << Noticed::WhenKeying;
+}
+
+// The keying port goes away (a USB adapter pulled out) while the box poll is
+// stopped: the transmission ends at once, released, and the operator is told
+// once why, whatever the release timer still had to run.
+void TestTransmitter::adapterPulledOutEndsTheTransmission()
+{
+    QFETCH(TransmissionKind, kind);
+    QFETCH(Noticed, noticed);
+    Rig rig;
+    QVERIFY(test::writeAll(rig.file("INIsound/modtest1.wav"), "RIFF"));
+    QSignalSpy soundFileEnded(&rig.tx, &Transmitter::soundFileEnded);
+    if (noticed == Noticed::WhenKeying)
+        rig.serial.unplug();
+    rig.tx.send(transmissionOf(kind));
+    if (noticed == Noticed::WhenKeying) {
+        // Nothing went on air unkeyed.
+        QVERIFY(rig.sound.playedFiles().isEmpty());
+        QVERIFY(!rig.keyingHistory().contains("1"));
+    } else {
+        QVERIFY(rig.serial.dtr());
+        QVERIFY(rig.tx.isBusy());
+        QVERIFY(rig.tx.tmrPortWatch().isActive());
+        rig.tx.tmrPortWatch_Timer();
+        QVERIFY(rig.prompter.shown().isEmpty()); // still there
+        rig.serial.unplug();
+        if (noticed == Noticed::ByTheWatch)
+            rig.tx.tmrPortWatch_Timer();
+        else
+            rig.tx.portFailed(QStringLiteral("Lesen: Gerät nicht mehr vorhanden"));
+    }
+    QVERIFY(!rig.serial.isOpen());
+    QVERIFY(!rig.serial.dtr() && !rig.serial.rts());
+    QVERIFY(!rig.tx.isBusy());
+    QVERIFY(!rig.keys.anyDown());
+    QVERIFY(rig.main.enabled && !rig.main.busy);
+    QVERIFY(!rig.tx.tmrPortWatch().isActive());
+    QVERIFY(!rig.sound.isPlaying());
+    QCOMPARE(soundFileEnded.size(), kind == TransmissionKind::SoundFile ? 1 : 0);
+    QCOMPARE(rig.tx.fault(), QString::fromUtf8("Kein Anschluß"));
+    QCOMPARE(rig.prompter.shown().size(), 1);
+    QVERIFY2(rig.lastMessage().startsWith(
+                 QString::fromUtf8("Kein Anschluß an COM1: die Verbindung ist unterbrochen.")),
+             qPrintable(rig.lastMessage()));
+    QVERIFY(rig.lastMessage().contains(
+        QString::fromUtf8("Die Aussendung wurde abgebrochen, der Sender ist freigegeben.")));
+
+    // The next call plays unkeyed, as without a port, and tells nothing new.
+    rig.tx.send(transmissionOf(TransmissionKind::ToneCall));
+    QCOMPARE(rig.prompter.shown().size(), 1);
+}
+
+// Lost and back are told once each, however many tries it took and
+// whoever noticed; the port comes back unkeyed.
+void TestTransmitter::portLostAndBackToldOnceEach()
+{
+    Rig rig;
+    rig.tx.portFailed(QStringLiteral("Lesen: Gerät nicht mehr vorhanden"));
+    rig.serial.failOpen("/dev/ttyS0");
+    QVERIFY(!rig.tx.reopenPort());
+    QVERIFY(!rig.tx.reopenPort());
+    rig.tx.portFailed(QStringLiteral("Lesen: Gerät nicht mehr vorhanden"));
+    QCOMPARE(rig.tx.fault(), QString::fromUtf8("Kein Anschluß"));
+
+    rig.serial.restore("/dev/ttyS0");
+    QVERIFY(rig.tx.reopenPort());
+    QVERIFY(rig.serial.isOpen());
+    QVERIFY(!rig.serial.dtr() && !rig.serial.rts());
+    QVERIFY(rig.tx.tmr4().isActive());
+    QVERIFY(rig.tx.fault().isEmpty());
+    QCOMPARE(rig.prompter.shown().size(), 2);
+    QVERIFY(rig.prompter.shown()[0].text.startsWith(QString::fromUtf8("Kein Anschluß an COM1")));
+    QVERIFY(!rig.prompter.shown()[0].text.contains("Aussendung"));
+    QCOMPARE(rig.lastMessage(),
+             QString::fromUtf8("Der Anschluss COM1 ist wieder verbunden und geöffnet."));
 }
 
 QTEST_GUILESS_MAIN(TestTransmitter)

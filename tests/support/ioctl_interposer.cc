@@ -1,9 +1,11 @@
 #include "support/ioctl_interposer.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <dlfcn.h>
 #include <mutex>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <vector>
 
 namespace rufana::test::ioctlfake {
@@ -16,6 +18,12 @@ int g_lines = 0;
 std::vector<Request> g_requests;
 
 } // namespace
+
+bool enabled()
+{
+    const std::lock_guard lock(g_mutex);
+    return g_enabled;
+}
 
 void setEnabled(bool enabled)
 {
@@ -53,6 +61,11 @@ void setLineState(int bits)
     g_lines = bits;
 }
 
+bool isModemLineRequest(unsigned long request)
+{
+    return request == TIOCMBIS || request == TIOCMBIC || request == TIOCMSET || request == TIOCMGET;
+}
+
 // True when the request was handled here.
 bool fake(unsigned long request, int* argument)
 {
@@ -88,9 +101,18 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept
     va_start(args, request);
     void* argument = va_arg(args, void*);
     va_end(args);
-    if (rufana::test::ioctlfake::fake(request, static_cast<int*>(argument)))
-        return 0;
     using Real = int (*)(int, unsigned long, ...);
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "ioctl"));
+    namespace fake = rufana::test::ioctlfake;
+    // A terminal whose other end went away (an adapter pulled out, a
+    // pseudo-terminal's master closed) refuses every request with EIO, the
+    // modem lines included, as a real device would.
+    if (fake::isModemLineRequest(request) && fake::enabled()) {
+        termios settings{};
+        if (real(fd, TCGETS, &settings) == -1 && errno == EIO)
+            return -1;
+    }
+    if (fake::fake(request, static_cast<int*>(argument)))
+        return 0;
     return real(fd, request, argument);
 }

@@ -6,7 +6,9 @@
 // modem-line requests (TIOCMBIS, TIOCMBIC, TIOCMSET, TIOCMGET) never reach
 // the device: they are recorded and succeed on a simulated line state, so
 // the real QSerialPort path can be checked on a pseudo-terminal, which
-// refuses them. Every other request goes to the real ioctl.
+// refuses them. A terminal that has gone away (its other end closed) fails
+// them with EIO, as a device pulled out does. Every other request goes to
+// the real ioctl.
 
 namespace rufana::test::ioctlfake {
 
@@ -16,6 +18,7 @@ struct Request
     int bits;              // TIOCM_RTS, TIOCM_DTR, ...
 };
 
+bool enabled();
 void setEnabled(bool enabled);
 void clear();
 int count();

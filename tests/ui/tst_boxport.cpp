@@ -1,16 +1,21 @@
 // The station and a scripted box on a pseudo-terminal, through the real
 // serial port: the UGA polled and its answers taken in whatever pieces they
 // come, the MI-2000 heard unasked, the answer to a telegram sent back
-// through the box, and a box unplugged and plugged in again.
+// through the box, and a box or keying adapter unplugged and plugged in
+// again. The modem lines, which a pseudo-terminal refuses, go through the
+// ioctl stand-in (support/ioctl_interposer.h).
 #include "StationRig.h"
 #include "app/BoxLink.h"
 #include "app/Transmitter.h"
 #include "platform/QtSerialLine.h"
 #include "support/PtyBox.h"
+#include "support/ioctl_interposer.h"
 
 #include <QTest>
+#include <sys/ioctl.h>
 
 using namespace rufana;
+namespace fake = rufana::test::ioctlfake;
 
 namespace {
 
@@ -61,6 +66,8 @@ private slots:
     void miHeardUnasked();
     void answerGoesBackThroughTheBox();
     void unpluggedAndPluggedInAgain();
+    void keyingAdapterUnpluggedWhileKeyed();
+    void cleanup() { fake::setEnabled(false); }
 };
 
 void TestBoxPort::ugaPolledAndHeardInPieces()
@@ -121,8 +128,56 @@ void TestBoxPort::unpluggedAndPluggedInAgain()
     rig.box->queue({"$R1A $1RX22\r"});
     QTRY_COMPARE_WITH_TIMEOUT(rig.rows().size(), 2, kBoxWaitMs);
     QVERIFY(rig.rows()[1].startsWith("FK1: Tonruf II"));
-    // Told once, however long it was away.
+    // Told once when lost and once when back, however long it was away.
+    QCOMPARE(rig.prompter.shown().size(), 2);
+    QCOMPARE(rig.prompter.shown()[1].text,
+             QString::fromUtf8("Der Anschluss COM1 ist wieder verbunden und geöffnet."));
+}
+
+// The adapter that keys the transmitter is pulled out during a long
+// transmission (a sound file, while the box poll is stopped): the
+// transmission ends and is released with a message, and the port is opened
+// again, unkeyed, once a terminal is back behind the same name; then it keys
+// and releases as before.
+void TestBoxPort::keyingAdapterUnpluggedWhileKeyed()
+{
+    Rig rig;
+    fake::setEnabled(true);
+    fake::setLineState(0);
+    QVERIFY(rig.begin("13 11025", "10 $R1A"));
+    Transmitter& tx = rig.station->transmitter();
+    // The siren files are made first; their end releases the transmitter.
+    QTRY_VERIFY_WITH_TIMEOUT(!tx.tmrBerechne().isActive(), kBoxWaitMs);
+    const auto keyed = [] { return (fake::lineState() & TIOCM_DTR) != 0; };
+    const auto unkeyed = [] { return (fake::lineState() & (TIOCM_DTR | TIOCM_RTS)) == 0; };
+    QVERIFY(unkeyed());
+    QVERIFY(test::writeAll(rig.file("INIsound/modtest1.wav"), "RIFF"));
+    // Far longer than the test: only the lost adapter can end it.
+    tx.send(Transmission::soundFile("\\inisound\\modtest1.wav", 600000));
+    QVERIFY(keyed());
+    QVERIFY(tx.isBusy());
+
+    rig.box->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(!tx.isBusy(), kBoxWaitMs);
+    QVERIFY(!rig.port.isOpen());
+    QVERIFY(!rig.sound.isPlaying());
     QCOMPARE(rig.prompter.shown().size(), 1);
+    QVERIFY2(rig.prompter.shown()[0].text.contains(QString::fromUtf8(
+                 "Die Aussendung wurde abgebrochen, der Sender ist freigegeben.")),
+             qPrintable(rig.prompter.shown()[0].text));
+    QCOMPARE(tx.fault(), QString::fromUtf8("Kein Anschluß"));
+
+    QVERIFY(rig.box->plugIn());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.port.isOpen(), kBoxWaitMs);
+    QVERIFY(unkeyed());
+    QVERIFY(tx.fault().isEmpty());
+    QCOMPARE(rig.prompter.shown().size(), 2);
+
+    tx.send(Transmission::toneCall("$R1e1100"));
+    QVERIFY(keyed());
+    QTRY_VERIFY_WITH_TIMEOUT(!tx.isBusy(), kBoxWaitMs);
+    QVERIFY(unkeyed());
+    QCOMPARE(rig.prompter.shown().size(), 2);
 }
 
 QTEST_MAIN(TestBoxPort)
