@@ -21,7 +21,7 @@
 #include "platform/QtServiceSocket.h"
 #include "platform/SerialLine.h"
 #include "platform/SoundOutput.h"
-#include "support/FakeDecoderService.h"
+#include "support/ServiceThread.h"
 #include "ui/WindowSet.h"
 
 #include <QApplication>
@@ -30,45 +30,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 using namespace rufana;
-using test::FakeDecoderService;
+using test::ServiceThread;
 
 namespace {
-
-QByteArray field(const QByteArray& value)
-{
-    return value.leftJustified(20, ' ');
-}
-
-QByteArray telnetIni(quint16 port)
-{
-    return "C:\\Rufana\\INIsound\\TELNET.INI 01.12.2026/10:00:00\r\n" + field("127.0.0.1") +
-           "//IP-Adr. Server\r\n" + field(QByteArray::number(port)) + "//Port Monitord\r\n" +
-           field("User") + "//User\r\n" + field("Ljvocluk") + "//Passwort\r\n" + field("1") +
-           "//autom. Start (0=nein)\r\n" + field("0") + "//minimiert (0=nein)\r\n" + field("1") +
-           "//speichern (0=nein)\r\n" + field("111") +
-           "//ZVEI,FMS,Pocsag (111 alle EIN, 100 ZVEI EIN)\r\n";
-}
-
-QByteArray messageLine(const QByteArray& kind, int n)
-{
-    const QByteArray digits = QByteArray::number(n % 100000).rightJustified(5, '0');
-    const bool fms = kind == "fms" || (kind == "mixed" && n % 3 == 1);
-    const bool pocsag = kind == "pocsag" || (kind == "mixed" && n % 3 == 2);
-    if (pocsag)
-        return FakeDecoderService::pocsagLine(n % 4, "12" + digits, n % 4,
-                                              "Brand 3 Musterstr. " + digits + " Person");
-    if (fms)
-        return FakeDecoderService::fmsLine(n % 4, "6" + digits.left(7).rightJustified(7, '1'),
-                                           "123456789"[n % 9], n % 2, n % 4);
-    return FakeDecoderService::fiveToneLine(n % 4, digits, 0);
-}
 
 long residentKiB()
 {
@@ -91,35 +61,15 @@ int main(int argc, char** argv)
     const QByteArray kind = argc > 2 ? QByteArray(argv[2]) : QByteArray("fms");
 
     QTemporaryDir dir;
-    // The service on its own thread, as a service in its own process would
-    // be: its writes never wait for the station's event loop.
-    QThread serviceThread;
-    serviceThread.start();
-    auto* service = new FakeDecoderService;
-    service->moveToThread(&serviceThread);
-    QObject::connect(&serviceThread, &QThread::finished, service, &QObject::deleteLater);
-    bool listening = false;
-    QMetaObject::invokeMethod(
-        service,
-        [&] {
-            service->setCredentials("User", "Ljvocluk");
-            listening = service->start();
-        },
-        Qt::BlockingQueuedConnection);
-    if (!listening)
+    ServiceThread service;
+    if (!service.start())
         return 1;
-    auto loggedIn = [&] {
-        int clients = 0;
-        QMetaObject::invokeMethod(
-            service, [&] { clients = service->loggedInClients(); }, Qt::BlockingQueuedConnection);
-        return clients;
-    };
     QDir(dir.path()).mkpath("INIsound");
     {
         QFile ini(dir.filePath("INIsound/telnet.ini"));
         if (!ini.open(QIODevice::WriteOnly))
             return 1;
-        ini.write(telnetIni(service->port()));
+        ini.write(service.telnetIni());
     }
 
     SystemClock clock;
@@ -138,9 +88,9 @@ int main(int argc, char** argv)
 
     QElapsedTimer wall;
     wall.start();
-    while (loggedIn() == 0 && wall.elapsed() < 60000)
+    while (service.loggedInClients() == 0 && wall.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (loggedIn() == 0) {
+    if (service.loggedInClients() == 0) {
         std::fprintf(stderr, "the station did not log in\n");
         return 1;
     }
@@ -179,7 +129,7 @@ int main(int argc, char** argv)
     QList<QByteArray> burst;
     burst.reserve(lines);
     for (int n = 0; n < lines; ++n)
-        burst << messageLine(kind, n);
+        burst << ServiceThread::burstLine(kind, n);
 
     // The event loop's longest stall: a zero timer that notes the gap
     // between its runs.
@@ -194,8 +144,7 @@ int main(int argc, char** argv)
     elapsed.start();
     loop.start();
     watchdog.start();
-    QMetaObject::invokeMethod(
-        service, [&] { service->push(burst); }, Qt::BlockingQueuedConnection);
+    service.push(burst);
     // The log is looked at every 20 ms, not on every pass, so that reading
     // it does not become the figure.
     QElapsedTimer sinceLook;
@@ -217,7 +166,5 @@ int main(int argc, char** argv)
                 kind.constData(), lines, handled, static_cast<long long>(ms),
                 ms > 0 ? handled * 1000.0 / ms : 0.0, static_cast<long long>(longestStall),
                 residentKiB());
-    serviceThread.quit();
-    serviceThread.wait();
     return handled == lines ? 0 : 2;
 }

@@ -294,17 +294,23 @@ void Evaluator::outputLine(const evaluation::DisplayLine& line, std::string_view
         return;
 
     const evaluation::LogWriteResult written = m_logs.append(gate.line, gate.channel, yymmdd);
-    if (!written) {
+    // Once per fault, not per line: a full disk must not bury the operator
+    // (or the system log) in messages while calls keep arriving; the lines
+    // are still shown.
+    if (written.faultBegins) {
         qWarning("%s", written.error.c_str());
-        // Once per cause: a full disk must not bury the operator in boxes
-        // while calls keep arriving; the lines are still shown.
-        if (written.error != m_lastWriteError)
-            m_deps.prompter.inform(
-                QStringLiteral("Die Alarmzeile konnte nicht gespeichert werden:\r") +
-                    fromCp1252(written.error),
-                QStringLiteral("Rufana Hinweis"));
+        m_deps.prompter.inform(QStringLiteral("Die Alarmzeile konnte nicht gespeichert werden:\r") +
+                                   fromCp1252(written.error),
+                               QStringLiteral("Rufana Hinweis"));
+    } else if (written.faultEnds) {
+        const auto lost = static_cast<qulonglong>(written.linesNotSaved);
+        qWarning("Alarmzeilen werden wieder gespeichert; %llu fehlen", lost);
+        m_deps.prompter.inform(
+            QStringLiteral("Die Alarmzeilen werden wieder gespeichert.\r") +
+                (lost == 1 ? QStringLiteral("1 Zeile fehlt in den Protokollen.")
+                           : QStringLiteral("%1 Zeilen fehlen in den Protokollen.").arg(lost)),
+            QStringLiteral("Rufana Hinweis"));
     }
-    m_lastWriteError = written ? std::string() : written.error;
 
     const QString row = fromCp1252(gate.line);
     if (!gate.channelList.empty())

@@ -190,7 +190,6 @@ private:
     // The day whose change was last handled: a handler that blocks over
     // 00:00:00 must not make tmr2 miss the change.
     std::optional<int> m_day; // year * 10000 + month * 100 + day
-    std::string m_lastWriteError;
     // The FMS identifiers of the name lists: a vehicle not among them
     // announces itself as a stranger ("Fremdanmeldung").
     std::set<std::string> m_knownIdentifiers;

@@ -177,17 +177,30 @@ bool AlarmLogWriter::appendTo(std::string_view directory, const std::string& nam
     return false;
 }
 
+void AlarmLogWriter::followFault(const std::string& name, bool written)
+{
+    const auto it = std::find(m_refusing.begin(), m_refusing.end(), name);
+    if (written && it != m_refusing.end())
+        m_refusing.erase(it);
+    else if (!written && it == m_refusing.end())
+        m_refusing.push_back(name);
+}
+
 LogWriteResult AlarmLogWriter::append(std::string_view line, int channel, std::string_view yymmdd)
 {
-    // A new day's names: yesterday's logs are done.
+    // A new day's names: yesterday's logs are done. A fault goes on into the
+    // new day until its first line is written whole.
     if (yymmdd != m_yymmdd) {
         close();
+        m_refusing.clear();
         m_yymmdd = std::string(yymmdd);
     }
     LogWriteResult result;
     const std::string rec = record(line);
     auto append = [&](std::string_view directory, const std::string& name) {
-        if (!appendTo(directory, name, rec)) {
+        const bool written = appendTo(directory, name, rec);
+        followFault(name, written);
+        if (!written) {
             result.ok = false;
             if (!result.error.empty())
                 result.error += "; ";
@@ -197,6 +210,17 @@ LogWriteResult AlarmLogWriter::append(std::string_view line, int channel, std::s
     if (ChannelKeepsOwnLog(channel))
         append(kChannelLogDir, ChannelLogName(yymmdd, channel));
     append(kAllLogDir, DayLogName(yymmdd));
+    if (!result.ok)
+        ++m_linesNotSaved;
+    if (!m_fault && !result.ok) {
+        m_fault = true;
+        result.faultBegins = true;
+    } else if (m_fault && result.ok && m_refusing.empty()) {
+        m_fault = false;
+        result.faultEnds = true;
+        result.linesNotSaved = m_linesNotSaved;
+        m_linesNotSaved = 0;
+    }
     return result;
 }
 

@@ -53,6 +53,13 @@ struct LogWriteResult
 {
     bool ok = true;
     std::string error; // which file could not be written
+    // A fault is a time in which some log does not take its lines: it begins
+    // with the first line a log refuses and ends with the line that leaves
+    // no log refusing. Told once each, not per line.
+    bool faultBegins = false;
+    bool faultEnds = false;
+    // When the fault ends: the lines that missed one of their logs in it.
+    std::size_t linesNotSaved = 0;
 
     explicit operator bool() const { return ok; }
 };
@@ -66,6 +73,10 @@ struct LogWriteResult
 // append() returns. A log (or its directory) removed while the station runs
 // is made again with the next line, so the line is not lost; a write that
 // fails closes the file, and the next line tries afresh (space may be back).
+//
+// On a disk that fills up, logs fail one after another and a short line may
+// still fit where a long one did not; the fault is followed per log, so it
+// ends only when every log that refused a line has taken one again.
 class AlarmLogWriter
 {
 public:
@@ -89,9 +100,15 @@ private:
     };
     bool appendTo(std::string_view directory, const std::string& name, std::string_view record);
 
+    void followFault(const std::string& name, bool written);
+
     const StationPaths& m_paths;
     std::string m_yymmdd;
     std::vector<OpenLog> m_open;
+    // The logs whose last write failed; the fault lasts while there are any.
+    std::vector<std::string> m_refusing;
+    bool m_fault = false;
+    std::size_t m_linesNotSaved = 0;
 };
 
 // One line through a writer of its own (opened and closed for this line).

@@ -23,6 +23,9 @@ QByteArray fromHex(const QByteArray& hex)
 
 FakeDecoderService::FakeDecoderService(QObject* parent) : QObject(parent)
 {
+    // A child, so that a service moved to a thread of its own takes its
+    // server (and the connections it accepts) along.
+    m_server.setParent(this);
     connect(&m_server, &QTcpServer::newConnection, this, &FakeDecoderService::accept);
 }
 

@@ -514,14 +514,25 @@ void TestEvaluator::unwritableLogIsReportedOnce()
     // Something that is no file holds the channel log's name.
     QVERIFY(QDir(rig.dir.path()).mkpath("AW/FK/AW261212.SK0"));
     rig.feed("300:1234567890:0:12345:0");
-    rig.feed("300:1234567890:0:12346:0");
+    // Another channel's log takes its line meanwhile: the fault goes on.
+    rig.feed("300:1234567890:1:12346:0");
+    rig.feed("300:1234567890:0:12347:0");
     // Shown all the same, and the log of all alarms still has them.
-    QCOMPARE(rig.newRows().size(), 2);
+    QCOMPARE(rig.newRows().size(), 3);
     QCOMPARE(rig.rows(3).size(), 2);
-    QCOMPARE(rig.newDayLog().count("\r\n"), 2);
+    QCOMPARE(rig.newDayLog().count("\r\n"), 3);
     QCOMPARE(rig.prompter.shown().size(), 1);
     QVERIFY(
         rig.prompter.shown()[0].text.startsWith("Die Alarmzeile konnte nicht gespeichert werden:"));
+
+    // The log can be written again: said once, with what it misses.
+    QVERIFY(QDir(rig.file("AW/FK/AW261212.SK0")).removeRecursively());
+    rig.feed("300:1234567890:0:12348:0");
+    QCOMPARE(rig.prompter.shown().size(), 2);
+    QCOMPARE(rig.prompter.shown()[1].text, QString("Die Alarmzeilen werden wieder gespeichert.\r"
+                                                   "2 Zeilen fehlen in den Protokollen."));
+    rig.feed("300:1234567890:0:12349:0");
+    QCOMPARE(rig.prompter.shown().size(), 2);
 }
 
 int main(int argc, char** argv)
