@@ -103,9 +103,10 @@ public:
     // not reported again.
     bool reopenPort();
 
-    // While the transmitter is keyed the box poll is stopped, so nothing else
-    // would notice the keying port going away; it is asked this often. An
-    // adapter pulled out ends the transmission within this time.
+    // The box poll, which notices a lost port by its reads, rests while a
+    // call is prepared and for the whole of a keyed sound file; so while the
+    // transmitter is keyed the port is asked this often. An adapter pulled
+    // out ends the transmission within this time.
     static constexpr int kKeyedPortCheckMs = 200;
 
     // The transmit path. `prepare` makes the transmission once the
