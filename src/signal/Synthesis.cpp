@@ -1,5 +1,6 @@
 #include "signal/Synthesis.h"
 
+#include "signal/FastSamples.h"
 #include "signal/WavFile.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // The station's sample arrays hold 50 seconds; longer segments are cut there
 // instead of growing without bound.
 constexpr double kMaxSegmentSeconds = 50.0;
+// Samples computed together: the clock's times and the fast sines of one
+// block stay in the first-level cache.
+constexpr std::size_t kBlockSamples = 256;
 
 // Rounded magnitude of a sample value. Exact halves round to even, as the
 // station's runtime converts to whole numbers; the difference is one 16-bit
@@ -25,26 +29,70 @@ double roundedMagnitude(double v)
     return std::nearbyint(std::fabs(v));
 }
 
-void appendByte(std::string& bytes, std::uint8_t b)
+// The bytes of a block into out: those the fast path found, and
+// exactSample(k) where it left them open.
+template <class Exact>
+void storeBytes(const double* bytes, double open, std::uint8_t* out, std::size_t count,
+                Exact&& exactSample)
 {
-    bytes.push_back(static_cast<char>(b));
+    // An int index converts and narrows in vector registers; an open byte
+    // (kExact) narrows to 255 here and is overwritten below.
+    const int n = static_cast<int>(count);
+    for (int k = 0; k < n; ++k)
+        out[k] = static_cast<std::uint8_t>(static_cast<int>(bytes[k]));
+    if (open == 0)
+        return;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (bytes[k] == kExact)
+            out[k] = exactSample(k);
+    }
 }
 
-void renderMono(SynthesisState& state, bool cutToWhole)
+// Runs a generator over n samples of the clock with the given step, one
+// block at a time: block(first, count, t) gets the block's times.
+template <class Block> void forEachBlock(std::size_t n, double step, Block&& block)
+{
+    SampleClock clock(step);
+    std::array<double, kBlockSamples> t{};
+    for (std::size_t first = 0; first < n; first += kBlockSamples) {
+        const std::size_t count = std::min(kBlockSamples, n - first);
+        clock.fill(t.data(), count);
+        block(first, count, t.data());
+    }
+}
+
+double stepOf(int sampleRate)
+{
+    return sampleRate > 0 ? 1.0 / sampleRate : 0.0;
+}
+
+std::uint8_t* bytesOf(std::string& bytes)
+{
+    return reinterpret_cast<std::uint8_t*>(bytes.data());
+}
+
+template <bool cutToWhole> void renderMono(SynthesisState& state)
 {
     const std::size_t n = SegmentSampleCount(state.SampleRate, state.SegmentDurationMs);
     std::string& bytes = state.SampleBytes;
-    bytes.clear();
-    bytes.reserve(n);
-    const double step = state.SampleRate > 0 ? 1.0 / state.SampleRate : 0.0;
-    double t = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        double v = state.Amplitude * std::sin(kTwoPi * state.Freq1 * t);
-        if (cutToWhole)
-            v = std::trunc(v);
-        appendByte(bytes, SampleByte8(v));
-        t += step;
-    }
+    bytes.assign(n, '\0');
+    const double a = state.Amplitude;
+    const double w = kTwoPi * state.Freq1;
+    std::uint8_t* const out = bytesOf(bytes);
+    forEachBlock(
+        n, stepOf(state.SampleRate), [&](std::size_t first, std::size_t count, const double* t) {
+            std::array<double, kBlockSamples> s;
+            std::array<double, kBlockSamples> fast;
+            fastSines(w, t, s.data(), count);
+            const double open = cutToWhole ? truncatedBytes(a, s.data(), fast.data(), count)
+                                           : roundedBytes(a, s.data(), fast.data(), count);
+            storeBytes(fast.data(), open, out + first, count, [&](std::size_t k) {
+                double v = a * std::sin(w * t[k]);
+                if constexpr (cutToWhole)
+                    v = std::trunc(v);
+                return SampleByte8(v);
+            });
+        });
     state.Segments[static_cast<std::size_t>(ClampedSlot(state.SegmentSlot))] = bytes;
 }
 
@@ -91,12 +139,12 @@ int ClampedSlot(int slot)
 
 void RenderSegment(SynthesisState& state)
 {
-    renderMono(state, false);
+    renderMono<false>(state);
 }
 
 void RenderSegmentRounded(SynthesisState& state)
 {
-    renderMono(state, true);
+    renderMono<true>(state);
 }
 
 std::string RenderRampedTone(SynthesisState& state)
@@ -104,21 +152,32 @@ std::string RenderRampedTone(SynthesisState& state)
     const std::size_t n = SegmentSampleCount(state.SampleRate, state.SegmentDurationMs);
     const double ramp = state.SampleRate / 400.0;
     const double a = state.Amplitude;
-    const double step = state.SampleRate > 0 ? 1.0 / state.SampleRate : 0.0;
-    std::string one;
-    one.reserve(n + SegmentSampleCount(state.SampleRate, 300));
-    double t = 0;
+    const double w = kTwoPi * state.Freq1;
     const double count = static_cast<double>(n);
-    for (std::size_t k = 1; k <= n; ++k) {
-        const double i = static_cast<double>(k);
-        double g = a;
-        if (i < ramp)
-            g = a * i / ramp;
-        else if (i > count - ramp)
-            g = a * (count - i) / ramp;
-        appendByte(one, SampleByte8(g * std::sin(kTwoPi * state.Freq1 * t)));
-        t += step;
-    }
+    std::string one(n, '\0');
+    std::uint8_t* const out = bytesOf(one);
+    forEachBlock(n, stepOf(state.SampleRate),
+                 [&](std::size_t first, std::size_t blockCount, const double* t) {
+                     std::array<double, kBlockSamples> s;
+                     std::array<double, kBlockSamples> gain;
+                     std::array<double, kBlockSamples> fast;
+                     fastSines(w, t, s.data(), blockCount);
+                     for (std::size_t k = 0; k < blockCount; ++k) {
+                         // Samples count from 1 here: the first carries gain a / ramp.
+                         const double i = static_cast<double>(first + k + 1);
+                         double g = a;
+                         if (i < ramp)
+                             g = a * i / ramp;
+                         else if (i > count - ramp)
+                             g = a * (count - i) / ramp;
+                         gain[k] = g;
+                     }
+                     const double open =
+                         rampedBytes(gain.data(), a, s.data(), fast.data(), blockCount);
+                     storeBytes(fast.data(), open, out + first, blockCount, [&](std::size_t k) {
+                         return SampleByte8(gain[k] * std::sin(w * t[k]));
+                     });
+                 });
     one.append(SegmentSampleCount(state.SampleRate, 300), static_cast<char>(kSilenceByte));
     state.Segments[static_cast<std::size_t>(ClampedSlot(state.SegmentSlot))] = one;
     state.SampleBytes.clear();
@@ -132,17 +191,25 @@ std::string RenderDoubleTone(SynthesisState& state, Siren siren)
 {
     const std::size_t n = SegmentSampleCount(state.SampleRate, 5000);
     const double half = state.Amplitude / 2;
-    const double step = state.SampleRate > 0 ? 1.0 / state.SampleRate : 0.0;
+    const double w1 = kTwoPi * state.Freq1;
+    const double w2 = kTwoPi * state.Freq2;
     std::string& bytes = state.SampleBytes;
-    bytes.clear();
-    bytes.reserve(n);
-    double t = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double a = std::trunc(half * std::sin(kTwoPi * state.Freq1 * t));
-        const double b = std::trunc(half * std::sin(kTwoPi * state.Freq2 * t));
-        appendByte(bytes, SampleByte8(a + b));
-        t += step;
-    }
+    bytes.assign(n, '\0');
+    std::uint8_t* const out = bytesOf(bytes);
+    forEachBlock(
+        n, stepOf(state.SampleRate), [&](std::size_t first, std::size_t count, const double* t) {
+            std::array<double, kBlockSamples> s1;
+            std::array<double, kBlockSamples> s2;
+            std::array<double, kBlockSamples> fast;
+            fastSines(w1, t, s1.data(), count);
+            fastSines(w2, t, s2.data(), count);
+            const double open = doubleToneBytes(half, s1.data(), s2.data(), fast.data(), count);
+            storeBytes(fast.data(), open, out + first, count, [&](std::size_t k) {
+                const double a = std::trunc(half * std::sin(w1 * t[k]));
+                const double b = std::trunc(half * std::sin(w2 * t[k]));
+                return SampleByte8(a + b);
+            });
+        });
     std::string image = BuildMonoImage(bytes, state.SampleRate);
     state.SirenImages[static_cast<std::size_t>(siren)] = image;
     return image;
@@ -157,20 +224,40 @@ void RenderPeriodStereo(SynthesisState& state)
         return;
     }
     const auto n = static_cast<std::size_t>(std::floor(state.FmsSampleRate / state.Freq1 + 0.5));
-    const double step = 1.0 / state.FmsSampleRate;
     const bool sameTone = state.Freq2 == state.Freq1;
-    bytes.reserve(n * 4);
-    double t = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto first = SampleBytes16(state.Amplitude * std::sin(kTwoPi * state.Freq1 * t));
-        const auto second =
-            sameTone ? first : SampleBytes16(state.Amplitude * std::sin(kTwoPi * state.Freq2 * t));
-        for (std::uint8_t b : first)
-            appendByte(bytes, b);
-        for (std::uint8_t b : second)
-            appendByte(bytes, b);
-        t += step;
-    }
+    const double a = state.Amplitude;
+    const double w1 = kTwoPi * state.Freq1;
+    const double w2 = kTwoPi * state.Freq2;
+    const double tolerance = std::fabs(a) * kFastSineTolerance;
+    bytes.assign(n * 4, '\0');
+    std::uint8_t* const out = bytesOf(bytes);
+    // A period is a few dozen samples, so the words are formed one by one:
+    // where the fast sample is safe, it gives the exact sample's word.
+    const auto word = [&](double fast, double w, double t, std::uint8_t* to) {
+        const double y = a * fast;
+        const auto pair =
+            roundsAlike(y, tolerance) ? SampleBytes16(y) : SampleBytes16(a * std::sin(w * t));
+        to[0] = pair[0];
+        to[1] = pair[1];
+    };
+    forEachBlock(n, 1.0 / state.FmsSampleRate,
+                 [&](std::size_t first, std::size_t count, const double* t) {
+                     std::array<double, kBlockSamples> s1;
+                     std::array<double, kBlockSamples> s2;
+                     fastSines(w1, t, s1.data(), count);
+                     if (!sameTone)
+                         fastSines(w2, t, s2.data(), count);
+                     for (std::size_t k = 0; k < count; ++k) {
+                         std::uint8_t* const frame = out + 4 * (first + k);
+                         word(s1[k], w1, t[k], frame);
+                         if (sameTone) {
+                             frame[2] = frame[0];
+                             frame[3] = frame[1];
+                         } else {
+                             word(s2[k], w2, t[k], frame + 2);
+                         }
+                     }
+                 });
     // The carrier periods need exactly one repetition; a duration that would
     // round to none still yields the period instead of an empty template.
     const double reps = std::floor(state.Freq1 * state.SegmentDurationMs / 1000.0 + 0.5);
