@@ -1,5 +1,7 @@
 #include "signal/FastSamples.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -42,11 +44,13 @@ constexpr double kSin13 = 1.0 / 6227020800;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+std::atomic<bool> baselineChosen{false};
+
 #if RUFANA_WIDE_KERNELS
 bool hasWideUnits()
 {
     static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return wide;
+    return wide && !baselineChosen.load(std::memory_order_relaxed);
 }
 
 template <auto body, class... Args> [[gnu::target("avx2,fma")]] auto onWideUnits(Args... args)
@@ -77,13 +81,20 @@ RUFANA_INLINE double byte8(double m, double z)
     return 126.5 + std::copysign(hb + 0.5, z);
 }
 
-// The byte of y under SampleByte8, or kExact unless y rounds alike within
-// tolerance. The byte is formed before the choice: a computation inside it
-// would stay a branch and keep the loop from vectorising.
-RUFANA_INLINE double roundedByte(double y, double tolerance)
+// A byte of the fast path, or kExactByte where it is not safe. The byte is
+// formed before the choice: a computation inside it would stay a branch and
+// keep the loop from vectorising. It is converted through int, which
+// vectorises, and never from a NaN.
+RUFANA_INLINE std::uint8_t fastByte(double byte, bool safe)
 {
-    const double byte = byte8(roundHalfEven(std::fabs(y)), y);
-    return roundsAlike(y, tolerance) ? byte : kExact;
+    return static_cast<std::uint8_t>(static_cast<int>(safe ? byte : double(kExactByte)));
+}
+
+// The byte of y under SampleByte8, or kExactByte unless y rounds alike
+// within tolerance.
+RUFANA_INLINE std::uint8_t roundedByte(double y, double tolerance)
+{
+    return fastByte(byte8(roundHalfEven(std::fabs(y)), y), roundsAlike(y, tolerance));
 }
 
 // trunc(y) as a signed whole number, and whether every value within
@@ -108,11 +119,9 @@ bool withinFastPeak(double peak)
     return peak >= kFastMinPeak && peak <= kFastPeak;
 }
 
-double allExact(double* bytes, std::size_t count)
+void allExact(std::uint8_t* bytes, std::size_t count)
 {
-    for (std::size_t k = 0; k < count; ++k)
-        bytes[k] = kExact;
-    return count > 0 ? 1.0 : 0.0;
+    std::fill(bytes, bytes + count, kExactByte);
 }
 
 // t[k] = start + k x d for k < count; returns 1 if any of them breaks the
@@ -129,13 +138,17 @@ RUFANA_INLINE double linearTimes(double* t, int count, double start, double d, d
     return wrong;
 }
 
+// With checked, an x out of range becomes NaN before any arithmetic (a
+// choice made after it would keep the loop from vectorising); without, all
+// of them are known to be in range.
+template <bool checked>
 RUFANA_INLINE void fastSinesBody(double w, const double* t, double* s, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        // Out of range, x becomes NaN before any arithmetic: a choice made
-        // after it would keep the loop from vectorising.
         const double wt = w * t[i];
-        const double x = std::fabs(wt) <= kFastSineRange ? wt : kNaN;
+        double x = wt;
+        if constexpr (checked)
+            x = std::fabs(wt) <= kFastSineRange ? wt : kNaN;
         const double shifted = x * kInversePi + kRoundShift;
         const double n = shifted - kRoundShift;
         const double r = ((x - n * kPiHigh) - n * kPiMiddle) - n * kPiLow;
@@ -153,65 +166,53 @@ RUFANA_INLINE void fastSinesBody(double w, const double* t, double* s, std::size
     }
 }
 
-RUFANA_INLINE double roundedBytesBody(double gain, const double* sin, double* bytes,
+RUFANA_INLINE void roundedBytesBody(double gain, const double* sin, std::uint8_t* bytes,
+                                    std::size_t count)
+{
+    const double tolerance = std::fabs(gain) * kFastSineTolerance;
+    for (std::size_t k = 0; k < count; ++k)
+        bytes[k] = roundedByte(gain * sin[k], tolerance);
+}
+
+RUFANA_INLINE void rampedBytesBody(const double* gain, const double* sin, std::uint8_t* bytes,
+                                   std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k)
+        bytes[k] = roundedByte(gain[k] * sin[k], std::fabs(gain[k]) * kFastSineTolerance);
+}
+
+RUFANA_INLINE void truncatedBytesBody(double gain, const double* sin, std::uint8_t* bytes,
                                       std::size_t count)
 {
     const double tolerance = std::fabs(gain) * kFastSineTolerance;
-    double open = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        bytes[k] = roundedByte(gain * sin[k], tolerance);
-        open = bytes[k] == kExact ? 1.0 : open;
-    }
-    return open;
-}
-
-RUFANA_INLINE double rampedBytesBody(const double* gain, const double* sin, double* bytes,
-                                     std::size_t count)
-{
-    double open = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        bytes[k] = roundedByte(gain[k] * sin[k], std::fabs(gain[k]) * kFastSineTolerance);
-        open = bytes[k] == kExact ? 1.0 : open;
-    }
-    return open;
-}
-
-RUFANA_INLINE double truncatedBytesBody(double gain, const double* sin, double* bytes,
-                                        std::size_t count)
-{
-    const double tolerance = std::fabs(gain) * kFastSineTolerance;
-    double open = 0;
     for (std::size_t k = 0; k < count; ++k) {
         bool safe = false;
         const double whole = truncatedWhole(gain * sin[k], tolerance, safe);
         // trunc(v) > 0 exactly when whole - 0.5 > 0.
-        const double byte = byte8(std::fabs(whole), whole - 0.5);
-        bytes[k] = safe ? byte : kExact;
-        open = safe ? open : 1.0;
+        bytes[k] = fastByte(byte8(std::fabs(whole), whole - 0.5), safe);
     }
-    return open;
 }
 
-RUFANA_INLINE double doubleToneBytesBody(double gain, const double* sin1, const double* sin2,
-                                         double* bytes, std::size_t count)
+RUFANA_INLINE void doubleToneBytesBody(double gain, const double* sin1, const double* sin2,
+                                       std::uint8_t* bytes, std::size_t count)
 {
     const double tolerance = std::fabs(gain) * kFastSineTolerance;
-    double open = 0;
     for (std::size_t k = 0; k < count; ++k) {
         bool safe1 = false;
         bool safe2 = false;
         // Whole numbers add exactly; the sum is its own rounded magnitude.
         const double sum = truncatedWhole(gain * sin1[k], tolerance, safe1) +
                            truncatedWhole(gain * sin2[k], tolerance, safe2);
-        const double byte = byte8(std::fabs(sum), sum - 0.5);
-        const bool safe = safe1 & safe2;
-        bytes[k] = safe ? byte : kExact;
-        open = safe ? open : 1.0;
+        bytes[k] = fastByte(byte8(std::fabs(sum), sum - 0.5), safe1 & safe2);
     }
-    return open;
 }
 
 } // namespace
+
+void chooseKernelWidth(KernelWidth width)
+{
+    baselineChosen.store(width == KernelWidth::Baseline, std::memory_order_relaxed);
+}
 
 void SampleClock::fill(double* t, std::size_t count)
 {
@@ -236,37 +237,44 @@ void SampleClock::fill(double* t, std::size_t count)
 
 void fastSines(double w, const double* t, double* s, std::size_t count)
 {
-    dispatched<fastSinesBody>(w, t, s, count);
+    // Times in order put the largest |w x t| at an end (rounding keeps the
+    // order), so two checks stand for all; the choice per sample costs
+    // three instructions on the baseline units.
+    const auto inRange = [w](double time) { return std::fabs(w * time) <= kFastSineRange; };
+    if (count == 0 || (inRange(t[0]) && inRange(t[count - 1])))
+        dispatched<fastSinesBody<false>>(w, t, s, count);
+    else
+        dispatched<fastSinesBody<true>>(w, t, s, count);
 }
 
-double roundedBytes(double gain, const double* sin, double* bytes, std::size_t count)
+void roundedBytes(double gain, const double* sin, std::uint8_t* bytes, std::size_t count)
 {
     if (!withinFastPeak(std::fabs(gain)))
         return allExact(bytes, count);
-    return dispatched<roundedBytesBody>(gain, sin, bytes, count);
+    dispatched<roundedBytesBody>(gain, sin, bytes, count);
 }
 
-double rampedBytes(const double* gain, double peak, const double* sin, double* bytes,
-                   std::size_t count)
+void rampedBytes(const double* gain, double peak, const double* sin, std::uint8_t* bytes,
+                 std::size_t count)
 {
     if (!withinFastPeak(std::fabs(peak)))
         return allExact(bytes, count);
-    return dispatched<rampedBytesBody>(gain, sin, bytes, count);
+    dispatched<rampedBytesBody>(gain, sin, bytes, count);
 }
 
-double truncatedBytes(double gain, const double* sin, double* bytes, std::size_t count)
+void truncatedBytes(double gain, const double* sin, std::uint8_t* bytes, std::size_t count)
 {
     if (!withinFastPeak(std::fabs(gain)))
         return allExact(bytes, count);
-    return dispatched<truncatedBytesBody>(gain, sin, bytes, count);
+    dispatched<truncatedBytesBody>(gain, sin, bytes, count);
 }
 
-double doubleToneBytes(double gain, const double* sin1, const double* sin2, double* bytes,
-                       std::size_t count)
+void doubleToneBytes(double gain, const double* sin1, const double* sin2, std::uint8_t* bytes,
+                     std::size_t count)
 {
     if (!withinFastPeak(2 * std::fabs(gain)))
         return allExact(bytes, count);
-    return dispatched<doubleToneBytesBody>(gain, sin1, sin2, bytes, count);
+    dispatched<doubleToneBytesBody>(gain, sin1, sin2, bytes, count);
 }
 
 } // namespace rufana::signal

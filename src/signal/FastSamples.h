@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace rufana::signal {
 
@@ -59,7 +60,8 @@ inline constexpr double kFastSineError = 6.8e-10;
 inline constexpr double kFastSineTolerance = 1e-9;
 
 // s[i] = sin(w x t[i]) within kFastSineError, for i < count; the argument
-// w x t[i] is the very double the exact path passes to std::sin.
+// w x t[i] is the very double the exact path passes to std::sin. The times
+// are in order, rising or falling, as the clock gives them.
 void fastSines(double w, const double* t, double* s, std::size_t count);
 
 // Nearest whole number, exact halves to even, as std::nearbyint in the
@@ -82,27 +84,38 @@ inline bool roundsAlike(double y, double tolerance)
     return (std::fabs(a - roundHalfEven(a)) < 0.5 - tolerance) & (a > tolerance);
 }
 
-// The byte kernels: bytes[k] becomes the byte of sample k, or kExact where
-// the fast sample is not safe and only the exact one can tell. Each returns
-// 1 if it left any sample to the exact path, else 0. The tolerance of a
-// sample is kFastSineTolerance x |its gain|. Samples up to kFastPeak in
-// magnitude need no saturation of the byte, which the kernels leave out;
-// for a peak above it, or below kFastMinPeak, they leave every sample to the
-// exact path (the station's amplitude is 22000).
-inline constexpr double kExact = -1;
+// The kernels run on the widest vector units the processor has: AVX2 with
+// fused multiply-add where present, else the x86-64 baseline. Both are
+// compiled from the same code; the tests choose each in turn, so that both
+// are proven on a processor that has the wider ones.
+enum class KernelWidth
+{
+    Widest,
+    Baseline
+};
+void chooseKernelWidth(KernelWidth width);
+
+// The byte kernels: bytes[k] becomes the byte of sample k, or kExactByte
+// where the fast sample is not safe and only the exact one can tell. The
+// tolerance of a sample is kFastSineTolerance x |its gain|. Samples up to
+// kFastPeak in magnitude need no saturation of the byte, which the kernels
+// leave out; their bytes then stay within 1..252, so kExactByte marks
+// nothing else. For a peak above kFastPeak, or below kFastMinPeak, they
+// leave every sample to the exact path (the station's amplitude is 22000).
+inline constexpr std::uint8_t kExactByte = 255;
 inline constexpr double kFastPeak = 32000;
 inline constexpr double kFastMinPeak = 1;
 
 // SampleByte8(gain x sin), sin from fastSines.
-double roundedBytes(double gain, const double* sin, double* bytes, std::size_t count);
+void roundedBytes(double gain, const double* sin, std::uint8_t* bytes, std::size_t count);
 // As roundedBytes with a gain of its own for every sample (the ramps), none
 // of them above peak in magnitude.
-double rampedBytes(const double* gain, double peak, const double* sin, double* bytes,
-                   std::size_t count);
+void rampedBytes(const double* gain, double peak, const double* sin, std::uint8_t* bytes,
+                 std::size_t count);
 // SampleByte8(trunc(gain x sin)), the rounding generator.
-double truncatedBytes(double gain, const double* sin, double* bytes, std::size_t count);
+void truncatedBytes(double gain, const double* sin, std::uint8_t* bytes, std::size_t count);
 // SampleByte8(trunc(gain x sin1) + trunc(gain x sin2)), the double tone.
-double doubleToneBytes(double gain, const double* sin1, const double* sin2, double* bytes,
-                       std::size_t count);
+void doubleToneBytes(double gain, const double* sin1, const double* sin2, std::uint8_t* bytes,
+                     std::size_t count);
 
 } // namespace rufana::signal

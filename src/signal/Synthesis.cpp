@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace rufana::signal {
@@ -29,23 +30,15 @@ double roundedMagnitude(double v)
     return std::nearbyint(std::fabs(v));
 }
 
-// The bytes of a block into out: those the fast path found, and
-// exactSample(k) where it left them open.
-template <class Exact>
-void storeBytes(const double* bytes, double open, std::uint8_t* out, std::size_t count,
-                Exact&& exactSample)
+// Fills in with exactSample(k) the bytes of a block the fast path left
+// open (kExactByte, which it never gives itself).
+template <class Exact> void finishExact(std::uint8_t* out, std::size_t count, Exact&& exactSample)
 {
-    // An int index converts and narrows in vector registers; an open byte
-    // (kExact) narrows to 255 here and is overwritten below.
-    const int n = static_cast<int>(count);
-    for (int k = 0; k < n; ++k)
-        out[k] = static_cast<std::uint8_t>(static_cast<int>(bytes[k]));
-    if (open == 0)
-        return;
-    for (std::size_t k = 0; k < count; ++k) {
-        if (bytes[k] == kExact)
-            out[k] = exactSample(k);
-    }
+    std::uint8_t* const end = out + count;
+    for (auto* open = static_cast<std::uint8_t*>(std::memchr(out, kExactByte, count));
+         open != nullptr;
+         open = static_cast<std::uint8_t*>(std::memchr(open + 1, kExactByte, end - open - 1)))
+        *open = exactSample(static_cast<std::size_t>(open - out));
 }
 
 // Runs a generator over n samples of the clock with the given step, one
@@ -79,20 +72,21 @@ template <bool cutToWhole> void renderMono(SynthesisState& state)
     const double a = state.Amplitude;
     const double w = kTwoPi * state.Freq1;
     std::uint8_t* const out = bytesOf(bytes);
-    forEachBlock(
-        n, stepOf(state.SampleRate), [&](std::size_t first, std::size_t count, const double* t) {
-            std::array<double, kBlockSamples> s;
-            std::array<double, kBlockSamples> fast;
-            fastSines(w, t, s.data(), count);
-            const double open = cutToWhole ? truncatedBytes(a, s.data(), fast.data(), count)
-                                           : roundedBytes(a, s.data(), fast.data(), count);
-            storeBytes(fast.data(), open, out + first, count, [&](std::size_t k) {
-                double v = a * std::sin(w * t[k]);
-                if constexpr (cutToWhole)
-                    v = std::trunc(v);
-                return SampleByte8(v);
-            });
-        });
+    forEachBlock(n, stepOf(state.SampleRate),
+                 [&](std::size_t first, std::size_t count, const double* t) {
+                     std::array<double, kBlockSamples> s;
+                     fastSines(w, t, s.data(), count);
+                     if (cutToWhole)
+                         truncatedBytes(a, s.data(), out + first, count);
+                     else
+                         roundedBytes(a, s.data(), out + first, count);
+                     finishExact(out + first, count, [&](std::size_t k) {
+                         double v = a * std::sin(w * t[k]);
+                         if constexpr (cutToWhole)
+                             v = std::trunc(v);
+                         return SampleByte8(v);
+                     });
+                 });
     state.Segments[static_cast<std::size_t>(ClampedSlot(state.SegmentSlot))] = bytes;
 }
 
@@ -154,13 +148,14 @@ std::string RenderRampedTone(SynthesisState& state)
     const double a = state.Amplitude;
     const double w = kTwoPi * state.Freq1;
     const double count = static_cast<double>(n);
-    std::string one(n, '\0');
+    // The tone and its 300 ms of silence in one buffer; the tone overwrites
+    // the silence.
+    std::string one(n + SegmentSampleCount(state.SampleRate, 300), static_cast<char>(kSilenceByte));
     std::uint8_t* const out = bytesOf(one);
     forEachBlock(n, stepOf(state.SampleRate),
                  [&](std::size_t first, std::size_t blockCount, const double* t) {
                      std::array<double, kBlockSamples> s;
                      std::array<double, kBlockSamples> gain;
-                     std::array<double, kBlockSamples> fast;
                      fastSines(w, t, s.data(), blockCount);
                      for (std::size_t k = 0; k < blockCount; ++k) {
                          // Samples count from 1 here: the first carries gain a / ramp.
@@ -172,13 +167,11 @@ std::string RenderRampedTone(SynthesisState& state)
                              g = a * (count - i) / ramp;
                          gain[k] = g;
                      }
-                     const double open =
-                         rampedBytes(gain.data(), a, s.data(), fast.data(), blockCount);
-                     storeBytes(fast.data(), open, out + first, blockCount, [&](std::size_t k) {
+                     rampedBytes(gain.data(), a, s.data(), out + first, blockCount);
+                     finishExact(out + first, blockCount, [&](std::size_t k) {
                          return SampleByte8(gain[k] * std::sin(w * t[k]));
                      });
                  });
-    one.append(SegmentSampleCount(state.SampleRate, 300), static_cast<char>(kSilenceByte));
     state.Segments[static_cast<std::size_t>(ClampedSlot(state.SegmentSlot))] = one;
     state.SampleBytes.clear();
     state.SampleBytes.reserve(one.size() * 5);
@@ -196,20 +189,19 @@ std::string RenderDoubleTone(SynthesisState& state, Siren siren)
     std::string& bytes = state.SampleBytes;
     bytes.assign(n, '\0');
     std::uint8_t* const out = bytesOf(bytes);
-    forEachBlock(
-        n, stepOf(state.SampleRate), [&](std::size_t first, std::size_t count, const double* t) {
-            std::array<double, kBlockSamples> s1;
-            std::array<double, kBlockSamples> s2;
-            std::array<double, kBlockSamples> fast;
-            fastSines(w1, t, s1.data(), count);
-            fastSines(w2, t, s2.data(), count);
-            const double open = doubleToneBytes(half, s1.data(), s2.data(), fast.data(), count);
-            storeBytes(fast.data(), open, out + first, count, [&](std::size_t k) {
-                const double a = std::trunc(half * std::sin(w1 * t[k]));
-                const double b = std::trunc(half * std::sin(w2 * t[k]));
-                return SampleByte8(a + b);
-            });
-        });
+    forEachBlock(n, stepOf(state.SampleRate),
+                 [&](std::size_t first, std::size_t count, const double* t) {
+                     std::array<double, kBlockSamples> s1;
+                     std::array<double, kBlockSamples> s2;
+                     fastSines(w1, t, s1.data(), count);
+                     fastSines(w2, t, s2.data(), count);
+                     doubleToneBytes(half, s1.data(), s2.data(), out + first, count);
+                     finishExact(out + first, count, [&](std::size_t k) {
+                         const double a = std::trunc(half * std::sin(w1 * t[k]));
+                         const double b = std::trunc(half * std::sin(w2 * t[k]));
+                         return SampleByte8(a + b);
+                     });
+                 });
     std::string image = BuildMonoImage(bytes, state.SampleRate);
     state.SirenImages[static_cast<std::size_t>(siren)] = image;
     return image;

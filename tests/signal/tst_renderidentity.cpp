@@ -12,13 +12,14 @@
 #include "signal/ToneTable.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
 using namespace rufana::signal;
 
-Q_DECLARE_METATYPE(rufana::signal::Siren)
+Q_DECLARE_METATYPE(rufana::signal::KernelWidth)
 
 namespace {
 
@@ -158,6 +159,9 @@ class TestRenderIdentity : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
+    void init();
+    void cleanupTestCase();
     void segment_data();
     void segment();
     void rampedTone_data();
@@ -174,6 +178,26 @@ private slots:
     void fmsTemplates();
     void fastSineStaysWithinItsBound();
 };
+
+// Every test runs on the widest kernels the processor has and on the
+// baseline ones.
+void TestRenderIdentity::initTestCase_data()
+{
+    QTest::addColumn<KernelWidth>("width");
+    QTest::addRow("widest kernels") << KernelWidth::Widest;
+    QTest::addRow("baseline kernels") << KernelWidth::Baseline;
+}
+
+void TestRenderIdentity::init()
+{
+    QFETCH_GLOBAL(KernelWidth, width);
+    chooseKernelWidth(width);
+}
+
+void TestRenderIdentity::cleanupTestCase()
+{
+    chooseKernelWidth(KernelWidth::Widest);
+}
 
 void TestRenderIdentity::segment_data()
 {
@@ -445,6 +469,7 @@ void TestRenderIdentity::fastSineStaysWithinItsBound()
     for (double v = -kFastSineRange; v <= kFastSineRange; v += 97.3)
         x.push_back(v);
     x.push_back(kFastSineRange);
+    std::sort(x.begin(), x.end());
     std::vector<double> s(x.size());
     fastSines(1.0, x.data(), s.data(), x.size());
     double worst = 0;
