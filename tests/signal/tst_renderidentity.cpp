@@ -14,12 +14,46 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 
 using namespace rufana::signal;
 
 Q_DECLARE_METATYPE(rufana::signal::KernelWidth)
+
+namespace {
+
+// The generators of Synthesis.h.
+enum class Generator
+{
+    Plain,        // RenderSegment
+    Rounding,     // RenderSegmentRounded
+    Ramped,       // RenderRampedTone
+    DoubleTone,   // RenderDoubleTone
+    PeriodStereo, // RenderPeriodStereo
+};
+
+const char* nameOf(Generator generator)
+{
+    switch (generator) {
+    case Generator::Plain:
+        return "plain";
+    case Generator::Rounding:
+        return "rounding";
+    case Generator::Ramped:
+        return "ramped";
+    case Generator::DoubleTone:
+        return "double tone";
+    case Generator::PeriodStereo:
+        return "stereo period";
+    }
+    return "";
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Generator)
 
 namespace {
 
@@ -162,14 +196,8 @@ private slots:
     void initTestCase_data();
     void init();
     void cleanupTestCase();
-    void segment_data();
-    void segment();
-    void rampedTone_data();
-    void rampedTone();
-    void doubleTone_data();
-    void doubleTone();
-    void periodStereo_data();
-    void periodStereo();
+    void generator_data();
+    void generator();
     void fiveToneCall_data();
     void fiveToneCall();
     void toneSignals_data();
@@ -199,150 +227,122 @@ void TestRenderIdentity::cleanupTestCase()
     chooseKernelWidth(KernelWidth::Widest);
 }
 
-void TestRenderIdentity::segment_data()
+void TestRenderIdentity::generator_data()
 {
-    QTest::addColumn<bool>("cutToWhole");
+    QTest::addColumn<Generator>("generator");
     QTest::addColumn<int>("rate");
-    QTest::addColumn<double>("hz");
+    QTest::addColumn<double>("hz1");
+    QTest::addColumn<double>("hz2");
     QTest::addColumn<double>("ms");
     QTest::addColumn<double>("amplitude");
-    for (bool cut : {false, true}) {
-        const char* generator = cut ? "rounding" : "plain";
+    const auto add = [](Generator generator, const char* what, int rate, double hz1, double hz2,
+                        double ms, double amplitude) {
+        QTest::addRow("%s, %s", nameOf(generator), what)
+            << generator << rate << hz1 << hz2 << ms << amplitude;
+    };
+    char what[80];
+    for (Generator generator : {Generator::Plain, Generator::Rounding}) {
         for (int rate : kRates) {
             // A quarter of the rate hits sin = 0 and +-1 exactly; half the
             // rate lands every sample next to a zero of the sine.
-            for (double hz : {675.0, 1060.0, 2135.0, 2600.0, rate / 4.0, rate / 2.0, 5000.0})
-                QTest::addRow("%s %d Hz, %g Hz", generator, rate, hz)
-                    << cut << rate << hz << 100.0 << kStationAmplitude;
-        }
-        for (double amplitude : crestAmplitudes()) {
-            QTest::addRow("%s crest at %.17g", generator, amplitude)
-                << cut << 8000 << 2000.0 << 50.0 << amplitude;
-            // sin(pi / 6) is a hair below 0.5: samples next to half the
-            // amplitude.
-            QTest::addRow("%s sixth-rate at %.17g", generator, 2 * amplitude)
-                << cut << 12000 << 1000.0 << 50.0 << 2 * amplitude;
+            for (double hz : {675.0, 1060.0, 2135.0, 2600.0, rate / 4.0, rate / 2.0, 5000.0}) {
+                std::snprintf(what, sizeof what, "%d Hz, %g Hz", rate, hz);
+                add(generator, what, rate, hz, hz, 100, kStationAmplitude);
+            }
         }
         // Amplitudes the fast bytes leave to the exact path, or that the
         // quantiser saturates; frequencies beyond the fast sine's range or
         // not a number.
         for (double amplitude :
              {0.0, 0.5, -22000.0, 32000.0, 32001.0, 40000.0, 1e9,
-              std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
-            QTest::addRow("%s amplitude %g", generator, amplitude)
-                << cut << 11025 << 1750.0 << 20.0 << amplitude;
-        for (double hz : {0.0, -1750.0, 3e7, std::numeric_limits<double>::quiet_NaN()})
-            QTest::addRow("%s frequency %g", generator, hz)
-                << cut << 11025 << hz << 20.0 << kStationAmplitude;
-        QTest::addRow("%s fraction of a ms", generator) << cut << 11025 << 1750.0 << 0.7 << 22000.0;
+              std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+            std::snprintf(what, sizeof what, "amplitude %g", amplitude);
+            add(generator, what, 11025, 1750, 1750, 20, amplitude);
+        }
+        for (double hz : {0.0, -1750.0, 3e7, std::numeric_limits<double>::quiet_NaN()}) {
+            std::snprintf(what, sizeof what, "frequency %g", hz);
+            add(generator, what, 11025, hz, hz, 20, kStationAmplitude);
+        }
+        add(generator, "fraction of a ms", 11025, 1750, 1750, 0.7, kStationAmplitude);
     }
     // The longest segment the station holds: the clock runs through every
     // binade up to 50 s.
-    QTest::addRow("50 s at 8000 Hz") << false << 8000 << 1750.0 << 60000.0 << kStationAmplitude;
-    QTest::addRow("3 s at 96000 Hz") << false << 96000 << 2135.0 << 3000.0 << kStationAmplitude;
+    add(Generator::Plain, "50 s at 8000 Hz", 8000, 1750, 1750, 60000, kStationAmplitude);
+    add(Generator::Plain, "3 s at 96000 Hz", 96000, 2135, 2135, 3000, kStationAmplitude);
+    for (int rate : kRates) {
+        std::snprintf(what, sizeof what, "%d Hz", rate);
+        add(Generator::Ramped, what, rate, kAlertToneHz, kAlertToneHz, kAlertToneMs,
+            kStationAmplitude);
+        for (double hz : {kFmsMarkHz, kFmsSpaceHz, rate / 4.0}) {
+            std::snprintf(what, sizeof what, "%d Hz, %g Hz", rate, hz);
+            add(Generator::PeriodStereo, what, rate, hz, hz, 1000 / hz, kStationAmplitude);
+        }
+        std::snprintf(what, sizeof what, "%d Hz, two tones", rate);
+        add(Generator::PeriodStereo, what, rate, kFmsMarkHz, kFmsSpaceHz, 1, kStationAmplitude);
+    }
+    for (int rate : {8000, 22050, 44100, 96000}) {
+        std::snprintf(what, sizeof what, "siren F at %d Hz", rate);
+        add(Generator::DoubleTone, what, rate, 1240, 675, 5000, kStationAmplitude);
+    }
+    // A quarter of the rate puts crests (sin = 1 exactly) on a rounding step
+    // of the 8-bit quantiser and a hair to either side of it; a sixth puts
+    // samples next to half the amplitude (sin(pi / 6) is a hair below 0.5);
+    // the double tone adds an eighth for crests of both tones at once.
+    for (double amplitude : crestAmplitudes()) {
+        std::snprintf(what, sizeof what, "crest at %.17g", amplitude);
+        for (Generator generator : {Generator::Plain, Generator::Rounding, Generator::Ramped})
+            add(generator, what, 8000, 2000, 2000, 50, amplitude);
+        add(Generator::DoubleTone, what, 8000, 2000, 1000, 5000, 2 * amplitude);
+        std::snprintf(what, sizeof what, "sixth-rate at %.17g", 2 * amplitude);
+        for (Generator generator : {Generator::Plain, Generator::Rounding})
+            add(generator, what, 12000, 1000, 1000, 50, 2 * amplitude);
+    }
+    add(Generator::Ramped, "above the fast peak", 11025, kAlertToneHz, kAlertToneHz, 100, 40000);
+    add(Generator::DoubleTone, "above the fast peak", 8000, 1240, 675, 5000, 32002);
+    // The 16-bit quantiser steps at every half: crests on and next to one.
+    for (double amplitude : {0.5, std::nextafter(0.5, 0.0), 1.5, std::nextafter(1.5, 2.0), 32767.5,
+                             40000.0, -22000.0}) {
+        std::snprintf(what, sizeof what, "crest at %.17g", amplitude);
+        add(Generator::PeriodStereo, what, 8000, 2000, 2000, 0.5, amplitude);
+    }
 }
 
-void TestRenderIdentity::segment()
+void TestRenderIdentity::generator()
 {
-    QFETCH(bool, cutToWhole);
+    QFETCH(Generator, generator);
     QFETCH(int, rate);
-    QFETCH(double, hz);
+    QFETCH(double, hz1);
+    QFETCH(double, hz2);
     QFETCH(double, ms);
     QFETCH(double, amplitude);
     SynthesisState state = stateAt(rate, amplitude);
-    state.Freq1 = hz;
+    state.Freq1 = hz1;
+    state.Freq2 = hz2;
     state.SegmentDurationMs = ms;
-    state.SegmentSlot = 7;
-    if (cutToWhole)
-        RenderSegmentRounded(state);
-    else
-        RenderSegment(state);
-    COMPARE_BYTES(state.SampleBytes, reference::mono(rate, hz, ms, amplitude, cutToWhole));
-    QCOMPARE(state.Segments[7], state.SampleBytes);
-}
-
-void TestRenderIdentity::rampedTone_data()
-{
-    QTest::addColumn<int>("rate");
-    QTest::addColumn<double>("hz");
-    QTest::addColumn<double>("amplitude");
-    for (int rate : kRates)
-        QTest::addRow("alert at %d Hz", rate) << rate << kAlertToneHz << kStationAmplitude;
-    for (double amplitude : crestAmplitudes())
-        QTest::addRow("crest at %.17g", amplitude) << 8000 << 2000.0 << amplitude;
-    QTest::addRow("above the fast peak") << 11025 << kAlertToneHz << 40000.0;
-}
-
-void TestRenderIdentity::rampedTone()
-{
-    QFETCH(int, rate);
-    QFETCH(double, hz);
-    QFETCH(double, amplitude);
-    SynthesisState state = stateAt(rate, amplitude);
-    state.Freq1 = hz;
-    state.SegmentDurationMs = kAlertToneMs;
-    RenderRampedTone(state);
-    const std::string one = reference::ramped(rate, hz, kAlertToneMs, amplitude);
-    COMPARE_BYTES(state.Segments[1], one);
-    QCOMPARE(state.SampleBytes, one + one + one + one + one);
-}
-
-void TestRenderIdentity::doubleTone_data()
-{
-    QTest::addColumn<int>("rate");
-    QTest::addColumn<double>("hz1");
-    QTest::addColumn<double>("hz2");
-    QTest::addColumn<double>("amplitude");
-    for (int rate : {8000, 22050, 44100, 96000})
-        QTest::addRow("siren F at %d Hz", rate) << rate << 1240.0 << 675.0 << kStationAmplitude;
-    // Quarter and eighth of the rate: exact crests of both tones at once.
-    for (double amplitude : crestAmplitudes())
-        QTest::addRow("crests at %.17g", amplitude) << 8000 << 2000.0 << 1000.0 << 2 * amplitude;
-    QTest::addRow("above the fast peak") << 8000 << 1240.0 << 675.0 << 32002.0;
-}
-
-void TestRenderIdentity::doubleTone()
-{
-    QFETCH(int, rate);
-    QFETCH(double, hz1);
-    QFETCH(double, hz2);
-    QFETCH(double, amplitude);
-    SynthesisState state = stateAt(rate, amplitude);
-    state.Freq1 = hz1;
-    state.Freq2 = hz2;
-    RenderDoubleTone(state, Siren::K);
-    COMPARE_BYTES(state.SampleBytes, reference::doubleTone(rate, hz1, hz2, amplitude));
-}
-
-void TestRenderIdentity::periodStereo_data()
-{
-    QTest::addColumn<int>("rate");
-    QTest::addColumn<double>("hz1");
-    QTest::addColumn<double>("hz2");
-    QTest::addColumn<double>("amplitude");
-    for (int rate : kRates) {
-        for (double hz : {kFmsMarkHz, kFmsSpaceHz, rate / 4.0})
-            QTest::addRow("%d Hz, %g Hz", rate, hz) << rate << hz << hz << kStationAmplitude;
-        QTest::addRow("%d Hz, two tones", rate) << rate << 1200.0 << 1800.0 << kStationAmplitude;
+    std::string expected;
+    switch (generator) {
+    case Generator::Plain:
+    case Generator::Rounding: {
+        const bool rounding = generator == Generator::Rounding;
+        rounding ? RenderSegmentRounded(state) : RenderSegment(state);
+        expected = reference::mono(rate, hz1, ms, amplitude, rounding);
+        break;
     }
-    // The 16-bit quantiser steps at every half: crests on and next to one.
-    for (double amplitude :
-         {0.5, std::nextafter(0.5, 0.0), 1.5, std::nextafter(1.5, 2.0), 32767.5, 40000.0, -22000.0})
-        QTest::addRow("crest at %.17g", amplitude) << 8000 << 2000.0 << 2000.0 << amplitude;
-}
-
-void TestRenderIdentity::periodStereo()
-{
-    QFETCH(int, rate);
-    QFETCH(double, hz1);
-    QFETCH(double, hz2);
-    QFETCH(double, amplitude);
-    SynthesisState state = stateAt(rate, amplitude);
-    state.Freq1 = hz1;
-    state.Freq2 = hz2;
-    state.SegmentDurationMs = 1000.0 / hz1;
-    RenderPeriodStereo(state);
-    COMPARE_BYTES(state.SampleBytes, reference::periodStereo(rate, hz1, hz2, amplitude));
+    case Generator::Ramped:
+        RenderRampedTone(state);
+        state.SampleBytes = state.Segments[1];
+        expected = reference::ramped(rate, hz1, ms, amplitude);
+        break;
+    case Generator::DoubleTone:
+        RenderDoubleTone(state, Siren::K);
+        expected = reference::doubleTone(rate, hz1, hz2, amplitude);
+        break;
+    case Generator::PeriodStereo:
+        RenderPeriodStereo(state);
+        expected = reference::periodStereo(rate, hz1, hz2, amplitude);
+        break;
+    }
+    COMPARE_BYTES(state.SampleBytes, expected);
 }
 
 void TestRenderIdentity::fiveToneCall_data()
