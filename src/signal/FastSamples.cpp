@@ -174,6 +174,18 @@ RUFANA_INLINE void roundedBytesBody(double gain, const double* sin, std::uint8_t
         bytes[k] = roundedByte(gain * sin[k], tolerance);
 }
 
+RUFANA_INLINE void roundedWordsBody(double gain, const double* sin, std::int32_t* words,
+                                    std::size_t count)
+{
+    const double tolerance = std::fabs(gain) * kFastSineTolerance;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double y = gain * sin[k];
+        // m for y > 0, -m - 1 otherwise, as copysign(m + 0.5, y) - 0.5.
+        const double word = std::copysign(roundHalfEven(std::fabs(y)) + 0.5, y) - 0.5;
+        words[k] = static_cast<std::int32_t>(roundsAlike(y, tolerance) ? word : double(kExactWord));
+    }
+}
+
 RUFANA_INLINE void rampedBytesBody(const double* gain, const double* sin, std::uint8_t* bytes,
                                    std::size_t count)
 {
@@ -252,6 +264,15 @@ void roundedBytes(double gain, const double* sin, std::uint8_t* bytes, std::size
     if (!withinFastPeak(std::fabs(gain)))
         return allExact(bytes, count);
     dispatched<roundedBytesBody>(gain, sin, bytes, count);
+}
+
+void roundedWords(double gain, const double* sin, std::int32_t* words, std::size_t count)
+{
+    if (!withinFastPeak(std::fabs(gain))) {
+        std::fill(words, words + count, kExactWord);
+        return;
+    }
+    dispatched<roundedWordsBody>(gain, sin, words, count);
 }
 
 void rampedBytes(const double* gain, double peak, const double* sin, std::uint8_t* bytes,

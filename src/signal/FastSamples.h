@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace rufana::signal {
 
@@ -105,6 +106,12 @@ void chooseKernelWidth(KernelWidth width);
 inline constexpr std::uint8_t kExactByte = 255;
 inline constexpr double kFastPeak = 32000;
 inline constexpr double kFastMinPeak = 1;
+
+// The 16-bit sample SampleBytes16(gain x sin) stores, as a signed number
+// (m for a value > 0, -m - 1 otherwise, m its rounded magnitude), or
+// kExactWord.
+inline constexpr std::int32_t kExactWord = std::numeric_limits<std::int32_t>::min();
+void roundedWords(double gain, const double* sin, std::int32_t* words, std::size_t count);
 
 // SampleByte8(gain x sin), sin from fastSines.
 void roundedBytes(double gain, const double* sin, std::uint8_t* bytes, std::size_t count);

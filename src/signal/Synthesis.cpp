@@ -220,34 +220,35 @@ void RenderPeriodStereo(SynthesisState& state)
     const double a = state.Amplitude;
     const double w1 = kTwoPi * state.Freq1;
     const double w2 = kTwoPi * state.Freq2;
-    const double tolerance = std::fabs(a) * kFastSineTolerance;
     bytes.assign(n * 4, '\0');
     std::uint8_t* const out = bytesOf(bytes);
-    // A period is a few dozen samples, so the words are formed one by one:
-    // where the fast sample is safe, it gives the exact sample's word.
-    const auto word = [&](double fast, double w, double t, std::uint8_t* to) {
-        const double y = a * fast;
-        const auto pair =
-            roundsAlike(y, tolerance) ? SampleBytes16(y) : SampleBytes16(a * std::sin(w * t));
-        to[0] = pair[0];
-        to[1] = pair[1];
+    // A word of the fast path as its two bytes, low byte first (the low 16
+    // bits of -m - 1 are the one's complement of m), or the exact sample's.
+    const auto put = [a](std::int32_t word, double w, double t, std::uint8_t* to) {
+        if (word == kExactWord) {
+            const auto pair = SampleBytes16(a * std::sin(w * t));
+            to[0] = pair[0];
+            to[1] = pair[1];
+        } else {
+            to[0] = static_cast<std::uint8_t>(word & 0xFF);
+            to[1] = static_cast<std::uint8_t>((word >> 8) & 0xFF);
+        }
     };
     forEachBlock(n, 1.0 / state.FmsSampleRate,
                  [&](std::size_t first, std::size_t count, const double* t) {
-                     std::array<double, kBlockSamples> s1;
-                     std::array<double, kBlockSamples> s2;
-                     fastSines(w1, t, s1.data(), count);
-                     if (!sameTone)
-                         fastSines(w2, t, s2.data(), count);
+                     std::array<double, kBlockSamples> s;
+                     std::array<std::int32_t, kBlockSamples> words1;
+                     std::array<std::int32_t, kBlockSamples> words2;
+                     fastSines(w1, t, s.data(), count);
+                     roundedWords(a, s.data(), words1.data(), count);
+                     if (!sameTone) {
+                         fastSines(w2, t, s.data(), count);
+                         roundedWords(a, s.data(), words2.data(), count);
+                     }
                      for (std::size_t k = 0; k < count; ++k) {
                          std::uint8_t* const frame = out + 4 * (first + k);
-                         word(s1[k], w1, t[k], frame);
-                         if (sameTone) {
-                             frame[2] = frame[0];
-                             frame[3] = frame[1];
-                         } else {
-                             word(s2[k], w2, t[k], frame + 2);
-                         }
+                         put(words1[k], w1, t[k], frame);
+                         put(sameTone ? words1[k] : words2[k], sameTone ? w1 : w2, t[k], frame + 2);
                      }
                  });
     // The carrier periods need exactly one repetition; a duration that would
