@@ -11,7 +11,8 @@
 // the x86-64 baseline (two doubles a vector) and, where the processor has
 // them, for AVX2 with fused multiply-add (four doubles a vector, and blends),
 // which renders about two and a half times as fast. Contraction into fused
-// multiply-adds changes none of the arguments above: every product it could
+// multiply-adds changes none of the arguments of FastSamples.h: every
+// product it could
 // fuse is either exact (n x kPiHigh, k x d, a power of two) or feeds a sum
 // whose error the bounds already allow for, and one rounding fewer only
 // makes that sum more exact.
@@ -28,7 +29,7 @@ namespace rufana::signal {
 namespace {
 
 // pi = kPiHigh + kPiMiddle + kPiLow to within 2e-37; the first two parts
-// have 32 significant bits.
+// have at most 32 significant bits.
 constexpr double kPiHigh = 0x1.921fb544p+1;
 constexpr double kPiMiddle = 0x1.0b4611a6p-33;
 constexpr double kPiLow = 0x1.3198a2e037073p-68;

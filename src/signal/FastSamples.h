@@ -39,18 +39,19 @@ private:
     double m_next = 0;
 };
 
-// |x| up to which fastSine keeps its bound; beyond it (and for NaN or
-// infinite x) it returns NaN, which no quantiser check accepts.
+// |x| up to which the fast sine keeps its bound; beyond it (and for NaN or
+// infinite x) it gives NaN, which no quantiser check accepts.
 inline constexpr double kFastSineRange = 1048576; // 2^20
 
-// Bound on |fastSine(x) - sin(x)| for |x| <= kFastSineRange:
+// Bound on |fast sine(x) - sin(x)| for |x| <= kFastSineRange:
 // - x is reduced by n = nearest(x / pi) to r = x - n x pi, with pi in three
-//   parts; the first two carry 32 bits, so n x part is exact for |n| < 2^21,
-//   and the three subtractions and the last product err by less than
-//   1e-15 in all. |r| <= pi/2 + 1e-9 (x / pi is rounded before n is taken).
+//   parts; the first two have at most 32 significant bits, so n x part is
+//   exact for |n| < 2^21 (here |n| < 2^19), and the three subtractions and
+//   the last product err by less than 1e-15 in all. |r| <= pi/2 + 1e-9, as
+//   x / pi is rounded (by less than 1e-10) before n is taken.
 // - sin(x) = (-1)^n sin(r); sin(r) is the Taylor polynomial to r^13. The
 //   series alternates with falling terms, so the cut costs at most
-//   (pi/2)^15 / 15! = 6.7e-10.
+//   (pi/2 + 1e-9)^15 / 15! = 6.69e-10.
 // - The polynomial's coefficients and its Horner steps round by less than
 //   1e-15 together (every partial sum stays below sinh(pi/2) = 2.3).
 // Together below 6.8e-10. The generators allow kFastSineTolerance x |A|
