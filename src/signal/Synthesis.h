@@ -12,6 +12,11 @@ namespace rufana::signal {
 // into file bytes. Nothing here knows what a tone means, and nothing here
 // touches files: generators leave bytes in the state (or return an image);
 // writing and playing belong to the caller.
+//
+// The bytes of a generator's sample i are those of the sample value
+// amplitude x std::sin((2 pi x f) x t_i), with t_i the running sum of
+// 1 / rate from 0. The generators compute them on the fast path of
+// FastSamples.h, which gives exactly these bytes.
 
 // 8-bit mono byte of a sample value in 16-bit units: 127 + hb for v > 0,
 // 126 - hb for v <= 0, where hb is the high byte of the rounded magnitude.
