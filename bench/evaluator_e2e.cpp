@@ -41,21 +41,6 @@ using test::FakeDecoderService;
 
 namespace {
 
-QByteArray field(const QByteArray& value)
-{
-    return value.leftJustified(20, ' ');
-}
-
-QByteArray telnetIni(quint16 port)
-{
-    return "C:\\Rufana\\INIsound\\TELNET.INI 01.12.2026/10:00:00\r\n" + field("127.0.0.1") +
-           "//IP-Adr. Server\r\n" + field(QByteArray::number(port)) + "//Port Monitord\r\n" +
-           field("User") + "//User\r\n" + field("Ljvocluk") + "//Passwort\r\n" + field("1") +
-           "//autom. Start (0=nein)\r\n" + field("0") + "//minimiert (0=nein)\r\n" + field("1") +
-           "//speichern (0=nein)\r\n" + field("111") +
-           "//ZVEI,FMS,Pocsag (111 alle EIN, 100 ZVEI EIN)\r\n";
-}
-
 QByteArray messageLine(const QByteArray& kind, int n)
 {
     const QByteArray digits = QByteArray::number(n % 100000).rightJustified(5, '0');
@@ -119,7 +104,7 @@ int main(int argc, char** argv)
         QFile ini(dir.filePath("INIsound/telnet.ini"));
         if (!ini.open(QIODevice::WriteOnly))
             return 1;
-        ini.write(telnetIni(service->port()));
+        ini.write(FakeDecoderService::telnetIni(service->port()));
     }
 
     SystemClock clock;
