@@ -106,6 +106,7 @@ void TestKilledStation::killedDuringABurst()
     for (const QByteArray& line : all.other)
         QVERIFY2(test::isStartEntry(line), line.constData());
     const int logged = int(all.serials.size());
+    qInfo("killed with %d of %d lines in the day log", logged, kBurstLines);
     QVERIFY2(logged >= killAfter && logged < kBurstLines, qPrintable(QString::number(logged)));
     QCOMPARE(all.serials, serialsBelow(logged, -1));
 

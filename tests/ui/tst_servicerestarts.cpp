@@ -17,7 +17,6 @@
 // The schedule is random but reproducible: RUFANA_RESTART_SEED sets its seed,
 // which the test prints.
 #include "ServiceBurst.h"
-#include "app/ServiceControl.h"
 #include "ui/StationRig.h"
 
 #include <QElapsedTimer>
@@ -38,13 +37,14 @@ constexpr qint64 kReloginLimitMs = 5000;
 // Short, so that a hundred restarts take minutes; random, so that the kills
 // land anywhere in the station's login, receive loop and burst handling.
 constexpr int kMaxDownMs = 800;
-constexpr int kMaxUpMs = 1200;
+constexpr int kMaxUpMs = 1000;
 constexpr int kMaxBurstLines = 2500;
 // A burst goes out in chunks whenever the connection has taken the last one,
 // so it runs as fast as the station reads and the kill finds little waiting
 // in the service.
 constexpr int kChunkLines = 25;
 constexpr int kChunkIntervalMs = 1;
+const QString kLoginOk = QStringLiteral(" Login OK");
 const QString kEstablished = QStringLiteral("Verbindung zu MONOTORD hergestellt");
 
 // The service double on its own thread, as a service in its own process
@@ -252,10 +252,11 @@ void TestServiceRestarts::everyRestartLogsInAgainAndLosesNothing()
     QDir(rig.dir.path()).mkpath("INIsound");
     QVERIFY(test::writeAll(rig.file("INIsound/telnet.ini"), FakeDecoderService::telnetIni(port)));
     rig.station->start();
-    ServiceControl& client = rig.station->service();
-    const auto established = [&] {
-        return test::formsOf(*rig.station).text("frmaw", "lblInfo") == kEstablished &&
-               !client.tmrneustart().isActive();
+    // From " Login OK" on, the sequence's next step settles the login and
+    // starts its step count afresh.
+    const auto settling = [&] {
+        const QString status = test::formsOf(*rig.station).text("frmaw", "lblInfo");
+        return status == kLoginOk || status == kEstablished;
     };
 
     QList<qint64> restartToLogin;
@@ -263,26 +264,33 @@ void TestServiceRestarts::everyRestartLogsInAgainAndLosesNothing()
     // The first login follows the station's start, not a restart.
     qint64 restartedAt = -1;
     qint64 killedAt = -1;
-    // A kill before the station has settled its login leaves the sequence's
-    // step count where it was (the sequence gives up after ten steps), so
-    // such kills never follow each other.
+    // A kill before the station has the answer to its login leaves the
+    // sequence's step count where it was, and the sequence gives up after
+    // ten steps; so such kills never follow each other.
     bool lastKillEarly = true;
     int restarts = 0;
-    while (restarts < kRestarts) {
+    const auto restart = [&](int downMs) {
+        killedAt = clock.elapsed();
+        QTest::qWait(downMs);
+        const bool listening = service.listen(port);
+        restartedAt = clock.elapsed();
+        ++restarts;
+        if (restarts % 25 == 0)
+            qInfo("%d restarts after %lld s", restarts,
+                  static_cast<long long>(clock.elapsed() / 1000));
+        return listening;
+    };
+    for (;;) {
         const qsizetype loginsBefore = service.logins().size();
         // Sometimes the service dies again while the station logs in.
-        if (!lastKillEarly && chance(15)) {
+        if (restarts < kRestarts && !lastKillEarly && chance(15)) {
             const int accepted = service.accepted();
             QVERIFY2(waitFor([&] { return service.accepted() > accepted; }, test::kRealTimeWaitMs),
                      "the station did not connect again");
             QTest::qWait(upTo(300));
             if (service.logins().size() == loginsBefore) {
                 service.kill(false);
-                killedAt = clock.elapsed();
-                QTest::qWait(upTo(300));
-                QVERIFY(service.listen(port));
-                restartedAt = clock.elapsed();
-                ++restarts;
+                QVERIFY(restart(upTo(300)));
                 lastKillEarly = true;
                 continue;
             }
@@ -295,32 +303,25 @@ void TestServiceRestarts::everyRestartLogsInAgainAndLosesNothing()
             restartToLogin.append(loggedInAt - restartedAt);
             killToLogin.append(loggedInAt - killedAt);
         }
+        if (restarts == kRestarts)
+            break;
 
         const bool burst = chance(65);
         const bool burstAtLogin = burst && chance(50);
-        const bool early = !lastKillEarly && chance(25);
+        const bool early = !lastKillEarly && chance(40);
         if (burstAtLogin)
             service.startBurst(upTo(kMaxBurstLines));
         if (!early) {
-            QVERIFY2(waitFor(established, test::kRealTimeWaitMs),
+            QVERIFY2(waitFor(settling, test::kRealTimeWaitMs),
                      qPrintable(test::formsOf(*rig.station).text("frmaw", "lblInfo")));
         }
         if (burst && !burstAtLogin)
             service.startBurst(upTo(kMaxBurstLines));
         QTest::qWait(upTo(kMaxUpMs));
         service.kill(burst && chance(50));
-        killedAt = clock.elapsed();
         lastKillEarly = early;
-        QTest::qWait(upTo(kMaxDownMs));
-        QVERIFY(service.listen(port));
-        restartedAt = clock.elapsed();
-        ++restarts;
+        QVERIFY(restart(upTo(kMaxDownMs)));
     }
-    QVERIFY2(waitFor([&] { return service.logins().size() > 0 && established(); },
-                     test::kRealTimeWaitMs),
-             "no login after the last restart");
-    restartToLogin.append(service.logins().last() - restartedAt);
-    killToLogin.append(service.logins().last() - killedAt);
     qInfo("%d restarts, %lld logins; from the service's return to the login: %s; from the kill: %s",
           restarts, static_cast<long long>(service.logins().size()),
           qPrintable(figures(restartToLogin)), qPrintable(figures(killToLogin)));
