@@ -43,6 +43,25 @@ bool isBlank(std::string_view line)
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
+// Marks a tick in progress for as long as it runs.
+class TickScope
+{
+public:
+    explicit TickScope(bool& inTick) : m_inTick(inTick), m_nested(inTick) { m_inTick = true; }
+    ~TickScope()
+    {
+        if (!m_nested)
+            m_inTick = false;
+    }
+    TickScope(const TickScope&) = delete;
+    TickScope& operator=(const TickScope&) = delete;
+    bool nested() const { return m_nested; }
+
+private:
+    bool& m_inTick;
+    bool m_nested;
+};
+
 } // namespace
 
 LineKind classifyLine(std::string_view line)
@@ -174,7 +193,7 @@ void ServiceSession::connect()
 
 void ServiceSession::disconnect()
 {
-    m_link.close();
+    closeLink();
     m_assembler.clear();
     m_phase = Phase::Idle;
     m_view.setIndicator(false);
@@ -194,6 +213,9 @@ bool ServiceSession::sendCommand(std::string_view text)
 
 void ServiceSession::restartTick()
 {
+    const TickScope tick(m_inTick);
+    if (tick.nested())
+        return;
     ++m_restartStep;
     m_view.setTimerRunning(ServiceTimer::Receive, false);
     switch (m_phase) {
@@ -232,7 +254,7 @@ void ServiceSession::restartTick()
 
 void ServiceSession::resetSession()
 {
-    m_link.close();
+    closeLink();
     m_assembler.clear();
     m_token.clear();
     m_tokenSeen = false;
@@ -259,20 +281,27 @@ void ServiceSession::stepConnect()
         opened.error = "Senden fehlgeschlagen";
     }
     if (!opened.ok) {
-        m_link.close();
+        closeLink();
         m_answerOk = false;
         m_view.setHint(join(kHintNoConnection, m_settings.address) + ": " + opened.error);
         m_phase = Phase::Connect;
         return;
     }
+    m_linkOpen = true;
     m_view.setConnectButtons(true);
     m_view.setHint(join(kHintConnected, m_settings.address));
     m_phase = Phase::AwaitGreeting;
 }
 
-void ServiceSession::connectionLost()
+void ServiceSession::closeLink()
 {
     m_link.close();
+    m_linkOpen = false;
+}
+
+void ServiceSession::connectionLost()
+{
+    closeLink();
     m_answerOk = false;
     m_view.setConnectButtons(false);
     m_view.setHint(join(kHintConnectionLost, m_settings.address));
@@ -343,23 +372,46 @@ void ServiceSession::sendLogin()
 
 void ServiceSession::receiveTick()
 {
-    const ServiceLink::Received received = m_link.receive();
-    // A failed receive counts as nothing received; the connection test finds
-    // a lost connection.
-    const std::vector<std::string> lines = m_assembler.feed(received.bytes);
-    if (lines.empty())
+    const TickScope tick(m_inTick);
+    if (tick.nested())
+        return;
+    ServiceLink::Received received = m_link.receive();
+    std::vector<std::string> lines = m_assembler.feed(received.bytes);
+    // The receive loop notices a connection the service closed, not only the
+    // connection test: the test comes up to 50 s later, and every alarm the
+    // service sent after its restart would be lost until then. During the
+    // reconnection sequence its own steps notice the loss, and a connection
+    // the station closed itself (Disconnect(), the evaluator switch, the
+    // program's end) is no loss.
+    const bool lost =
+        received.failed && m_linkOpen && (m_phase == Phase::Idle || m_phase == Phase::Resting);
+    // What arrived before the close is handled first: none of it is lost.
+    while (lost && !received.bytes.empty()) {
+        received = m_link.receive();
+        std::vector<std::string> more = m_assembler.feed(received.bytes);
+        lines.insert(lines.end(), std::make_move_iterator(more.begin()),
+                     std::make_move_iterator(more.end()));
+    }
+    if (lines.empty() && !lost)
         return;
     m_view.setTimerRunning(ServiceTimer::Receive, false);
     m_view.pauseBoxPolling();
     for (const std::string& line : lines)
         dispatch(line);
-    m_view.setTimerRunning(ServiceTimer::ConnectionTest, true);
-    m_view.setTimerRunning(ServiceTimer::Receive, true);
+    if (lost) {
+        restartAfterLoss();
+    } else {
+        m_view.setTimerRunning(ServiceTimer::ConnectionTest, true);
+        m_view.setTimerRunning(ServiceTimer::Receive, true);
+    }
     m_view.resumeBoxPolling();
 }
 
 void ServiceSession::testTick()
 {
+    const TickScope tick(m_inTick);
+    if (tick.nested())
+        return;
     ++m_testTick;
     if (m_testTick == kTestSendTick) {
         m_view.setTimerRunning(ServiceTimer::Receive, false);
@@ -374,13 +426,7 @@ void ServiceSession::testTick()
     const bool alive = pump();
     m_testReceiving = false;
     if (!alive) {
-        m_restartStep = 1;
-        m_testTick = 0;
-        m_view.setStatus(std::string(kStatusInterrupted));
-        disconnect();
-        connect();
-        m_view.setTimerRunning(ServiceTimer::Receive, false);
-        m_view.setIndicator(false);
+        restartAfterLoss();
         return;
     }
     m_view.setIndicator(true);
@@ -397,6 +443,17 @@ void ServiceSession::testTick()
         sendLogin();
     }
     m_testTick = 0;
+}
+
+void ServiceSession::restartAfterLoss()
+{
+    m_restartStep = 1;
+    m_testTick = 0;
+    m_view.setStatus(std::string(kStatusInterrupted));
+    disconnect();
+    connect();
+    m_view.setTimerRunning(ServiceTimer::Receive, false);
+    m_view.setIndicator(false);
 }
 
 bool ServiceSession::pump()

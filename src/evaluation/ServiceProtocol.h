@@ -194,6 +194,11 @@ public:
 // Every complete line is handled once, whichever of the ticks received it:
 // the answers the sequence waits for (greeting, information block, login
 // answer, test answer) are recognised by the state the session is in.
+//
+// A connection the service closes (it ended or was restarted) is noticed by
+// the receive loop as well as by the connection test: the lines that arrived
+// before the close are handled, then "Verbindung unterbrochen" and the
+// reconnection sequence start at once, as after a failed connection test.
 class ServiceSession
 {
 public:
@@ -260,6 +265,10 @@ private:
     void handleRefused(const std::string& line);
     void handleInfo(const std::string& line);
     void connectionLost();
+    // "Verbindung unterbrochen": Disconnect() and Connect(), as the
+    // connection test does when its receive fails.
+    void restartAfterLoss();
+    void closeLink();
 
     ServiceLink& m_link;
     ServiceView& m_view;
@@ -275,6 +284,16 @@ private:
     int m_restartStep = 0;
     int m_testTick = 0;
     bool m_answerOk = false;
+    // The station opened the link and has not closed it since: a receive
+    // that fails now means the service closed it.
+    bool m_linkOpen = false;
+    // A tick is running. Handling a line may run the event loop (the window
+    // is brought up to date under a burst, an answer telegram restarts the
+    // receive timer), and with it the session's timers: a tick that comes
+    // meanwhile is left out, or it would handle later lines before the
+    // earlier ones still waiting in the running tick, and the logs would
+    // hold them out of order.
+    bool m_inTick = false;
     std::string m_token;
 };
 

@@ -79,6 +79,29 @@ struct Rig
         client->tmrneustart_Timer();
         QCOMPARE(events(Kind::Connect), 1);
     }
+    // Restart steps a second apart on the virtual clock, the service
+    // answering, until it has the login line `logins` times.
+    void stepUntilLogin(int logins)
+    {
+        for (int step = 0; step < 10 && socket->sent().count(kLogin) < logins; ++step) {
+            if (socket->sent().endsWith("210\r\n"))
+                socket->feed("100;monitord 0.9.4 READY\r\n111:4:0004\r\n111:0\r\n");
+            clock.advance(ServiceControl::kRestartIntervalMs);
+            client->tmrneustart_Timer();
+        }
+    }
+    // Logged in and settled, as after start-up.
+    void established()
+    {
+        connected();
+        stepUntilLogin(1);
+        socket->feed("100\r\n");
+        client->tmrneustart_Timer();
+        client->tmrneustart_Timer();
+        QCOMPARE(view.status, QString("Verbindung zu MONOTORD hergestellt"));
+        QVERIFY(tmrA1.isActive());
+    }
+    static constexpr char kLogin[] = "220:55736572:4C6A766F636C756B:0004\r\n";
 };
 
 } // namespace
@@ -92,6 +115,8 @@ private slots:
     void closingHidesAndKeepsTheSession();
     void disconnectEndsTheSession_data();
     void disconnectEndsTheSession();
+    void serviceClosingReconnectsAtOnce_data();
+    void serviceClosingReconnectsAtOnce();
     void failedSaveKeepsTheFields();
 };
 
@@ -172,6 +197,65 @@ void TestServiceControl::disconnectEndsTheSession()
     QCOMPARE(rig.view.hint, QString("Verbindung zu Frontend beendet"));
     QVERIFY(!rig.client->tmrneustart().isActive());
     QCOMPARE(rig.indicator, indicator);
+}
+
+void TestServiceControl::serviceClosingReconnectsAtOnce_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("reconnects");
+    QTest::addRow("the service closes") << "service" << true;
+    // "Trennen", and the program's end, which ends the session through it.
+    QTest::addRow("Trennen") << "Trennen" << false;
+    QTest::addRow("evaluation switched off") << "evaluation off" << false;
+}
+
+void TestServiceControl::serviceClosingReconnectsAtOnce()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, reconnects);
+    Rig rig;
+    rig.writeTelnetIni(true);
+    rig.established();
+    const QByteArray message = "300:1234567890:0:12345:1";
+    rig.socket->feed(message + "\r\n300:12345");
+    if (ending == "Trennen") {
+        rig.client->cmddisconnect_Click();
+    } else if (ending == "evaluation off") {
+        rig.evaluating = false;
+        rig.client->evaluationSwitched(false);
+    }
+    rig.socket->dropConnection();
+    // A transmission starts the receive loop whatever the session's state.
+    rig.tmrA1.start();
+    const QDateTime noticed = rig.clock.now();
+    rig.client->tmrA1_Timer();
+
+    QCOMPARE(rig.client->tmrneustart().isActive(), reconnects);
+    QCOMPARE(rig.events(Kind::Close), 1);
+    if (!reconnects) {
+        QVERIFY(rig.handled.isEmpty());
+        QCOMPARE(rig.view.hint, QString("Verbindung zu Frontend beendet"));
+        rig.client->tmrA1_Timer();
+        QCOMPARE(rig.events(Kind::Connect), 1);
+        return;
+    }
+    // What came before the close is handled, the unfinished line is not.
+    QCOMPARE(rig.handled, QList<std::string>{message.toStdString()});
+    QCOMPARE(rig.view.status, QString("Verbindung unterbrochen"));
+    QVERIFY(!rig.tmrA1.isActive());
+    QVERIFY(!rig.client->tmrOK().isActive());
+    QCOMPARE(rig.indicator.last(), ServiceControl::kIndicatorRed);
+
+    rig.stepUntilLogin(2);
+    QCOMPARE(rig.events(Kind::Connect), 2);
+    QCOMPARE(rig.socket->sent().count(Rig::kLogin), 2);
+    QVERIFY2(noticed.msecsTo(rig.clock.now()) <= 5000,
+             qPrintable(QString::number(noticed.msecsTo(rig.clock.now()))));
+    rig.socket->feed("100\r\n");
+    rig.client->tmrneustart_Timer();
+    rig.client->tmrneustart_Timer();
+    QCOMPARE(rig.view.status, QString("Verbindung zu MONOTORD hergestellt"));
+    QCOMPARE(rig.handled, QList<std::string>{message.toStdString()});
 }
 
 void TestServiceControl::failedSaveKeepsTheFields()

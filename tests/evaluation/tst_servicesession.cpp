@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QTcpSocket>
 #include <QTest>
+#include <functional>
 
 using namespace rufana::evaluation;
 using rufana::test::FakeDecoderService;
@@ -56,6 +57,8 @@ public:
     void handleMessage(LineKind kind, const std::string& line) override
     {
         messages.append(QString::number(int(kind)) + ":" + text(line));
+        if (onMessage)
+            onMessage();
     }
 
     bool running(ServiceTimer timer) const { return timers.value(int(timer), false); }
@@ -83,6 +86,9 @@ public:
     QHash<int, bool> timers;
     bool buttonsConnected = false;
     bool answerYes = false;
+    // Runs inside handleMessage, as the event loop does when the window is
+    // brought up to date.
+    std::function<void()> onMessage;
 
 private:
     void record(const char* kind, const std::string& t)
@@ -269,6 +275,9 @@ private slots:
     void loginAnswerTakenByTheReceiveLoop();
     void connectionLostDuringTheSequence();
     void disconnectStopsTheReconnection();
+    void closedConnectionNoticedByTheReceiveLoop_data();
+    void ticksDuringLineHandlingWait();
+    void closedConnectionNoticedByTheReceiveLoop();
     void connectionTest_data();
     void connectionTest();
     void receiveLoop_data();
@@ -502,6 +511,117 @@ void TestServiceSession::disconnectStopsTheReconnection()
     QCOMPARE(s.view.last("hint"), QString("Verbindung zu Frontend beendet"));
     QCOMPARE(s.view.events.last(), QString("hint:Verbindung zu Frontend beendet"));
     QVERIFY(s.view.events.contains("indicator:red"));
+}
+
+void TestServiceSession::closedConnectionNoticedByTheReceiveLoop_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("restartsAtOnce");
+    QTest::addRow("logged in") << "logged in" << true;
+    QTest::addRow("resting without credentials") << "resting" << true;
+    // The sequence's next step notices it ("Verbindung verloren").
+    QTest::addRow("during the sequence") << "sequence" << false;
+    QTest::addRow("closed by the station") << "disconnected" << false;
+}
+
+// The connection test would notice a closed connection only at its next run,
+// up to 50 s later; what the service sends after its restart was lost
+// meanwhile.
+void TestServiceSession::closedConnectionNoticedByTheReceiveLoop()
+{
+    QFETCH(QString, situation);
+    QFETCH(bool, restartsAtOnce);
+    Scripted s;
+    if (situation == "resting") {
+        ConnectionSettings settings;
+        settings.password = "";
+        s.client.setSettings(settings);
+        s.client.connect();
+        s.client.restartTick();
+        s.link.incoming = kGreeting + kBlock;
+        s.client.restartTick();
+        QVERIFY(!s.view.running(ServiceTimer::Restart));
+    } else if (situation == "sequence") {
+        s.client.connect();
+        s.client.restartTick();
+    } else {
+        s.openSession();
+    }
+    if (situation == "disconnected")
+        s.client.disconnect();
+    const QByteArray fms = "310:1765530000:0:12345678:2:1:0:0";
+    const bool open = situation != "disconnected";
+    const QStringList handled = open ? QStringList{"4:" + fms + "\r\n"} : QStringList{};
+    // The service's last whole line, then a line it did not finish.
+    if (open)
+        s.link.incoming = fms + "\r\n310:17655";
+    s.link.failed = true;
+    const int closes = s.link.closes;
+    s.view.events.clear();
+
+    s.client.receiveTick();
+    QCOMPARE(s.view.messages, handled);
+    QCOMPARE(s.view.all("status").contains("Verbindung unterbrochen"), restartsAtOnce);
+    if (!restartsAtOnce) {
+        QCOMPARE(s.link.closes, closes);
+        QCOMPARE(s.view.running(ServiceTimer::Restart), situation == "sequence");
+        return;
+    }
+    QCOMPARE(s.link.closes, closes + 1);
+    QVERIFY(s.view.running(ServiceTimer::Restart));
+    QVERIFY(!s.view.running(ServiceTimer::Receive));
+    QVERIFY(!s.view.running(ServiceTimer::ConnectionTest));
+    QCOMPARE(s.client.restartStep(), 0);
+    QCOMPARE(s.client.testTickCount(), ServiceSession::kTestTickAfterConnect);
+    QCOMPARE(s.view.last("hint"), QString("Verbindung zu Frontend beendet"));
+    QCOMPARE(s.view.last("indicator"), QString("red"));
+
+    // The service is back: the sequence logs in again, and the unfinished
+    // line of the old connection is not joined to the new one's first line.
+    s.link.failed = false;
+    s.client.restartTick();
+    QCOMPARE(s.link.opened.size(), 2);
+    QVERIFY(s.link.sent.endsWith("210\r\n"));
+    if (situation == "resting")
+        return;
+    s.link.incoming = kGreeting + kBlock;
+    s.client.restartTick();
+    QVERIFY(s.link.sent.endsWith(kLogin));
+    s.link.incoming = "100\r\n";
+    s.client.restartTick();
+    s.client.restartTick();
+    QCOMPARE(s.view.last("status"), QString("Verbindung zu MONOTORD hergestellt"));
+    QCOMPARE(s.view.messages, handled);
+}
+
+// The evaluator brings the window up to date under a burst, which runs the
+// event loop and with it the timers: a receive, restart or test tick inside
+// the handling of a line used to handle later lines before the earlier
+// ones, and the logs held them out of order.
+void TestServiceSession::ticksDuringLineHandlingWait()
+{
+    Scripted s;
+    s.openSession();
+    const auto fms = [](int n) {
+        return "310:1765530000:0:6000000" + QByteArray::number(n) + ":2:1:0:0";
+    };
+    // The next tick of the connection test receives.
+    s.testTicksUntil(ServiceSession::kTestSendTick);
+    s.link.incoming = fms(1) + "\r\n" + fms(2) + "\r\n";
+    bool first = true;
+    s.view.onMessage = [&] {
+        if (!first)
+            return;
+        first = false;
+        s.link.incoming = fms(3) + "\r\n";
+        s.client.receiveTick();
+        s.client.restartTick();
+        s.client.testTick();
+    };
+    s.client.receiveTick();
+    s.client.receiveTick();
+    QCOMPARE(s.view.messages,
+             (QStringList{"4:" + fms(1) + "\r\n", "4:" + fms(2) + "\r\n", "4:" + fms(3) + "\r\n"}));
 }
 
 void TestServiceSession::connectionTest_data()

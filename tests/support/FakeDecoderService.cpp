@@ -34,9 +34,9 @@ FakeDecoderService::~FakeDecoderService()
     stop();
 }
 
-bool FakeDecoderService::start()
+bool FakeDecoderService::start(quint16 port)
 {
-    if (!m_server.listen(QHostAddress::LocalHost, 0))
+    if (!m_server.listen(QHostAddress::LocalHost, port))
         return false;
     m_port = m_server.serverPort();
     return true;
@@ -167,6 +167,7 @@ void FakeDecoderService::answer(QTcpSocket* socket, const QByteArray& line)
         } else {
             client.loggedIn = true;
             write(socket, {"100"});
+            emit loggedIn();
         }
     } else if (line == "202") {
         write(socket, {client.loggedIn ? QByteArray("100") : QByteArray("101:001")});
@@ -186,11 +187,28 @@ int FakeDecoderService::push(const QList<QByteArray>& lines)
     return count;
 }
 
+int FakeDecoderService::pushBytes(const QByteArray& bytes)
+{
+    int count = 0;
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+        if (it->loggedIn) {
+            writeBytes(it.key(), bytes);
+            ++count;
+        }
+    }
+    return count;
+}
+
 void FakeDecoderService::write(QTcpSocket* socket, const QList<QByteArray>& lines)
 {
     QByteArray bytes;
     for (const QByteArray& line : lines)
         bytes += line + "\r\n";
+    writeBytes(socket, bytes);
+}
+
+void FakeDecoderService::writeBytes(QTcpSocket* socket, const QByteArray& bytes)
+{
     Client& client = m_clients[socket];
     if (m_pieceSize <= 0 && client.queue.isEmpty()) {
         socket->write(bytes);
@@ -245,6 +263,17 @@ QByteArray FakeDecoderService::pocsagLine(int channel, const QByteArray& address
 {
     return "320:" + QByteArray(kTimeStamp) + ":" + QByteArray::number(channel) + ":" + address +
            ":" + QByteArray::number(function) + ":" + lowerHex(text);
+}
+
+QByteArray FakeDecoderService::telnetIni(quint16 port)
+{
+    const auto field = [](const QByteArray& value) { return value.leftJustified(20, ' '); };
+    return "C:\\Rufana\\INIsound\\TELNET.INI 01.12.2026/10:00:00\r\n" + field("127.0.0.1") +
+           "//IP-Adr. Server\r\n" + field(QByteArray::number(port)) + "//Port Monitord\r\n" +
+           field("User") + "//User\r\n" + field("Ljvocluk") + "//Passwort\r\n" + field("1") +
+           "//autom. Start (0=nein)\r\n" + field("0") + "//minimiert (0=nein)\r\n" + field("1") +
+           "//speichern (0=nein)\r\n" + field("111") +
+           "//ZVEI,FMS,Pocsag (111 alle EIN, 100 ZVEI EIN)\r\n";
 }
 
 } // namespace rufana::test

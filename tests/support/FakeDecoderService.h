@@ -33,8 +33,9 @@ public:
     explicit FakeDecoderService(QObject* parent = nullptr);
     ~FakeDecoderService() override;
 
-    // Listens on 127.0.0.1 at a free port.
-    bool start();
+    // Listens on 127.0.0.1 at `port`, a free one when 0. A service started
+    // again after stop() takes the same port, as a restarted service does.
+    bool start(quint16 port = 0);
     quint16 port() const { return m_port; }
     // Stops listening and closes every connection; the port then refuses.
     void stop();
@@ -57,6 +58,9 @@ public:
     // Returns how many clients got them.
     int push(const QList<QByteArray>& lines);
     int push(const QByteArray& line) { return push(QList<QByteArray>{line}); }
+    // Bytes as they stand, no line end added: a service that ends in the
+    // middle of a line.
+    int pushBytes(const QByteArray& bytes);
 
     // Every line received, without its line end, in order.
     const QList<QByteArray>& received() const { return m_received; }
@@ -75,9 +79,14 @@ public:
                               int tactical, const QByteArray& text = {});
     static QByteArray pocsagLine(int channel, const QByteArray& address, int function,
                                  const QByteArray& text = {});
+    // The station's "telnet.ini" for a service on 127.0.0.1 at `port` with
+    // the default login: automatic start, not minimised, every channel.
+    static QByteArray telnetIni(quint16 port);
 
 signals:
     void lineReceived(const QByteArray& line);
+    // A client's login was accepted.
+    void loggedIn();
 
 private:
     struct Client
@@ -92,6 +101,7 @@ private:
     void read(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const QByteArray& line);
     void write(QTcpSocket* socket, const QList<QByteArray>& lines);
+    void writeBytes(QTcpSocket* socket, const QByteArray& bytes);
     void writeNextPiece(QTcpSocket* socket);
     void forget(QTcpSocket* socket);
 

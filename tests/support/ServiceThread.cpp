@@ -4,15 +4,6 @@
 
 namespace rufana::test {
 
-namespace {
-
-QByteArray field(const QByteArray& value)
-{
-    return value.leftJustified(20, ' ');
-}
-
-} // namespace
-
 ServiceThread::ServiceThread() : m_service(new FakeDecoderService)
 {
     m_thread.start();
@@ -56,12 +47,7 @@ void ServiceThread::push(const QList<QByteArray>& lines)
 
 QByteArray ServiceThread::telnetIni() const
 {
-    return "C:\\Rufana\\INIsound\\TELNET.INI 01.12.2026/10:00:00\r\n" + field("127.0.0.1") +
-           "//IP-Adr. Server\r\n" + field(QByteArray::number(m_port)) + "//Port Monitord\r\n" +
-           field("User") + "//User\r\n" + field("Ljvocluk") + "//Passwort\r\n" + field("1") +
-           "//autom. Start (0=nein)\r\n" + field("0") + "//minimiert (0=nein)\r\n" + field("1") +
-           "//speichern (0=nein)\r\n" + field("111") +
-           "//ZVEI,FMS,Pocsag (111 alle EIN, 100 ZVEI EIN)\r\n";
+    return FakeDecoderService::telnetIni(m_port);
 }
 
 QByteArray ServiceThread::burstLine(const QByteArray& kind, int n)

@@ -466,18 +466,20 @@ void TestService::connectionTestTicks()
     QCOMPARE(rig.service.received().size(), sent + 2);
 }
 
+// The receive loop notices a service that closed the connection; the
+// connection test would find it only at its next run, up to 50 s later.
 void TestService::lostConnectionReconnects()
 {
     Rig rig;
     rig.startWith();
     QVERIFY(rig.established());
+    // The service's last line goes out just before it closes.
+    QCOMPARE(rig.service.push(FakeDecoderService::fiveToneLine(0, "54321", 1)), 1);
     rig.service.dropClients();
-    QVERIFY(rig.runUntil([&] { return rig.service.loggedInClients() == 0; }));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.socket().state(), ServiceSocket::State::Lost,
-                              test::kRealTimeWaitMs);
-    rig.testTicksUntil(599);
-    rig.client().tmrOK_Timer();
-    QCOMPARE(rig.status(), QString("Verbindung unterbrochen"));
+    QVERIFY(rig.runUntil([&] { return rig.status() == "Verbindung unterbrochen"; }));
+    QVERIFY(anyContains(rig.lbRX(), "SK0: 54-321"));
+    QCOMPARE(rig.client().session().testTickCount(),
+             evaluation::ServiceSession::kTestTickAfterConnect);
     QCOMPARE(rig.client().session().restartStep(), 0);
     QVERIFY(rig.client().tmrneustart().isActive());
     QVERIFY(!rig.station->tmrA1().isActive());
