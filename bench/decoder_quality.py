@@ -10,7 +10,7 @@ German speech (espeak-ng), and the CPU that rufana-decoder needs for two
 channels in real time.
 
 Usage: bench/decoder_quality.py BIN_DIR [--trials N] [--noise-minutes M]
-       [--speech-minutes M] [--cpu-seconds S]
+       [--speech-minutes M] [--cpu-seconds S] [--only KIND,...]
 BIN_DIR holds rufana-decoder and rufana-encode (build/release/bin).
 Needs sox, multimon-ng and, for the speech part, espeak-ng.
 """
@@ -209,9 +209,11 @@ def score(found, expected):
     return right, wrong
 
 
-def rates(bin_dir, trials, tmp, rnd):
+def rates(bin_dir, trials, tmp, rnd, only):
     kinds = [(s, s, s) for s in SETS] + [(s + " +-2%", s, s) for s in ("ZVEI1", "CCIR")]
     kinds += [("FMS", "FMS", "FMSFSK"), ("POCSAG1200", "POCSAG1200", "POCSAG1200")]
+    if only:
+        kinds = [k for k in kinds if k[0] in only]
     table = {}
     for kind, channel0, demod in kinds:
         for snr in range(-3, 21):
@@ -293,11 +295,14 @@ def main():
     p.add_argument("--speech-minutes", type=float, default=10)
     p.add_argument("--cpu-seconds", type=float, default=60)
     p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--only", default="",
+                   help="comma-separated signal kinds of the rate table, e.g. FMS,ZVEI1")
     a = p.parse_args()
     rnd = random.Random(a.seed)
     tmp = tempfile.mkdtemp(prefix="rufana-quality-")
     try:
-        kinds, table = rates(a.bin_dir, a.trials, tmp, rnd)
+        only = [k for k in a.only.split(",") if k]
+        kinds, table = rates(a.bin_dir, a.trials, tmp, rnd, only)
         print("## Decode rate, %d messages per cell: rufana-decoder / multimon-ng\n" % a.trials)
         print("| SNR dB | " + " | ".join(k for k, _, _ in kinds) + " |")
         print("|---:|" + "---|" * len(kinds))

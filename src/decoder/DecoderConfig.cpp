@@ -60,8 +60,6 @@ unsigned ChannelSetup::kinds() const
 std::vector<std::string> ChannelSetup::multimonDemodulators() const
 {
     std::vector<std::string> names;
-    if (fms)
-        names.emplace_back("FMSFSK");
     if (pocsag512)
         names.emplace_back("POCSAG512");
     if (pocsag1200)

@@ -9,6 +9,7 @@ namespace rufana::decoder {
 
 namespace {
 
+constexpr int kListenRate = 11025;
 constexpr double kWindowSeconds = 0.020;
 constexpr double kHopSeconds = 0.005;
 // Bins of each tone relative to its nominal frequency: together they cover
@@ -29,9 +30,10 @@ constexpr double kSilencePower = 1e-9;
 
 constexpr double kWakeHz = 2600;
 constexpr double kSirenBaseHz = 675;
-constexpr double kSirenPartnerHz[] = {1240, 1860, 825};
+constexpr double kSirenPartnerHz[] = {1240, 1860, 825, 2280, 1010};
 constexpr FiveToneKind kSirenKinds[] = {FiveToneKind::SirenFire, FiveToneKind::SirenTest,
-                                        FiveToneKind::SirenCivil};
+                                        FiveToneKind::SirenCivil, FiveToneKind::SirenWarning,
+                                        FiveToneKind::SirenAllClear};
 
 constexpr int kBridgeWindows = 3;       // dropout bridged inside a tone
 constexpr int kSirenBridgeWindows = 10; // and inside a double tone
@@ -59,13 +61,38 @@ constexpr double kFollowUpSeconds = 1.5;
 constexpr double kEdgeSlackSeconds = 0.050;
 
 constexpr int kRepeatClass = 10;
+
+// The strongest of count candidates and the share of the runner-up.
+struct Strongest
+{
+    int index = -1;
+    double first = 0;
+    double second = 0;
+};
+
+template <typename Share> Strongest strongest(int count, Share share)
+{
+    Strongest result;
+    for (int i = 0; i < count; ++i) {
+        const double s = share(i);
+        if (s > result.first) {
+            result.second = result.first;
+            result.first = s;
+            result.index = i;
+        } else if (s > result.second) {
+            result.second = s;
+        }
+    }
+    return result;
+}
 constexpr int kDigits = 5;
 
 } // namespace
 
-FiveToneDetector::FiveToneDetector(int channel, int toneSet, int sampleRate)
-    : m_channel(channel), m_sampleRate(sampleRate)
+FiveToneDetector::FiveToneDetector(int channel, int toneSet, int inputRate)
+    : m_channel(channel), m_resampler(inputRate, kListenRate), m_sampleRate(kListenRate)
 {
+    const int sampleRate = m_sampleRate;
     const signal::ToneTable table = signal::BuildToneTable();
     const signal::ToneSet& set =
         table[static_cast<std::size_t>(std::clamp(toneSet, 1, signal::kToneSetCount) - 1)];
@@ -112,6 +139,18 @@ FiveToneDetector::FiveToneDetector(int channel, int toneSet, int sampleRate)
 void FiveToneDetector::feed(const float* samples, std::size_t count,
                             std::vector<FiveToneMessage>& out)
 {
+    if (m_resampler.passthrough()) {
+        listen(samples, count, out);
+        return;
+    }
+    m_listened.clear();
+    m_resampler.process(samples, count, m_listened);
+    listen(m_listened.data(), m_listened.size(), out);
+}
+
+void FiveToneDetector::listen(const float* samples, std::size_t count,
+                              std::vector<FiveToneMessage>& out)
+{
     for (std::size_t i = 0; i < count; ++i) {
         m_ring[m_ringPos] = samples[i];
         m_ringPos = (m_ringPos + 1) % m_ring.size();
@@ -125,6 +164,11 @@ void FiveToneDetector::feed(const float* samples, std::size_t count,
 
 void FiveToneDetector::finish(std::vector<FiveToneMessage>& out)
 {
+    if (!m_resampler.passthrough()) {
+        m_listened.clear();
+        m_resampler.finish(m_listened);
+        listen(m_listened.data(), m_listened.size(), out);
+    }
     if (m_havePrevious) {
         classify(m_previousClass, m_previousSiren, m_previousCentre, out);
         m_havePrevious = false;
@@ -148,53 +192,22 @@ void FiveToneDetector::analyse(std::vector<FiveToneMessage>& out)
     const double meanPower = energy / static_cast<double>(n);
 
     int cls = kNone;
-    int siren = 0;
-    if (meanPower > kSilencePower) {
+    if (meanPower <= kSilencePower) {
+        m_heldSiren = 0;
+    } else {
         // Share of the window's power: 2 |X|^2 / (N^2 mean power), 1 for a
         // clean tone on a bin.
         const double scale = 2.0 / (static_cast<double>(n) * static_cast<double>(n) * meanPower);
-        const auto share = [&](const std::array<Goertzel, kBinsPerTone>& bins) {
-            double best = 0;
-            for (const Goertzel& g : bins)
-                best = std::max(best, g.power(m_block.data(), n));
-            return best * scale;
-        };
-        double first = 0;
-        double second = 0;
-        int best = kNone;
-        for (int c = 0; c < m_classCount; ++c) {
-            const double s = share(m_toneBins[static_cast<std::size_t>(c)]);
-            if (s > first) {
-                second = first;
-                first = s;
-                best = c;
-            } else if (s > second) {
-                second = s;
-            }
-        }
-        if (first >= kMinShare && first >= kDominance * second)
-            cls = best;
-
-        const double baseShare = share(m_sirenBase);
-        double partnerFirst = 0;
-        double partnerSecond = 0;
-        int partner = kNone;
-        for (int p = 0; p < kSirenPartners; ++p) {
-            const double s = share(m_sirenPartner[static_cast<std::size_t>(p)]);
-            if (s > partnerFirst) {
-                partnerSecond = partnerFirst;
-                partnerFirst = s;
-                partner = p;
-            } else if (s > partnerSecond) {
-                partnerSecond = s;
-            }
-        }
-        if (baseShare >= kSirenMinShare && partnerFirst >= kSirenMinShare &&
-            partnerFirst >= kDominance * partnerSecond &&
-            std::max(baseShare, partnerFirst) <=
-                kSirenMaxImbalance * std::min(baseShare, partnerFirst))
-            siren = static_cast<int>(kSirenKinds[partner]);
+        const Strongest tone = strongest(m_classCount, [&](int c) {
+            return share(m_toneBins[static_cast<std::size_t>(c)], scale);
+        });
+        if (tone.first >= kMinShare && tone.first >= kDominance * tone.second)
+            cls = tone.index;
+        if (m_sirenWindow)
+            m_heldSiren = sirenOfWindow(scale);
     }
+    const int siren = m_heldSiren;
+    m_sirenWindow = !m_sirenWindow;
 
     const std::int64_t centre = m_samples - m_window / 2;
     if (!m_havePrevious) {
@@ -211,6 +224,27 @@ void FiveToneDetector::analyse(std::vector<FiveToneMessage>& out)
     m_previousClass = cls;
     m_previousSiren = siren;
     m_previousCentre = centre;
+}
+
+double FiveToneDetector::share(const Bins& bins, double scale) const
+{
+    double best = 0;
+    for (const Goertzel& g : bins)
+        best = std::max(best, g.power(m_block.data(), m_block.size()));
+    return best * scale;
+}
+
+int FiveToneDetector::sirenOfWindow(double scale) const
+{
+    const double base = share(m_sirenBase, scale);
+    const Strongest partner = strongest(kSirenPartners, [&](int p) {
+        return share(m_sirenPartner[static_cast<std::size_t>(p)], scale);
+    });
+    if (base >= kSirenMinShare && partner.first >= kSirenMinShare &&
+        partner.first >= kDominance * partner.second &&
+        std::max(base, partner.first) <= kSirenMaxImbalance * std::min(base, partner.first))
+        return static_cast<int>(kSirenKinds[partner.index]);
+    return 0;
 }
 
 void FiveToneDetector::classify(int cls, int siren, std::int64_t centre,

@@ -2,6 +2,7 @@
 
 #include "decoder/Goertzel.h"
 #include "decoder/Messages.h"
+#include "decoder/Resampler.h"
 
 #include <array>
 #include <cstdint>
@@ -15,8 +16,9 @@ namespace rufana::decoder {
 // EEA; the frequencies come from the station's own tone table), with the
 // follow-up that gives the call its kind.
 //
-// How it listens: every 5 ms a 20 ms window is measured with Goertzel
-// filters, four per tone spread over +-1.5 % so that a transmitter off by up
+// How it listens: at 11025 Hz (every tone lies below 3 kHz, and half the
+// samples halve the filters' work), every 5 ms a 20 ms window is measured
+// with Goertzel filters, four per tone spread over +-1.5 % so that a transmitter off by up
 // to 2 % still lands near one of them. A window holds a tone when that tone
 // carries a fair share of the window's whole power and clearly more than any
 // other tone; measuring the share rather than an absolute level makes the
@@ -32,8 +34,10 @@ namespace rufana::decoder {
 // The kind is settled by what follows the call:
 //   1  2600 Hz for at least 150 ms, starting 0.5 to 0.65 s after the call
 //      (30 ms of measuring tolerance each side); outside that window it is 0
-//   2  675 + 1240 Hz, 3  675 + 1860 Hz, 4  675 + 825 Hz: the double tone for
-//      at least 400 ms, starting within 1.5 s after the call
+//   2  675 + 1240 Hz, 3  675 + 1860 Hz, 4  675 + 825 Hz, 5  675 + 2280 Hz,
+//   6  675 + 1010 Hz: the double tone for at least 400 ms, starting within
+//      1.5 s after the call; measured in every other window, which is
+//      plenty for a tone that must last 400 ms
 //   0  nothing of that within 1.5 s, or another call first
 // The same call heard again before its kind is settled is one call (senders
 // repeat the call before the follow-up); the follow-up is then measured from
@@ -42,7 +46,7 @@ namespace rufana::decoder {
 class FiveToneDetector
 {
 public:
-    // toneSet 1-5 (ZVEI1, ZVEI2, ZVEI3, CCIR, EEA).
+    // toneSet 1-5 (ZVEI1, ZVEI2, ZVEI3, CCIR, EEA); sampleRate of the input.
     FiveToneDetector(int channel, int toneSet, int sampleRate);
 
     // Samples in -1..1. Calls whose kind became known are appended to out.
@@ -55,7 +59,7 @@ public:
 private:
     static constexpr int kBinsPerTone = 4;
     static constexpr int kClassCount = 12; // 10 digits, repeat, wake tone (if not the repeat)
-    static constexpr int kSirenPartners = 3;
+    static constexpr int kSirenPartners = 5;
     static constexpr int kNone = -1;
 
     struct Run
@@ -78,7 +82,12 @@ private:
         std::int64_t end = 0;
     };
 
+    void listen(const float* samples, std::size_t count, std::vector<FiveToneMessage>& out);
     void analyse(std::vector<FiveToneMessage>& out);
+    using Bins = std::array<Goertzel, kBinsPerTone>;
+    // The best share of the window's power among the bins of one tone.
+    double share(const Bins& bins, double scale) const;
+    int sirenOfWindow(double scale) const;
     void classify(int cls, int siren, std::int64_t centre, std::vector<FiveToneMessage>& out);
     void trackTone(int cls, std::int64_t centre, std::vector<FiveToneMessage>& out);
     void trackSiren(int siren, std::int64_t centre, std::vector<FiveToneMessage>& out);
@@ -91,7 +100,9 @@ private:
     std::int64_t endEdge(const Run& run) const;
 
     int m_channel;
-    int m_sampleRate;
+    Resampler m_resampler; // the input down to the listening rate
+    std::vector<float> m_listened;
+    int m_sampleRate; // the listening rate
     std::string m_setName;
     int m_toneSamples;          // the set's tone length
     int m_window;               // samples per measured window
@@ -109,6 +120,8 @@ private:
     std::size_t m_ringPos = 0;
     std::int64_t m_samples = 0; // samples fed so far
     int m_sinceHop = 0;
+    bool m_sirenWindow = true; // whether this window measures the double tones
+    int m_heldSiren = 0;       // the double tone of the last window that measured it
 
     // Classes of the last two windows, for the one-window smoothing.
     int m_previousClass = kNone;

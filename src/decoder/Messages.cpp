@@ -36,6 +36,10 @@ std::string_view kindText(FiveToneKind kind)
         return "siren test";
     case FiveToneKind::SirenCivil:
         return "siren civil defence";
+    case FiveToneKind::SirenWarning:
+        return "siren warning";
+    case FiveToneKind::SirenAllClear:
+        return "siren all-clear";
     case FiveToneKind::Unclear:
         break;
     }

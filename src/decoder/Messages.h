@@ -21,11 +21,13 @@ namespace rufana::decoder {
 // The follow-up that tells what a five-tone call was for.
 enum class FiveToneKind
 {
-    Unclear = 0,    // no follow-up, or the next call came at once
-    WakeTone = 1,   // 2600 Hz after a pause of 0.5 to 0.65 s
-    SirenFire = 2,  // 675 + 1240 Hz
-    SirenTest = 3,  // 675 + 1860 Hz
-    SirenCivil = 4, // 675 + 825 Hz
+    Unclear = 0,       // no follow-up, or the next call came at once
+    WakeTone = 1,      // 2600 Hz after a pause of 0.5 to 0.65 s
+    SirenFire = 2,     // 675 + 1240 Hz
+    SirenTest = 3,     // 675 + 1860 Hz
+    SirenCivil = 4,    // 675 + 825 Hz
+    SirenWarning = 5,  // 675 + 2280 Hz, civil-defence warning
+    SirenAllClear = 6, // 675 + 1010 Hz, civil-defence all-clear
 };
 
 struct FiveToneMessage

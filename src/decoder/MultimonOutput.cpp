@@ -1,5 +1,6 @@
 #include "decoder/MultimonOutput.h"
 
+#include "decoder/FmsDemodulator.h"
 #include "signal/FmsTelegram.h"
 
 #include <charconv>
@@ -9,8 +10,6 @@ namespace rufana::decoder {
 namespace {
 
 constexpr int kFmsHexDigits = 12;
-constexpr int kFmsDataBits = 40;
-constexpr int kFmsCheckBits = 7;
 constexpr long kMaxRic = 2097151;
 
 int hexValue(char c)
@@ -104,32 +103,14 @@ std::optional<FmsMessage> fmsFromHex(std::string_view hex, int channel)
         return std::nullopt;
     // Printed from the last received nibble to the first.
     std::string bits;
-    std::vector<int> nibbles;
     for (int i = kFmsHexDigits - 1; i >= 0; --i) {
         const int value = hexValue(hex[static_cast<std::size_t>(i)]);
         if (value < 0)
             return std::nullopt;
-        nibbles.push_back(value);
         for (int bit = 0; bit < 4; ++bit)
             bits.push_back((value >> bit) & 1 ? '1' : '0');
     }
-    nibbles.resize(10);
-    const std::string data = bits.substr(0, kFmsDataBits);
-    if (bits.substr(kFmsDataBits, kFmsCheckBits) != signal::fmsCheckBits(data))
-        return std::nullopt;
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    FmsMessage message;
-    message.channel = channel;
-    for (int i = 0; i < 8; ++i)
-        message.identifier.push_back(kDigits[nibbles[static_cast<std::size_t>(i)]]);
-    message.status = nibbles[8];
-    const int control = nibbles[9];
-    message.stage = control & 1;
-    message.direction = (control >> 1) & 1;
-    // The two TKI bits in the order they were sent, first bit high: the
-    // numbering clients of the protocol expect (see FmsMessage).
-    message.tactical = ((control >> 2) & 1) * 2 + ((control >> 3) & 1);
-    return message;
+    return fmsFromBits(bits, channel);
 }
 
 std::optional<DecodedMessage> parseMultimonLine(std::string_view line, int channel)

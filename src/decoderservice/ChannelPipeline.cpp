@@ -30,6 +30,8 @@ ChannelPipeline::ChannelPipeline(int channel, const decoder::ChannelSetup& setup
     if (setup.toneSet != 0)
         m_fiveTone =
             std::make_unique<decoder::FiveToneDetector>(channel, setup.toneSet, kDecoderRate);
+    if (setup.fms)
+        m_fms = std::make_unique<decoder::FmsDemodulator>(channel, kDecoderRate);
 }
 
 ChannelPipeline::~ChannelPipeline()
@@ -46,8 +48,8 @@ bool ChannelPipeline::start()
     if (m_setup.multimonDemodulators().empty())
         return true;
     if (QStandardPaths::findExecutable("multimon-ng").isEmpty()) {
-        note(m_channel, "multimon-ng not found (Debian package multimon-ng): FMS and POCSAG "
-                        "are not decoded");
+        note(m_channel, "multimon-ng not found (Debian package multimon-ng): POCSAG is not "
+                        "decoded");
         return false;
     }
     startMultimon();
@@ -80,7 +82,7 @@ void ChannelPipeline::multimonEnded()
     m_multimon->deleteLater();
     m_multimon = nullptr;
     if (++m_restarts > kMaxRestarts) {
-        note(m_channel, "multimon-ng keeps ending: FMS and POCSAG are no longer decoded");
+        note(m_channel, "multimon-ng keeps ending: POCSAG is no longer decoded");
         return;
     }
     note(m_channel, "multimon-ng ended unexpectedly; starting it again");
@@ -91,12 +93,7 @@ void ChannelPipeline::feed(const std::vector<float>& samples)
 {
     m_resampled.clear();
     m_resampler.process(samples.data(), samples.size(), m_resampled);
-    if (m_fiveTone) {
-        m_calls.clear();
-        m_fiveTone->feed(m_resampled.data(), m_resampled.size(), m_calls);
-        for (const decoder::FiveToneMessage& call : m_calls)
-            m_sink(call);
-    }
+    decode(m_resampled);
     if (m_multimon && m_multimon->state() != QProcess::NotRunning) {
         QByteArray pcm(static_cast<qsizetype>(m_resampled.size() * 2), Qt::Uninitialized);
         char* p = pcm.data();
@@ -111,6 +108,22 @@ void ChannelPipeline::feed(const std::vector<float>& samples)
     }
 }
 
+void ChannelPipeline::decode(const std::vector<float>& samples)
+{
+    if (m_fiveTone) {
+        m_calls.clear();
+        m_fiveTone->feed(samples.data(), samples.size(), m_calls);
+        for (const decoder::FiveToneMessage& call : m_calls)
+            m_sink(call);
+    }
+    if (m_fms) {
+        m_telegrams.clear();
+        m_fms->feed(samples.data(), samples.size(), m_telegrams);
+        for (const decoder::FmsMessage& telegram : m_telegrams)
+            m_sink(telegram);
+    }
+}
+
 void ChannelPipeline::finish()
 {
     m_resampled.clear();
@@ -120,9 +133,9 @@ void ChannelPipeline::finish()
     m_resampled.resize(m_resampled.size() + kDecoderRate / 2, 0.0F);
     std::vector<float> tail;
     tail.swap(m_resampled);
+    decode(tail);
     if (m_fiveTone) {
         m_calls.clear();
-        m_fiveTone->feed(tail.data(), tail.size(), m_calls);
         m_fiveTone->finish(m_calls);
         for (const decoder::FiveToneMessage& call : m_calls)
             m_sink(call);

@@ -2,6 +2,7 @@
 
 #include "decoder/DecoderConfig.h"
 #include "decoder/FiveToneDetector.h"
+#include "decoder/FmsDemodulator.h"
 #include "decoder/Messages.h"
 #include "decoder/Resampler.h"
 
@@ -14,8 +15,8 @@
 namespace rufana::decoderservice {
 
 // Everything one input channel goes through: resampling to the decoders'
-// 22050 Hz, the five-tone detector, and a multimon-ng process for FMS and
-// POCSAG fed through a pipe. Decoded messages are handed to the sink as they
+// 22050 Hz, the five-tone detector, the FMS demodulator, and a multimon-ng
+// process for POCSAG fed through a pipe. Decoded messages are handed to the sink as they
 // come.
 class ChannelPipeline : public QObject
 {
@@ -29,7 +30,7 @@ public:
     ~ChannelPipeline() override;
 
     // Starts multimon-ng when the channel needs it; false (with a message on
-    // stderr) when it cannot run, and then only five-tone is decoded.
+    // stderr) when it cannot run, and then POCSAG is not decoded.
     bool start();
     void feed(const std::vector<float>& samples);
     // End of input: settles the detector and lets multimon-ng finish.
@@ -43,16 +44,19 @@ private:
     void readMultimon();
     void multimonEnded();
     void startMultimon();
+    void decode(const std::vector<float>& samples);
 
     int m_channel;
     decoder::ChannelSetup m_setup;
     Sink m_sink;
     decoder::Resampler m_resampler;
     std::unique_ptr<decoder::FiveToneDetector> m_fiveTone;
+    std::unique_ptr<decoder::FmsDemodulator> m_fms;
     QProcess* m_multimon = nullptr;
     QByteArray m_multimonLine;
     std::vector<float> m_resampled;
     std::vector<decoder::FiveToneMessage> m_calls;
+    std::vector<decoder::FmsMessage> m_telegrams;
     bool m_finishing = false;
     int m_restarts = 0;
 };

@@ -8,7 +8,6 @@ namespace rufana::signal {
 namespace {
 
 constexpr char kCarriageReturn = '\r';
-constexpr char kCarriageReturnCode = 0x0C;
 
 // 1252 letter and its 7-bit code.
 constexpr std::array<std::pair<unsigned char, char>, 7> kGermanLetters = {{
@@ -39,7 +38,7 @@ Fms7BitResult toFms7Bit(std::string_view text1252)
         if (c == '#')
             continue;
         if (c == kCarriageReturn) {
-            out += kCarriageReturnCode;
+            out += kFmsLineBreakCode;
             continue;
         }
         if (code < 0x80) {

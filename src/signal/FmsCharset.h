@@ -16,6 +16,9 @@ namespace rufana::signal {
 //
 // Every other character below 128 travels unchanged.
 
+// The code a carriage return travels as.
+inline constexpr char kFmsLineBreakCode = 0x0C;
+
 struct Fms7BitResult
 {
     std::optional<std::string> text; // one byte (below 128) per character sent

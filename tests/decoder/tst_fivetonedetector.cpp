@@ -58,7 +58,21 @@ enum class FollowUp
     SirenF,
     SirenP,
     SirenK,
+    Warning,
+    AllClear,
 };
+
+// The civil-defence warning and all-clear, which the station does not send:
+// five seconds of the double tone as the station's generator renders its
+// sirens.
+void renderDoubleTone(signal::SynthesisState& state, double partnerHz, double factor)
+{
+    state.SegmentDurationMs = 5000;
+    state.Freq1 = 675 * factor;
+    state.Freq2 = partnerHz * factor;
+    state.SegmentSlot = 1;
+    signal::RenderDoubleTone(state, signal::Siren::K);
+}
 
 Samples followUp(FollowUp kind, int offset)
 {
@@ -79,6 +93,12 @@ Samples followUp(FollowUp kind, int offset)
         break;
     case FollowUp::SirenK:
         signal::RenderSiren(state, signal::Siren::K, factor);
+        break;
+    case FollowUp::Warning:
+        renderDoubleTone(state, 2280, factor);
+        break;
+    case FollowUp::AllClear:
+        renderDoubleTone(state, 1010, factor);
         break;
     }
     return fromBytes(state.SampleBytes);
@@ -101,12 +121,18 @@ double power(const Samples& s)
     return s.empty() ? 0 : sum / static_cast<double>(s.size());
 }
 
-std::vector<decoder::FiveToneMessage> decode(const Samples& input, int set)
+// The station's 11025 Hz samples at the decoders' 22050 Hz.
+Samples atDecoderRate(const Samples& input)
 {
     decoder::Resampler resampler(kRenderRate, kDecoderRate);
     Samples resampled;
     resampler.process(input.data(), input.size(), resampled);
     resampler.finish(resampled);
+    return resampled;
+}
+
+std::vector<decoder::FiveToneMessage> detect(const Samples& resampled, int set)
+{
     decoder::FiveToneDetector detector(0, set, kDecoderRate);
     std::vector<decoder::FiveToneMessage> found;
     // In pieces of odd sizes, as a sound card delivers them.
@@ -115,6 +141,11 @@ std::vector<decoder::FiveToneMessage> decode(const Samples& input, int set)
                       found);
     detector.finish(found);
     return found;
+}
+
+std::vector<decoder::FiveToneMessage> decode(const Samples& input, int set)
+{
+    return detect(atDecoderRate(input), set);
 }
 
 QString describe(const std::vector<decoder::FiveToneMessage>& found)
@@ -202,6 +233,10 @@ void TestFiveToneDetector::followUpKinds_data()
             << set << int(FollowUp::SirenP) << 0.0 << int(FiveToneKind::SirenTest);
         QTest::addRow("%s siren civil defence", name.data())
             << set << int(FollowUp::SirenK) << 0.9 << int(FiveToneKind::SirenCivil);
+        QTest::addRow("%s civil-defence warning", name.data())
+            << set << int(FollowUp::Warning) << 0.2 << int(FiveToneKind::SirenWarning);
+        QTest::addRow("%s civil-defence all-clear", name.data())
+            << set << int(FollowUp::AllClear) << 0.6 << int(FiveToneKind::SirenAllClear);
         QTest::addRow("%s siren too late", name.data())
             << set << int(FollowUp::SirenF) << 2.0 << int(FiveToneKind::Unclear);
     }
@@ -262,8 +297,9 @@ void TestFiveToneDetector::noiseGivesNothing()
 {
     Samples s(static_cast<std::size_t>(120 * kRenderRate), 0.0F);
     addNoise(s, 0.1, 0, 99);
+    const Samples resampled = atDecoderRate(s);
     for (const int set : {1, 2, 3, 4, 5})
-        QCOMPARE(describe(decode(s, set)), QString());
+        QCOMPARE(describe(detect(resampled, set)), QString());
 }
 
 QTEST_GUILESS_MAIN(TestFiveToneDetector)

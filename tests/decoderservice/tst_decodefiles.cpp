@@ -79,6 +79,8 @@ private slots:
     void fmsRoundTrip_data();
     void fmsRoundTrip();
     void fmsWithWrongCheckBitsIsNotReported();
+    void shortTextFromTheEncoder_data();
+    void shortTextFromTheEncoder();
     void pocsag_data();
     void pocsag();
     void brokenFiles_data();
@@ -195,6 +197,34 @@ void TestDecodeFiles::fmsWithWrongCheckBitsIsNotReported()
         QVERIFY2(run.ended && run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(run.lines, QStringList());
     }
+}
+
+void TestDecodeFiles::shortTextFromTheEncoder_data()
+{
+    QTest::addColumn<QString>("text");        // as typed, UTF-8
+    QTest::addColumn<QByteArray>("reported"); // the 1252 text of the line
+    QTest::addRow("four characters") << "Halt" << QByteArray("Halt");
+    QTest::addRow("umlauts, 70 characters")
+        << QString::fromUtf8("Übung: Ölspur auf der Brücke, Fahrbahn glatt. Straße gesperrt, Äste!")
+        << QByteArray("\xDC\x62ung: \xD6lspur auf der Br\xFC\x63ke, Fahrbahn glatt. Stra\xDF\x65 "
+                      "gesperrt, \xC4ste!");
+}
+
+// rufana-encode shorttext, decoded: one "310" line with the header's fields
+// (status A, the short-text trailer read as control nibble) and the text.
+void TestDecodeFiles::shortTextFromTheEncoder()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, reported);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("kurztext.wav");
+    QString error;
+    QVERIFY2(encode({"shorttext", "--id", "D8660031", "--text", text, "-o", file}, error),
+             qPrintable(error));
+    const Run run = decodeFile(file);
+    QVERIFY2(run.ended && run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(withoutTime(run.lines), QStringList{"310:0:D8660031:A:0:1:3:" +
+                                                 QString::fromLatin1(reported.toHex().toUpper())});
 }
 
 void TestDecodeFiles::pocsag_data()

@@ -8,6 +8,7 @@
 #include "signal/FiveTone.h"
 #include "signal/FmsIdentifier.h"
 #include "signal/FmsModulator.h"
+#include "signal/ShortText.h"
 #include "signal/ToneCalls.h"
 #include "ui/StationRig.h"
 
@@ -33,8 +34,11 @@ std::vector<float> toneSamples(const std::string& bytes)
     return out;
 }
 
+constexpr const char* kShortText = "Wasser im Keller, Stra\xDF\x65 gesperrt";
+
 // A recording of the channel: the call 12345 in ZVEI1 with the wake tone
-// after 0.55 s, then the FMS telegram 61234567 status 7, direction L, TKI III.
+// after 0.55 s, the FMS telegram 61234567 status 7, direction L, TKI III,
+// then a short text to the same vehicle.
 std::vector<float> recording()
 {
     std::vector<float> s(kFileRate / 2, 0.0F);
@@ -58,13 +62,19 @@ std::vector<float> recording()
     fields.symbol = "7";
     fields.tki = signal::FmsTki::III;
     const auto id = signal::makeFmsIdentifier(fields);
-    const std::string stereo = signal::renderFmsTelegram(state, *id.identifier);
     // Left channel of the 16-bit stereo samples at 44100 Hz.
-    for (std::size_t i = 0; i + 3 < stereo.size(); i += 4) {
-        const auto v = static_cast<std::int16_t>(static_cast<unsigned char>(stereo[i]) |
-                                                 static_cast<unsigned char>(stereo[i + 1]) << 8);
-        s.push_back(v / 32768.0F);
-    }
+    const auto addStereo = [&s](const std::string& stereo) {
+        for (std::size_t i = 0; i + 3 < stereo.size(); i += 4) {
+            const auto v =
+                static_cast<std::int16_t>(static_cast<unsigned char>(stereo[i]) |
+                                          static_cast<unsigned char>(stereo[i + 1]) << 8);
+            s.push_back(v / 32768.0F);
+        }
+    };
+    addStereo(signal::renderFmsTelegram(state, *id.identifier));
+    silence(1.0);
+    const signal::ShortTextResult text = signal::codeShortText("61234567", kShortText);
+    addStereo(signal::renderShortText(state, *text.coding));
     silence(1.0);
     return s;
 }
@@ -125,6 +135,10 @@ void TestStationEndToEnd::decodedCallsReachTheDayLog()
     const QRegularExpression fms("^SK0: 6 1 23 45-67 7 L III +12\\.12\\.2026 - "
                                  "\\d\\d:\\d\\d:\\d\\d\\r$",
                                  QRegularExpression::MultilineOption);
+    const QRegularExpression shortText(
+        "^SK0: 6123 45-67    Kurztext 12\\.12\\.2026 - \\d\\d:\\d\\d:\\d\\d\\r\\n"
+        " {5}Wasser im Keller, Stra\\x{DF}e gesperrt\\r$",
+        QRegularExpression::MultilineOption);
     const auto dayLog = [&] { return QString::fromLatin1(rig.bytes("AW/AW261212.TXT")); };
     // The station's timers at their own pace, driven here: a restart step
     // every 50 ms, the receive loop every 5 ms.
@@ -132,7 +146,8 @@ void TestStationEndToEnd::decodedCallsReachTheDayLog()
     elapsed.start();
     qint64 lastStep = -1000;
     while (elapsed.elapsed() < 6 * test::kRealTimeWaitMs) {
-        if (fiveTone.match(dayLog()).hasMatch() && fms.match(dayLog()).hasMatch())
+        if (fiveTone.match(dayLog()).hasMatch() && fms.match(dayLog()).hasMatch() &&
+            shortText.match(dayLog()).hasMatch())
             break;
         if (client.tmrneustart().isActive() && elapsed.elapsed() - lastStep >= 50) {
             lastStep = elapsed.elapsed();
@@ -147,6 +162,7 @@ void TestStationEndToEnd::decodedCallsReachTheDayLog()
     QVERIFY2(fiveTone.match(dayLog()).hasMatch(), qPrintable(dayLog()));
     QVERIFY2(dayLog().contains("mit Weckton"), qPrintable(dayLog()));
     QVERIFY2(fms.match(dayLog()).hasMatch(), qPrintable(dayLog()));
+    QVERIFY2(shortText.match(dayLog()).hasMatch(), qPrintable(dayLog()));
 }
 
 QTEST_MAIN(TestStationEndToEnd)

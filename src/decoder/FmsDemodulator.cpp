@@ -1,0 +1,366 @@
+#include "decoder/FmsDemodulator.h"
+
+#include "signal/FmsCharset.h"
+#include "signal/FmsModulator.h"
+#include "signal/FmsTelegram.h"
+#include "signal/ShortText.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+namespace rufana::decoder {
+
+namespace {
+
+constexpr double kBaud = 1200;
+constexpr std::size_t kBlockBits = 48; // every block after the sync word
+constexpr std::size_t kDataBits = 40;
+constexpr std::size_t kCheckBits = 7;
+constexpr std::size_t kTrailerAt = 32; // status and control nibble of a telegram
+constexpr std::size_t kCharBits = 8;
+constexpr std::size_t kFirstBlockTextAt = 8; // after the leading "0" and the block count
+constexpr int kFirstBlockChars = 3;
+constexpr int kLaterBlockChars = 4;
+// The whole preamble and the sync word are what a telegram must show, every
+// bit right, before its bits are read; with the check bits and the closing
+// bit this keeps noise and speech from making telegrams (each bit fewer
+// would double the matches that noise makes).
+constexpr std::size_t kPreambleBitsNeeded = 12;
+// The weakest pattern correlation a lock accepts: with every bit already
+// right, this only keeps a near-silent input from locking on its own hiss.
+constexpr double kMinSyncScore = 0.1;
+// Bit lengths the sync word is looked for at, relative to the nominal one:
+// a sender whose clock is off by 2 % drifts a third of a bit over the
+// pattern and a whole bit over a telegram, more than the clock loop
+// catches up with in time.
+constexpr std::array<double, 3> kRates = {0.98, 1.0, 1.02};
+// The bit clock's loop: how much of a measured timing error one bit
+// corrects, and how much of it goes into the bit length. Small enough that
+// noise at the lowest usable SNR does not walk the clock off, large enough
+// to follow a sender whose clock is 2 % off through a long short text.
+constexpr double kPhaseGain = 0.05;
+constexpr double kRateGain = 0.0005;
+constexpr double kMaxRateError = 0.03;
+constexpr double kLevelSmoothing = 0.05;
+// The correlator sums are rebuilt now and then, so rounding in the running
+// sums cannot pile up over days of input.
+constexpr std::int64_t kRefreshSamples = 1 << 16;
+// Locks read at the same time; noise matches the pattern far more rarely.
+constexpr std::size_t kMaxReceivers = 3 * kRates.size();
+constexpr char kClosingBit = '0';
+
+std::size_t powerOfTwoAtLeast(std::size_t n)
+{
+    std::size_t size = 1;
+    while (size < n)
+        size *= 2;
+    return size;
+}
+
+std::vector<std::complex<float>> oscillator(double freqHz, int sampleRate, std::size_t length)
+{
+    std::vector<std::complex<float>> table(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        const double phase = -2.0 * std::numbers::pi * freqHz * static_cast<double>(i) / sampleRate;
+        table[i] = {static_cast<float>(std::cos(phase)), static_cast<float>(std::sin(phase))};
+    }
+    return table;
+}
+
+bool checkBitsRight(std::string_view block)
+{
+    return block.size() >= kDataBits + kCheckBits &&
+           block.substr(kDataBits, kCheckBits) == signal::fmsCheckBits(block.substr(0, kDataBits));
+}
+
+// The 7-bit characters of a block's text bits, or nothing when a parity bit
+// is wrong.
+std::optional<std::string> charactersOf(std::string_view bits, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string_view charBits =
+            bits.substr(static_cast<std::size_t>(i) * kCharBits, kCharBits);
+        int code = 0;
+        for (std::size_t b = 0; b < 7; ++b)
+            code |= (charBits[b] == '1' ? 1 : 0) << b;
+        const char c = static_cast<char>(code);
+        if (signal::CharBits(c) != charBits)
+            return std::nullopt;
+        text += c;
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<FmsMessage> fmsFromBits(std::string_view bits, int channel)
+{
+    if (!checkBitsRight(bits))
+        return std::nullopt;
+    std::vector<int> nibbles;
+    for (std::size_t n = 0; n < kDataBits / 4; ++n) {
+        int value = 0;
+        for (std::size_t b = 0; b < 4; ++b)
+            value |= (bits[n * 4 + b] == '1' ? 1 : 0) << b;
+        nibbles.push_back(value);
+    }
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    FmsMessage message;
+    message.channel = channel;
+    for (std::size_t i = 0; i < 8; ++i)
+        message.identifier.push_back(kDigits[nibbles[i]]);
+    message.status = nibbles[8];
+    const int control = nibbles[9];
+    message.stage = control & 1;
+    message.direction = (control >> 1) & 1;
+    // The two TKI bits in the order they were sent, first bit high: the
+    // numbering clients of the protocol expect (see FmsMessage).
+    message.tactical = ((control >> 2) & 1) * 2 + ((control >> 3) & 1);
+    return message;
+}
+
+FmsDemodulator::FmsDemodulator(int channel, int sampleRate)
+    : m_channel(channel), m_bitSamples(sampleRate / kBaud),
+      m_window(static_cast<std::size_t>(std::lround(m_bitSamples)))
+{
+    // Both tones are whole multiples of 300 Hz, so one table of this length
+    // holds whole periods of each.
+    const auto period = static_cast<std::size_t>(sampleRate / std::gcd(sampleRate, 300));
+    m_markTable = oscillator(signal::kFmsMarkHz, sampleRate, period);
+    m_spaceTable = oscillator(signal::kFmsSpaceHz, sampleRate, period);
+    m_markRing.assign(m_window, {});
+    m_spaceRing.assign(m_window, {});
+
+    m_syncPattern = std::string(signal::kFmsPreamble.substr(0, kPreambleBitsNeeded)) +
+                    std::string(signal::kFmsSyncWord);
+    const std::size_t last = m_syncPattern.size() - 1;
+    for (const double rate : kRates) {
+        std::vector<std::int64_t> offsets;
+        for (std::size_t k = 0; k < m_syncPattern.size(); ++k)
+            offsets.push_back(std::llround(static_cast<double>(last - k) * m_bitSamples * rate));
+        m_syncOffsets.push_back(std::move(offsets));
+    }
+    // The pattern, two more bits for the clock loop, and room to spare.
+    m_soft.assign(powerOfTwoAtLeast(static_cast<std::size_t>((m_syncPattern.size() + 4) *
+                                                             m_bitSamples * kRates.back())),
+                  0.0F);
+}
+
+void FmsDemodulator::feed(const float* samples, std::size_t count, std::vector<FmsMessage>& out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        step(samples[i], out);
+}
+
+void FmsDemodulator::step(float sample, std::vector<FmsMessage>& out)
+{
+    ++m_now;
+    const std::size_t slot = static_cast<std::size_t>(m_now) % m_window;
+    const std::complex<double> mark(sample * m_markTable[m_phase]);
+    const std::complex<double> space(sample * m_spaceTable[m_phase]);
+    m_phase = (m_phase + 1) % m_markTable.size();
+    m_markSum += mark - m_markRing[slot];
+    m_spaceSum += space - m_spaceRing[slot];
+    m_markRing[slot] = mark;
+    m_spaceRing[slot] = space;
+    if (m_now % kRefreshSamples == 0) {
+        m_markSum = std::accumulate(m_markRing.begin(), m_markRing.end(), std::complex<double>());
+        m_spaceSum =
+            std::accumulate(m_spaceRing.begin(), m_spaceRing.end(), std::complex<double>());
+    }
+    const double markEnergy = std::norm(m_markSum);
+    const double spaceEnergy = std::norm(m_spaceSum);
+    const double total = markEnergy + spaceEnergy;
+    m_soft[static_cast<std::size_t>(m_now) & (m_soft.size() - 1)] =
+        total > 1e-12 ? static_cast<float>((markEnergy - spaceEnergy) / total) : 0.0F;
+
+    hunt();
+    for (std::size_t i = 0; i < m_receivers.size();) {
+        Receiver& receiver = m_receivers[i];
+        if (receive(receiver, out)) {
+            // A telegram holds the channel: every other lock is noise that
+            // matched before or inside it, or the same telegram locked twice.
+            Receiver winner = std::move(receiver);
+            m_receivers.clear();
+            if (winner.stage != Stage::Done)
+                m_receivers.push_back(std::move(winner));
+            break;
+        }
+        if (receiver.stage == Stage::Done)
+            m_receivers.erase(m_receivers.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}
+
+double FmsDemodulator::softBit(std::int64_t at) const
+{
+    return m_soft[static_cast<std::size_t>(at) & (m_soft.size() - 1)];
+}
+
+double FmsDemodulator::softBitAt(double at) const
+{
+    const double below = std::floor(at);
+    const double fraction = at - below;
+    const auto index = static_cast<std::int64_t>(below);
+    return softBit(index) * (1 - fraction) + softBit(index + 1) * fraction;
+}
+
+void FmsDemodulator::hunt()
+{
+    if (m_now < m_syncOffsets.back().front() + static_cast<std::int64_t>(m_window))
+        return;
+    bool any = false;
+    for (std::size_t r = 0; r < m_syncOffsets.size(); ++r) {
+        const std::vector<std::int64_t>& offsets = m_syncOffsets[r];
+        bool match = true;
+        double score = 0;
+        for (std::size_t k = 0; k < m_syncPattern.size() && match; ++k) {
+            const double soft = softBit(m_now - offsets[k]);
+            const bool one = m_syncPattern[k] == '1';
+            match = (soft > 0) == one;
+            score += one ? soft : -soft;
+        }
+        if (!match)
+            continue;
+        any = true;
+        score /= static_cast<double>(m_syncPattern.size());
+        std::optional<Candidate>& best = m_candidates[r];
+        if (!best || score > best->score)
+            best = Candidate{m_now, score, kRates[r]};
+    }
+    if (any)
+        return;
+    // Noise matches the pattern now and then; each match gets a receiver of
+    // its own, so that one on noise never keeps a real telegram from being
+    // read. The oldest gives way when there are too many. Which bit length
+    // fits best cannot be told from the pattern (its preamble has no
+    // transitions), so every one that fits is read; the first whose check
+    // bits pass wins.
+    for (const std::optional<Candidate>& sync : m_candidates) {
+        if (!sync || sync->score < kMinSyncScore)
+            continue;
+        if (m_receivers.size() >= kMaxReceivers)
+            m_receivers.erase(m_receivers.begin());
+        Receiver receiver;
+        receiver.period = m_bitSamples * sync->rate;
+        receiver.nextBit = static_cast<double>(sync->end) + receiver.period;
+        receiver.lastSoft = softBit(sync->end);
+        receiver.level = sync->score * sync->score;
+        m_receivers.push_back(std::move(receiver));
+    }
+    m_candidates = {};
+}
+
+bool FmsDemodulator::receive(Receiver& r, std::vector<FmsMessage>& out)
+{
+    bool success = false;
+    // Both samples around a decision must be in before it is read.
+    while (r.stage != Stage::Done && static_cast<double>(m_now) >= std::floor(r.nextBit) + 1) {
+        const double soft = softBitAt(r.nextBit);
+        const double middle = softBitAt(r.nextBit - r.period / 2);
+        // Between two different bits the soft bit crosses zero half a bit
+        // before the decision when the clock is right; read there, it leans
+        // towards the later bit when the clock is late and towards the
+        // earlier one when it is early.
+        const double error =
+            std::clamp((r.lastSoft - soft) * middle / (2 * r.level + 1e-9), -1.0, 1.0);
+        r.bits += soft > 0 ? '1' : '0';
+        r.level += kLevelSmoothing * (soft * soft - r.level);
+        r.lastSoft = soft;
+        r.period =
+            std::clamp(r.period * (1 + kRateGain * error), m_bitSamples * (1 - kMaxRateError),
+                       m_bitSamples * (1 + kMaxRateError));
+        r.nextBit += r.period * (1 + kPhaseGain * error);
+        if (r.bits.size() == kBlockBits) {
+            success = blockComplete(r, out) || success;
+            r.bits.clear();
+        }
+    }
+    return success;
+}
+
+bool FmsDemodulator::blockComplete(Receiver& r, std::vector<FmsMessage>& out)
+{
+    const std::string_view trailer = std::string_view(r.bits).substr(kTrailerAt, 8);
+    const Stage stage = r.stage;
+    r.stage = Stage::Done;
+    switch (stage) {
+    case Stage::Telegram: {
+        const std::optional<FmsMessage> telegram = fmsFromBits(r.bits, m_channel);
+        if (!telegram || r.bits.back() != kClosingBit)
+            return false;
+        if (trailer == signal::kShortTextTrailer) {
+            r.header = r.bits;
+            r.stage = Stage::FirstBlock;
+            return true;
+        }
+        out.push_back(*telegram);
+        return true;
+    }
+    case Stage::FirstBlock: {
+        const std::optional<std::string> chars =
+            charactersOf(std::string_view(r.bits).substr(kFirstBlockTextAt), kFirstBlockChars);
+        if (r.bits[0] != '0' || trailer != signal::kShortTextTrailer || !chars ||
+            !checkBitsRight(r.bits)) {
+            reportHeader(r, out);
+            return false;
+        }
+        r.blockCount = 0;
+        for (std::size_t b = 0; b < 7; ++b)
+            r.blockCount |= (r.bits[1 + b] == '1' ? 1 : 0) << b;
+        r.blocksDone = 1;
+        r.text = *chars;
+        if (r.blockCount > 1)
+            r.stage = Stage::TextBlocks;
+        else
+            reportText(r, out);
+        return false;
+    }
+    case Stage::TextBlocks: {
+        const bool last = r.blocksDone + 1 == r.blockCount;
+        const std::optional<std::string> chars = charactersOf(r.bits, kLaterBlockChars);
+        if (!chars || !checkBitsRight(r.bits) ||
+            trailer != (last ? signal::kShortTextLastTrailer : signal::kShortTextTrailer)) {
+            reportHeader(r, out);
+            return false;
+        }
+        r.text += *chars;
+        if (++r.blocksDone < r.blockCount)
+            r.stage = Stage::TextBlocks;
+        else
+            reportText(r, out);
+        return false;
+    }
+    case Stage::Done:
+        break;
+    }
+    return false;
+}
+
+void FmsDemodulator::reportHeader(const Receiver& r, std::vector<FmsMessage>& out)
+{
+    if (std::optional<FmsMessage> header = fmsFromBits(r.header, m_channel))
+        out.push_back(*header);
+}
+
+void FmsDemodulator::reportText(Receiver& r, std::vector<FmsMessage>& out)
+{
+    std::optional<FmsMessage> message = fmsFromBits(r.header, m_channel);
+    if (!message)
+        return;
+    // Groups beyond the end of the text are blanks and a character of code 0.
+    while (!r.text.empty() && (r.text.back() == ' ' || r.text.back() == '\0'))
+        r.text.pop_back();
+    std::string text;
+    for (const char code : r.text)
+        text += code == signal::kFmsLineBreakCode ? '\n' : signal::fromFms7Bit(code);
+    message->shortText = std::move(text);
+    out.push_back(*message);
+}
+
+} // namespace rufana::decoder

@@ -1,0 +1,215 @@
+// FMS telegrams and short texts as the station renders them (signal/FmsModulator,
+// ShortText), through the resampler to the decoders' 22050 Hz and into the
+// demodulator, with white noise and a sender whose clock is off.
+#include "decoder/FmsDemodulator.h"
+#include "decoder/Resampler.h"
+#include "signal/FmsCodes.h"
+#include "signal/FmsIdentifier.h"
+#include "signal/FmsModulator.h"
+#include "signal/FmsTelegram.h"
+#include "signal/ShortText.h"
+
+#include <QTest>
+#include <random>
+
+using namespace rufana;
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+constexpr int kDecoderRate = 22050;
+constexpr const char* kAddress = "D8660031";
+
+using Samples = std::vector<float>;
+
+// The left channel of the station's 16-bit stereo bytes, read as if the sound
+// card ran at renderRate (a sender whose clock is off plays everything, bit
+// rate and tones, that much slower or faster), resampled to the decoders'
+// rate with a second of silence either side, and white noise over all.
+Samples received(const std::string& stereo, int renderRate, double snrDb, unsigned seed)
+{
+    Samples left;
+    for (std::size_t i = 0; i + 3 < stereo.size(); i += 4) {
+        const auto low = static_cast<unsigned char>(stereo[i]);
+        const auto high = static_cast<signed char>(stereo[i + 1]);
+        left.push_back(static_cast<float>(high * 256 + low) / 32768.0F);
+    }
+    Samples padded(static_cast<std::size_t>(renderRate), 0.0F);
+    padded.insert(padded.end(), left.begin(), left.end());
+    padded.insert(padded.end(), static_cast<std::size_t>(renderRate), 0.0F);
+    decoder::Resampler resampler(renderRate, kDecoderRate);
+    Samples out;
+    resampler.process(padded.data(), padded.size(), out);
+    resampler.finish(out);
+
+    double power = 0;
+    for (const float x : left)
+        power += static_cast<double>(x) * x;
+    power /= static_cast<double>(left.size());
+    std::mt19937 random(seed);
+    std::normal_distribution<float> noise(
+        0.0F, static_cast<float>(std::sqrt(power / std::pow(10, snrDb / 10))));
+    for (float& x : out)
+        x += noise(random);
+    return out;
+}
+
+std::vector<decoder::FmsMessage> demodulate(const Samples& samples)
+{
+    decoder::FmsDemodulator demodulator(3, kDecoderRate);
+    std::vector<decoder::FmsMessage> out;
+    // In pieces, as the sound card delivers them.
+    constexpr std::size_t kPiece = 1000;
+    for (std::size_t at = 0; at < samples.size(); at += kPiece)
+        demodulator.feed(samples.data() + at, std::min(kPiece, samples.size() - at), out);
+    return out;
+}
+
+std::string shortTextSamples(const std::string& text1252)
+{
+    const signal::ShortTextResult coded = signal::codeShortText(kAddress, text1252);
+    if (!coded.coding)
+        return {};
+    signal::SynthesisState state;
+    state.Amplitude = signal::kStationAmplitude;
+    return signal::renderShortText(state, *coded.coding);
+}
+
+std::string telegramBits(const std::string& symbol)
+{
+    signal::FmsFields fields;
+    fields.address = kAddress;
+    fields.symbol = symbol;
+    const signal::FmsIdentifierResult id = signal::makeFmsIdentifier(fields);
+    return id.identifier ? signal::fmsTelegramBits(*id.identifier) : std::string();
+}
+
+std::string rendered(const std::string& bits)
+{
+    signal::SynthesisState state;
+    state.Amplitude = signal::kStationAmplitude;
+    return signal::renderFmsBits(state, bits);
+}
+
+// A comfortable SNR over the whole 0-11 kHz band: about 20 dB in the FMS
+// channel's own 1.2 kHz.
+constexpr double kComfortableSnrDb = 10;
+
+} // namespace
+
+class TestFmsDemodulator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void shortTexts_data();
+    void shortTexts();
+    void telegramBesideAShortText();
+    void wrongCheckBitsAreNeverReported_data();
+    void wrongCheckBitsAreNeverReported();
+    void damagedShortTextGivesOnlyItsHeader();
+};
+
+void TestFmsDemodulator::shortTexts_data()
+{
+    QTest::addColumn<std::string>("text1252"); // as typed
+    QTest::addColumn<std::string>("expected"); // as reported
+    QTest::addColumn<int>("renderRate");
+    const std::string umlauts = "Br\xE4nde: \xD6l, \xFC\x62\x65r Stra\xDF\x65 \xC4 \xDC \xF6";
+    QTest::addRow("four characters") << std::string("Halt") << std::string("Halt") << 44100;
+    QTest::addRow("umlauts and eszett") << umlauts << umlauts << 44100;
+    QTest::addRow("line break") << std::string("Zeile 1\rZeile 2")
+                                << std::string("Zeile 1\nZeile 2") << 44100;
+    QTest::addRow("hash dropped") << std::string("Einsatz #12") << std::string("Einsatz 12")
+                                  << 44100;
+    // 61 characters need more blocks than the plain count formula gives.
+    const std::string sixtyOne(61, 'x');
+    QTest::addRow("61 characters") << sixtyOne << sixtyOne << 44100;
+    std::string longest;
+    for (int i = 0; longest.size() < signal::kShortTextMaxChars; ++i)
+        longest += "Feuer " + std::to_string(i) + ", ";
+    longest.resize(signal::kShortTextMaxChars);
+    QTest::addRow("99 characters") << longest << longest << 44100;
+    QTest::addRow("99 characters, clock 2 percent slow") << longest << longest << 45000;
+    QTest::addRow("99 characters, clock 2 percent fast") << longest << longest << 43200;
+}
+
+void TestFmsDemodulator::shortTexts()
+{
+    QFETCH(std::string, text1252);
+    QFETCH(std::string, expected);
+    QFETCH(int, renderRate);
+    const std::string stereo = shortTextSamples(text1252);
+    QVERIFY(!stereo.empty());
+    const auto messages = demodulate(received(stereo, renderRate, kComfortableSnrDb, 7));
+    QCOMPARE(messages.size(), std::size_t(1));
+    const decoder::FmsMessage& message = messages.front();
+    QCOMPARE(message.channel, 3);
+    QCOMPARE(message.identifier, std::string(kAddress));
+    QCOMPARE(message.status, 0xA);
+    QVERIFY(message.shortText);
+    QCOMPARE(*message.shortText, expected);
+}
+
+// A status telegram right after a short text, and one before it: each comes
+// out as itself, the short text between them with its text.
+void TestFmsDemodulator::telegramBesideAShortText()
+{
+    const std::string text = "Lage unklar";
+    std::string stereo = rendered(telegramBits("3"));
+    stereo += std::string(44100 * 2, '\0'); // half a second of silence
+    stereo += shortTextSamples(text);
+    stereo += std::string(44100 * 2, '\0');
+    stereo += rendered(telegramBits("7"));
+    const auto messages = demodulate(received(stereo, 44100, kComfortableSnrDb, 11));
+    QCOMPARE(messages.size(), std::size_t(3));
+    QCOMPARE(messages[0].status, 3);
+    QVERIFY(!messages[0].shortText);
+    QCOMPARE(messages[1].shortText, std::optional<std::string>(text));
+    QCOMPARE(messages[2].status, 7);
+    QVERIFY(!messages[2].shortText);
+}
+
+void TestFmsDemodulator::wrongCheckBitsAreNeverReported_data()
+{
+    QTest::addColumn<int>("wrongBit"); // 0-based in the 68-bit telegram; -1 none
+    QTest::addColumn<int>("reported");
+    QTest::addRow("intact") << -1 << 1;
+    QTest::addRow("first data bit") << 20 << 0;
+    QTest::addRow("a status bit") << 53 << 0;
+    QTest::addRow("a check bit") << 63 << 0;
+    QTest::addRow("last check bit") << 66 << 0;
+}
+
+void TestFmsDemodulator::wrongCheckBitsAreNeverReported()
+{
+    QFETCH(int, wrongBit);
+    QFETCH(int, reported);
+    std::string bits = telegramBits("3");
+    if (wrongBit >= 0) {
+        char& bit = bits[static_cast<std::size_t>(wrongBit)];
+        bit = bit == '1' ? '0' : '1';
+    }
+    // Without noise, so the wrong bit is exactly the one sent.
+    const auto messages = demodulate(received(rendered(bits), 44100, 60, 3));
+    QCOMPARE(int(messages.size()), reported);
+}
+
+// One wrong bit in the third text block: the text is not reported, neither
+// cut short nor with a wrong character; the header is, as the status "A"
+// telegram it is.
+void TestFmsDemodulator::damagedShortTextGivesOnlyItsHeader()
+{
+    const signal::ShortTextResult coded = signal::codeShortText(kAddress, "Wasser im Keller");
+    QVERIFY(coded.coding);
+    std::string bits = signal::shortTextBits(*coded.coding);
+    const std::size_t inThirdBlock = signal::kFmsTelegramBits + 2 * 48 + 5;
+    bits[inThirdBlock] = bits[inThirdBlock] == '1' ? '0' : '1';
+    const auto messages = demodulate(received(rendered(bits), 44100, 60, 5));
+    QCOMPARE(messages.size(), std::size_t(1));
+    QCOMPARE(messages.front().status, 0xA);
+    QCOMPARE(messages.front().shortText, std::optional<std::string>());
+}
+
+QTEST_GUILESS_MAIN(TestFmsDemodulator)
+#include "tst_fmsdemodulator.moc"
