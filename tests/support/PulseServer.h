@@ -28,6 +28,9 @@ public:
     QString error() const { return m_error; }
     // For PULSE_SERVER.
     QString address() const;
+    // For a client of this server: PULSE_SERVER, and HOME and the runtime
+    // directory kept away from the user's own sound setup.
+    QProcessEnvironment environment() const;
 
     // Records the monitor of a sink into a WAV file (16-bit mono, 22050 Hz)
     // until stopRecording().
@@ -35,8 +38,6 @@ public:
     bool stopRecording();
 
 private:
-    QProcessEnvironment environment() const;
-
     QStringList m_sinks;
     QTemporaryDir m_dir;
     QProcess m_server;
