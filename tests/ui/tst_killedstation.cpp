@@ -107,7 +107,10 @@ void TestKilledStation::killedDuringABurst()
         QVERIFY2(test::isStartEntry(line), line.constData());
     const int logged = int(all.serials.size());
     qInfo("killed with %d of %d lines in the day log", logged, kBurstLines);
-    QVERIFY2(logged >= killAfter && logged < kBurstLines, qPrintable(QString::number(logged)));
+    // The wait above counted the log's own entries (the start lines) too, so
+    // the kill may come that many burst lines before killAfter.
+    QVERIFY2(logged + all.other.size() >= killAfter && logged < kBurstLines,
+             qPrintable(QString::number(logged)));
     QCOMPARE(all.serials, serialsBelow(logged, -1));
 
     // A channel's own log is written just before the day log: it may hold
