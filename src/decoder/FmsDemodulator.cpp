@@ -51,6 +51,10 @@ constexpr std::int64_t kRefreshSamples = 1 << 16;
 // Locks read at the same time; noise matches the pattern far more rarely.
 constexpr std::size_t kMaxReceivers = 3 * kRates.size();
 constexpr char kClosingBit = '0';
+// How long a passed telegram waits for the other clocks locked on its sync
+// word: their bit lengths differ by 2 %, so over the sync word and a block
+// they end up to about two bits apart.
+constexpr double kHoldBits = 3;
 
 std::size_t powerOfTwoAtLeast(std::size_t n)
 {
@@ -179,22 +183,46 @@ void FmsDemodulator::step(float sample, std::vector<FmsMessage>& out)
         total > 1e-12 ? static_cast<float>((markEnergy - spaceEnergy) / total) : 0.0F;
 
     hunt();
+    if (m_held && m_held->receiver.stage != Stage::Done)
+        receive(m_held->receiver, m_held->messages);
+    std::vector<FmsMessage> got;
     for (std::size_t i = 0; i < m_receivers.size();) {
         Receiver& receiver = m_receivers[i];
-        if (receive(receiver, out)) {
-            // A telegram holds the channel: every other lock is noise that
-            // matched before or inside it, or the same telegram locked twice.
-            Receiver winner = std::move(receiver);
-            m_receivers.clear();
-            if (winner.stage != Stage::Done)
-                m_receivers.push_back(std::move(winner));
-            break;
-        }
-        if (receiver.stage == Stage::Done)
+        got.clear();
+        const bool passed = receive(receiver, got);
+        if (passed)
+            hold(std::move(receiver), std::move(got));
+        else
+            out.insert(out.end(), got.begin(), got.end());
+        if (passed || receiver.stage == Stage::Done)
             m_receivers.erase(m_receivers.begin() + static_cast<std::ptrdiff_t>(i));
         else
             ++i;
     }
+    if (m_held && (m_now >= m_held->decideAt || m_receivers.empty()))
+        decide(out);
+}
+
+void FmsDemodulator::hold(Receiver&& receiver, std::vector<FmsMessage>&& messages)
+{
+    if (!m_held) {
+        m_held = Held{std::move(receiver), std::move(messages),
+                      m_now + static_cast<std::int64_t>(std::ceil(kHoldBits * m_bitSamples))};
+    } else if (receiver.blockMargin > m_held->receiver.blockMargin) {
+        m_held->receiver = std::move(receiver);
+        m_held->messages = std::move(messages);
+    }
+}
+
+void FmsDemodulator::decide(std::vector<FmsMessage>& out)
+{
+    // A telegram holds the channel: every other lock is noise that matched
+    // before or inside it, or the same telegram locked twice.
+    out.insert(out.end(), m_held->messages.begin(), m_held->messages.end());
+    m_receivers.clear();
+    if (m_held->receiver.stage != Stage::Done)
+        m_receivers.push_back(std::move(m_held->receiver));
+    m_held.reset();
 }
 
 double FmsDemodulator::softBit(std::int64_t at) const
@@ -270,6 +298,7 @@ bool FmsDemodulator::receive(Receiver& r, std::vector<FmsMessage>& out)
         const double error =
             std::clamp((r.lastSoft - soft) * middle / (2 * r.level + 1e-9), -1.0, 1.0);
         r.bits += soft > 0 ? '1' : '0';
+        r.margin += std::abs(soft);
         r.level += kLevelSmoothing * (soft * soft - r.level);
         r.lastSoft = soft;
         r.period =
@@ -277,6 +306,8 @@ bool FmsDemodulator::receive(Receiver& r, std::vector<FmsMessage>& out)
                        m_bitSamples * (1 + kMaxRateError));
         r.nextBit += r.period * (1 + kPhaseGain * error);
         if (r.bits.size() == kBlockBits) {
+            r.blockMargin = r.margin / static_cast<double>(kBlockBits);
+            r.margin = 0;
             success = blockComplete(r, out) || success;
             r.bits.clear();
         }

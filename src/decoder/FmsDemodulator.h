@@ -31,8 +31,11 @@ std::optional<FmsMessage> fmsFromBits(std::string_view bits, int channel);
 //     nominal one and 2 % either side), give the preamble and the sync word,
 //     every bit right; of the neighbouring samples where that holds, the one
 //     with the strongest correlation with that pattern starts a bit clock,
-//     one per bit length that fits. The first whose bits pass the check
-//     bits is the telegram.
+//     one per bit length that fits. Of the clocks whose bits pass the check
+//     bits within a few bits of one another, the one whose decisions stood
+//     clearest is the telegram: a clock that slipped a bit reads the same
+//     tones as a different word, and the check bits are a polynomial code,
+//     so a codeword moved by one bit often passes them too.
 //   - A loop keeps the bit clock on the signal from then on (the timing
 //     error is read half a bit before each decision, as the transitions
 //     show it), so a short text of more than a hundred blocks stays in step.
@@ -76,15 +79,28 @@ private:
         double nextBit = 0; // sample position of the next bit decision
         double period = 0;  // the loop's bit length
         double lastSoft = 0;
-        double level = 0; // mean square of the soft bits, for the loop's gain
-        std::string bits; // the block being received
+        double level = 0;       // mean square of the soft bits, for the loop's gain
+        std::string bits;       // the block being received
+        double margin = 0;      // sum of the block's |soft bit| at the decisions
+        double blockMargin = 0; // the last whole block's mean |soft bit|
         std::string header;
         int blockCount = 0;
         int blocksDone = 0;
         std::string text; // 7-bit characters received so far
     };
 
+    // A telegram whose check bits passed, held while the other clocks
+    // locked on the same sync word finish their block.
+    struct Held
+    {
+        Receiver receiver;
+        std::vector<FmsMessage> messages;
+        std::int64_t decideAt = 0;
+    };
+
     void step(float sample, std::vector<FmsMessage>& out);
+    void hold(Receiver&& receiver, std::vector<FmsMessage>&& messages);
+    void decide(std::vector<FmsMessage>& out);
     double softBit(std::int64_t at) const;
     double softBitAt(double at) const;
     void hunt();
@@ -114,6 +130,7 @@ private:
     // Per bit length, the best of the current run of matches.
     std::array<std::optional<Candidate>, 3> m_candidates;
     std::vector<Receiver> m_receivers;
+    std::optional<Held> m_held;
 };
 
 } // namespace rufana::decoder

@@ -11,6 +11,7 @@
 
 #include <QTest>
 #include <random>
+#include <set>
 
 using namespace rufana;
 
@@ -105,6 +106,8 @@ private slots:
     void shortTexts_data();
     void shortTexts();
     void telegramBesideAShortText();
+    void onlyTheTelegramSentIsReported_data();
+    void onlyTheTelegramSentIsReported();
     void wrongCheckBitsAreNeverReported_data();
     void wrongCheckBitsAreNeverReported();
     void damagedShortTextGivesOnlyItsHeader();
@@ -168,6 +171,50 @@ void TestFmsDemodulator::telegramBesideAShortText()
     QCOMPARE(messages[1].shortText, std::optional<std::string>(text));
     QCOMPARE(messages[2].status, 7);
     QVERIFY(!messages[2].shortText);
+}
+
+// Every bit length that fits the sync word is read; a clock that slips a bit
+// can read the same tones as another word whose check bits pass (they are a
+// polynomial code), so the clearest reading must win, not the first one done.
+void TestFmsDemodulator::onlyTheTelegramSentIsReported_data()
+{
+    QTest::addColumn<int>("renderRate");
+    QTest::addRow("clock 2 percent slow") << 45000;
+    QTest::addRow("clock right") << 44100;
+    QTest::addRow("clock 2 percent fast") << 43200;
+}
+
+void TestFmsDemodulator::onlyTheTelegramSentIsReported()
+{
+    QFETCH(int, renderRate);
+    constexpr int kTelegrams = 150;
+    constexpr double kSnrDb = 8;
+    const std::string gap(std::size_t(44100 / 4) * 4, '\0'); // a quarter second
+    std::mt19937 random(static_cast<unsigned>(renderRate));
+    std::set<std::pair<std::string, int>> sent;
+    std::string stereo;
+    for (int i = 0; i < kTelegrams; ++i) {
+        signal::FmsFields fields;
+        fields.address = "6" + std::to_string(1000000 + random() % 9000000);
+        const int status = int(random() % 10);
+        fields.symbol = std::to_string(status);
+        const signal::FmsIdentifierResult id = signal::makeFmsIdentifier(fields);
+        QVERIFY(id.identifier);
+        stereo += rendered(signal::fmsTelegramBits(*id.identifier)) + gap;
+        sent.insert({fields.address, status});
+    }
+    int wrong = 0;
+    int found = 0;
+    for (const decoder::FmsMessage& m : demodulate(received(stereo, renderRate, kSnrDb, 5))) {
+        if (sent.count({m.identifier, m.status})) {
+            ++found;
+        } else {
+            ++wrong;
+            qInfo("reported %s status %d, never sent", m.identifier.c_str(), m.status);
+        }
+    }
+    QCOMPARE(wrong, 0);
+    QVERIFY2(found >= kTelegrams * 95 / 100, qPrintable(QString::number(found)));
 }
 
 void TestFmsDemodulator::wrongCheckBitsAreNeverReported_data()
