@@ -32,6 +32,15 @@ constexpr std::size_t kPreambleBitsNeeded = 12;
 // The weakest pattern correlation a lock accepts: with every bit already
 // right, this only keeps a near-silent input from locking on its own hiss.
 constexpr double kMinSyncScore = 0.1;
+// The least share of the input's energy that the two tones must hold, on
+// average over the pattern's decisions. Noise matches the pattern's signs
+// about every twenty seconds and then passes the check bits and closing bit
+// one time in 256, so signs alone would make a false telegram every hour or
+// two. But the two correlators take about 0.7 of a clean FSK signal's energy
+// and about 0.11 of white noise's (two of the window's 18 frequency bins at
+// 22050 Hz); with noise over the whole band as strong as the signal's tones
+// (0 dB) they still hold about 0.4, and at -3 dB about 0.3.
+constexpr double kMinTonality = 0.2;
 // Bit lengths the sync word is looked for at, relative to the nominal one:
 // a sender whose clock is off by 2 % drifts a third of a bit over the
 // pattern and a whole bit over a telegram, more than the clock loop
@@ -138,6 +147,7 @@ FmsDemodulator::FmsDemodulator(int channel, int sampleRate)
     m_spaceTable = oscillator(signal::kFmsSpaceHz, sampleRate, period);
     m_markRing.assign(m_window, {});
     m_spaceRing.assign(m_window, {});
+    m_powerRing.assign(m_window, 0.0);
 
     m_syncPattern = std::string(signal::kFmsPreamble.substr(0, kPreambleBitsNeeded)) +
                     std::string(signal::kFmsSyncWord);
@@ -152,6 +162,7 @@ FmsDemodulator::FmsDemodulator(int channel, int sampleRate)
     m_soft.assign(powerOfTwoAtLeast(static_cast<std::size_t>((m_syncPattern.size() + 4) *
                                                              m_bitSamples * kRates.back())),
                   0.0F);
+    m_tonality.assign(m_soft.size(), 0.0F);
 }
 
 void FmsDemodulator::feed(const float* samples, std::size_t count, std::vector<FmsMessage>& out)
@@ -171,16 +182,24 @@ void FmsDemodulator::step(float sample, std::vector<FmsMessage>& out)
     m_spaceSum += space - m_spaceRing[slot];
     m_markRing[slot] = mark;
     m_spaceRing[slot] = space;
+    const double power = static_cast<double>(sample) * sample;
+    m_powerSum += power - m_powerRing[slot];
+    m_powerRing[slot] = power;
     if (m_now % kRefreshSamples == 0) {
         m_markSum = std::accumulate(m_markRing.begin(), m_markRing.end(), std::complex<double>());
         m_spaceSum =
             std::accumulate(m_spaceRing.begin(), m_spaceRing.end(), std::complex<double>());
+        m_powerSum = std::accumulate(m_powerRing.begin(), m_powerRing.end(), 0.0);
     }
     const double markEnergy = std::norm(m_markSum);
     const double spaceEnergy = std::norm(m_spaceSum);
     const double total = markEnergy + spaceEnergy;
-    m_soft[static_cast<std::size_t>(m_now) & (m_soft.size() - 1)] =
-        total > 1e-12 ? static_cast<float>((markEnergy - spaceEnergy) / total) : 0.0F;
+    const std::size_t at = static_cast<std::size_t>(m_now) & (m_soft.size() - 1);
+    m_soft[at] = total > 1e-12 ? static_cast<float>((markEnergy - spaceEnergy) / total) : 0.0F;
+    // A tone of amplitude a gives |sum|^2 = (window a / 2)^2 and a power sum
+    // of window a^2 / 2: a share of 1/2 in its own correlator.
+    const double input = static_cast<double>(m_window) * m_powerSum;
+    m_tonality[at] = input > 1e-12 ? static_cast<float>(total / input) : 0.0F;
 
     hunt();
     if (m_held && m_held->receiver.stage != Stage::Done)
@@ -247,13 +266,16 @@ void FmsDemodulator::hunt()
         const std::vector<std::int64_t>& offsets = m_syncOffsets[r];
         bool match = true;
         double score = 0;
+        double tonality = 0;
         for (std::size_t k = 0; k < m_syncPattern.size() && match; ++k) {
             const double soft = softBit(m_now - offsets[k]);
             const bool one = m_syncPattern[k] == '1';
             match = (soft > 0) == one;
             score += one ? soft : -soft;
+            tonality +=
+                m_tonality[static_cast<std::size_t>(m_now - offsets[k]) & (m_tonality.size() - 1)];
         }
-        if (!match)
+        if (!match || tonality < kMinTonality * static_cast<double>(m_syncPattern.size()))
             continue;
         any = true;
         score /= static_cast<double>(m_syncPattern.size());

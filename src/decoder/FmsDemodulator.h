@@ -120,8 +120,13 @@ private:
     std::vector<std::complex<double>> m_spaceRing;
     std::complex<double> m_markSum;
     std::complex<double> m_spaceSum;
+    std::vector<double> m_powerRing; // the input's power over the same window
+    double m_powerSum = 0;
     std::vector<float> m_soft; // soft bits of the recent samples, by sample number
-    std::int64_t m_now = -1;   // number of the newest sample
+    // The share of the window's input energy that the two tones hold, by
+    // sample number like m_soft.
+    std::vector<float> m_tonality;
+    std::int64_t m_now = -1; // number of the newest sample
 
     // Per bit length tried, samples from each pattern bit to the sync word's
     // end, longest bit length last.

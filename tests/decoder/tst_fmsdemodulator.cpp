@@ -9,6 +9,7 @@
 #include "signal/FmsTelegram.h"
 #include "signal/ShortText.h"
 
+#include <QFile>
 #include <QTest>
 #include <random>
 #include <set>
@@ -108,6 +109,7 @@ private slots:
     void telegramBesideAShortText();
     void onlyTheTelegramSentIsReported_data();
     void onlyTheTelegramSentIsReported();
+    void noiseMatchingThePatternMakesNoTelegram();
     void wrongCheckBitsAreNeverReported_data();
     void wrongCheckBitsAreNeverReported();
     void damagedShortTextGivesOnlyItsHeader();
@@ -215,6 +217,29 @@ void TestFmsDemodulator::onlyTheTelegramSentIsReported()
     }
     QCOMPARE(wrong, 0);
     QVERIFY2(found >= kTelegrams * 95 / 100, qPrintable(QString::number(found)));
+}
+
+// 0.18 s of white noise (16-bit, 22050 Hz) whose soft bits happen to give the
+// preamble and sync word at 0.98 of the bit length, and then 48 bits that pass
+// the check bits and end in the closing bit: signs alone read it as
+// "079E9C93", status 0. Noise gives the tones only a small share of its
+// energy, and that keeps it from starting a telegram.
+void TestFmsDemodulator::noiseMatchingThePatternMakesNoTelegram()
+{
+    const QString path = QFINDTESTDATA("data/fms-noise-lock.s16");
+    QVERIFY(!path.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    Samples samples;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto low = static_cast<unsigned char>(bytes[i]);
+        const auto high = static_cast<signed char>(bytes[i + 1]);
+        samples.push_back(static_cast<float>(high * 256 + low) / 32768.0F);
+    }
+    QCOMPARE(samples.size(), std::size_t(4000));
+    samples.resize(samples.size() + kDecoderRate / 2, 0.0F); // the service's closing silence
+    QVERIFY(demodulate(samples).empty());
 }
 
 void TestFmsDemodulator::wrongCheckBitsAreNeverReported_data()
