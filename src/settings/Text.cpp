@@ -104,7 +104,9 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 
 std::vector<std::string> splitLines(std::string_view bytes, std::size_t maxLines)
 {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    // A file saved as UTF-8 twice over starts with two marks; leaving the
+    // second would hide the first line now and show it after the next save.
+    while (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
     std::vector<std::string> lines;
     std::size_t pos = 0;

@@ -39,9 +39,9 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // Splits file bytes into lines. CR LF, a bare LF and a bare CR each end a line;
 // a missing final line end still yields the last line, a final line end does
-// not add an empty one. A UTF-8 byte-order mark at the very start (left by
-// editors that save as UTF-8) is dropped so that it does not become part of the
-// first field. At most `maxLines` lines are returned; the rest is ignored.
+// not add an empty one. UTF-8 byte-order marks at the very start (left by
+// editors that save as UTF-8) are dropped so that they do not become part of
+// the first field. At most `maxLines` lines are returned; the rest is ignored.
 std::vector<std::string> splitLines(std::string_view bytes, std::size_t maxLines);
 
 // The station's line end.

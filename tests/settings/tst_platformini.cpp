@@ -90,6 +90,8 @@ void TestPlatformIni::readsLeniently_data()
         << QStringList{"/dev/ttyS0", "/dev/ttyS1", "", "/dev/ttyS3", "/dev/ttyACM0"} << "";
     QTest::addRow("byte-order mark, value with '='")
         << QByteArray("\xEF\xBB\xBFsound_device=a=b\r\n") << defaults << "a=b";
+    QTest::addRow("two byte-order marks")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFsound_device=a\r\n") << defaults << "a";
     QTest::addRow("path with blank inside")
         << QByteArray("com4=/dev/serial/by-id/usb-FTDI Radio-if00\r\n")
         << QStringList{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2",
