@@ -194,7 +194,7 @@ void FmsDemodulator::step(float sample, std::vector<FmsMessage>& out)
     const double markEnergy = std::norm(m_markSum);
     const double spaceEnergy = std::norm(m_spaceSum);
     const double total = markEnergy + spaceEnergy;
-    const std::size_t at = static_cast<std::size_t>(m_now) & (m_soft.size() - 1);
+    const std::size_t at = ringIndex(m_now);
     m_soft[at] = total > 1e-12 ? static_cast<float>((markEnergy - spaceEnergy) / total) : 0.0F;
     // A tone of amplitude a gives |sum|^2 = (window a / 2)^2 and a power sum
     // of window a^2 / 2: a share of 1/2 in its own correlator.
@@ -244,9 +244,14 @@ void FmsDemodulator::decide(std::vector<FmsMessage>& out)
     m_held.reset();
 }
 
+std::size_t FmsDemodulator::ringIndex(std::int64_t at) const
+{
+    return static_cast<std::size_t>(at) & (m_soft.size() - 1);
+}
+
 double FmsDemodulator::softBit(std::int64_t at) const
 {
-    return m_soft[static_cast<std::size_t>(at) & (m_soft.size() - 1)];
+    return m_soft[ringIndex(at)];
 }
 
 double FmsDemodulator::softBitAt(double at) const
@@ -272,8 +277,7 @@ void FmsDemodulator::hunt()
             const bool one = m_syncPattern[k] == '1';
             match = (soft > 0) == one;
             score += one ? soft : -soft;
-            tonality +=
-                m_tonality[static_cast<std::size_t>(m_now - offsets[k]) & (m_tonality.size() - 1)];
+            tonality += m_tonality[ringIndex(m_now - offsets[k])];
         }
         if (!match || tonality < kMinTonality * static_cast<double>(m_syncPattern.size()))
             continue;

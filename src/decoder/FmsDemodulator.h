@@ -101,6 +101,8 @@ private:
     void step(float sample, std::vector<FmsMessage>& out);
     void hold(Receiver&& receiver, std::vector<FmsMessage>&& messages);
     void decide(std::vector<FmsMessage>& out);
+    // Where a sample's values are in m_soft and m_tonality.
+    std::size_t ringIndex(std::int64_t at) const;
     double softBit(std::int64_t at) const;
     double softBitAt(double at) const;
     void hunt();
