@@ -147,7 +147,11 @@ std::string PlatformIni::value(std::string_view key) const
 void PlatformIni::setValue(std::string_view key, std::string_view value)
 {
     const std::string cleanKey = withoutLineEnds(key);
-    if (cleanKey.empty() || cleanKey.find('=') != std::string::npos)
+    // A key the file would read back as something else is refused: an '='
+    // would split it, a leading comment mark would make the line a comment,
+    // and a leading byte-order mark is dropped when the line comes first.
+    if (cleanKey.empty() || cleanKey.find('=') != std::string::npos || isComment(cleanKey) ||
+        cleanKey.starts_with(kUtf8ByteOrderMark))
         return;
     if (const Line* found = find(cleanKey)) {
         Line& line = m_lines[static_cast<std::size_t>(found - m_lines.data())];

@@ -106,8 +106,8 @@ std::vector<std::string> splitLines(std::string_view bytes, std::size_t maxLines
 {
     // A file saved as UTF-8 twice over starts with two marks; leaving the
     // second would hide the first line now and show it after the next save.
-    while (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
+    while (bytes.starts_with(kUtf8ByteOrderMark))
+        bytes.remove_prefix(kUtf8ByteOrderMark.size());
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (pos < bytes.size() && lines.size() < maxLines) {

@@ -46,5 +46,7 @@ std::vector<std::string> splitLines(std::string_view bytes, std::size_t maxLines
 
 // The station's line end.
 inline constexpr std::string_view kCrLf = "\r\n";
+// What an editor that saves as UTF-8 puts before the first line.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 } // namespace rufana

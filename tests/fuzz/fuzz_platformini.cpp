@@ -39,12 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlatformIni ini = PlatformIni::parse(file);
     const std::string written = ini.serialize();
     const PlatformIni reread = PlatformIni::parse(written);
-    // Only a first line that begins with the bytes of a second byte-order
-    // mark is read differently once the first mark is gone.
-    if (!written.starts_with("\xEF\xBB\xBF")) {
-        FUZZ_CHECK(reread.serialize() == written);
-        checkSameValues(ini, reread);
-    }
+    FUZZ_CHECK(reread.serialize() == written);
+    checkSameValues(ini, reread);
     for (const PlatformIni::Line& line : reread.lines())
         FUZZ_CHECK(!fuzz::hasLineBreak(line.text));
 

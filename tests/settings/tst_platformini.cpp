@@ -50,6 +50,8 @@ private slots:
     void portToDevice();
     void typedDevicePath();
     void refusesWhatWouldBreakTheFile();
+    void refusesKeysReadBackOtherwise_data();
+    void refusesKeysReadBackOtherwise();
     void loadAndSave();
     void unreadableFileGivesDefaults();
 };
@@ -208,6 +210,30 @@ void TestPlatformIni::refusesWhatWouldBreakTheFile()
     QCOMPARE(again.comDevice(1), std::string("/dev/ttyS0"));
     QCOMPARE(again.soundDevice(), std::string("radiocom1=/dev/evil"));
     QCOMPARE(again.lines().size(), ini.lines().size());
+}
+
+void TestPlatformIni::refusesKeysReadBackOtherwise_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("readAs");
+    QTest::addRow("comment mark #") << QByteArray("#com7") << QByteArray("com7");
+    QTest::addRow("comment mark ;") << QByteArray(";com7") << QByteArray("com7");
+    // As the only line it comes first, and the reader drops the mark.
+    const QByteArray mark = "\xEF\xBB\xBF";
+    QTest::addRow("byte-order mark") << mark + "COM7" << QByteArray("COM7");
+    QTest::addRow("byte-order mark after blanks") << "  " + mark + "com7" << QByteArray("com7");
+}
+
+void TestPlatformIni::refusesKeysReadBackOtherwise()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, readAs);
+    PlatformIni ini = PlatformIni::parse("");
+    ini.setValue(stringOf(key), "/dev/ttyUSB0");
+    QVERIFY(ini.lines().empty());
+    const PlatformIni saved = PlatformIni::parse(ini.serialize());
+    QCOMPARE(saved.value(stringOf(readAs)), ini.value(stringOf(readAs)));
+    QCOMPARE(saved.value(stringOf(key)), std::string());
 }
 
 void TestPlatformIni::loadAndSave()
