@@ -42,9 +42,13 @@ MultimonResult runMultimon(const QString& wavPath, const QString& demod)
     }
     const QString raw = dir.filePath("signal.raw");
     QString ignored;
+    // No dither: sox seeds it from the clock, and now and then its noise made
+    // multimon-ng report a second, broken FMS telegram after the right one,
+    // so a check could fail by chance. Without it the same file always gives
+    // the same decoder input.
     if (!runTool("sox",
-                 {"-V1", wavPath, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1", "-r",
-                  "22050", raw, "pad", "0", "0.5"},
+                 {"-D", "-V1", wavPath, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1",
+                  "-r", "22050", raw, "pad", "0", "0.5"},
                  ignored, result.error))
         return result;
     if (!runTool("multimon-ng", {"-q", "-c", "-a", demod, "-t", "raw", raw}, result.output,
