@@ -4,12 +4,13 @@
 # nothing to install; this only says what would keep it from running. A
 # receiver PC without a screen runs rufana-decoder as a systemd user unit
 # instead (see README, "Decoder service").
+# multimon-ng is not checked here: rufana-decoder demodulates five-tone and
+# FMS itself, and a channel that needs an outside program says so in the log
+# when it starts.
 here="$(cd "$(dirname "$0")" && pwd)"
 decoder="@RUFANA_DECODER@"
 {
     [ -x "$decoder" ] || command -v rufana-decoder >/dev/null ||
         echo "rufana-decoder not found: build it with run.sh"
-    command -v multimon-ng >/dev/null ||
-        echo "multimon-ng not found (Debian package multimon-ng): no FMS and POCSAG"
 } >>"$here/rufana-decoder.log"
 exit 0
