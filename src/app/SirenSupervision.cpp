@@ -18,8 +18,11 @@ namespace {
 // The clearing tells the box and both of its receivers to forget their
 // states; the box protocol has these three lines for it.
 constexpr std::string_view kClearCommands[] = {"$RSQ", "$R1Q", "$R2Q"};
-// A query asks the station for its state with FMS status 3.
+// A query asks the station for its state with FMS status 3. Through the box
+// it always goes out on route "R2", whatever the box's own address: that is
+// the route the siren triggers' network takes its queries on.
 constexpr char kQueryStatus = '3';
+constexpr std::string_view kBoxQueryPrefix = "$R2m";
 constexpr int kSecondMs = 1000;
 // Below the station directory: a place that exists on every system, so a
 // station set up without FAU.INI beats somewhere until the path is adjusted.
@@ -157,7 +160,7 @@ void SirenSupervision::QueryStation(int k)
     showRow(k);
     const std::string coding = trim(m_rows->row(k).station.coding);
     if (m_deps.boxPortChosen())
-        m_deps.sendBoxCommand(Mid(m_deps.settings.ugaAddress, 1, 3) + "m" + coding + kQueryStatus);
+        m_deps.sendBoxCommand(std::string(kBoxQueryPrefix) + coding + kQueryStatus);
     else
         m_deps.sendFmsQuery(coding, kQueryStatus);
 }

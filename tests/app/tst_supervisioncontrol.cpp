@@ -178,11 +178,11 @@ void TestSirenSupervisionControl::query_data()
     QTest::addColumn<QByteArrayList>("box");
     QTest::addColumn<int>("soundQueries");
 
+    // The query goes to route R2, whatever the box's own address.
     QTest::addRow("through the box")
-        << true << QByteArray("$R1A") << 1 << QByteArrayList{"$R1mF81211153"} << 0;
-    // The configured prefix, whatever it is.
+        << true << QByteArray("$R1A") << 1 << QByteArrayList{"$R2mF81211153"} << 0;
     QTest::addRow("box at another address")
-        << true << QByteArray("$R2B") << 1 << QByteArrayList{"$R2mF81211153"} << 0;
+        << true << QByteArray("$R3B") << 1 << QByteArrayList{"$R2mF81211153"} << 0;
     QTest::addRow("through the sound card")
         << false << QByteArray("$R1A") << 1 << QByteArrayList{} << 1;
     QTest::addRow("inactive station not queried")
