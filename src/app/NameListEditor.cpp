@@ -15,6 +15,11 @@ namespace {
 
 const QString kTitle = QStringLiteral("Rufana Hinweis");
 const QString kRestartNote = QStringLiteral("Änderungen werden nach einem Neustart wirksam");
+// Saved settings are read again and applied at once, so the question says
+// so: a restart is not needed, and "Nein" loses the edits.
+const QString kSettingsQuestion =
+    QStringLiteral("Änderungen werden beim Speichern sofort wirksam, sonst verworfen.\r\r\r"
+                   "wollen Sie speichern?");
 
 std::filesystem::path fileSystemPath(const QString& path)
 {
@@ -152,8 +157,7 @@ void NameListEditor::cmdeditor3_Click()
     }
 
     const Prompter::Answer answer =
-        m_deps.prompter.ask(kRestartNote + QStringLiteral("\r\r\rwollen Sie speichern?"), kTitle,
-                            Prompter::Buttons::YesNo);
+        m_deps.prompter.ask(kSettingsQuestion, kTitle, Prompter::Buttons::YesNo);
     if (answer == Prompter::Answer::Yes) {
         if (!save())
             return;

@@ -344,7 +344,8 @@ void TestNameListEditor::settingsFileYes()
 
     QCOMPARE(rig.prompter.shown().size(), 1);
     QCOMPARE(rig.prompter.shown()[0].text,
-             kRestartNote + QString::fromUtf8("\r\r\rwollen Sie speichern?"));
+             QString::fromUtf8("Änderungen werden beim Speichern sofort wirksam, sonst "
+                               "verworfen.\r\r\rwollen Sie speichern?"));
     QCOMPARE(rig.prompter.shown()[0].buttons, Prompter::Buttons::YesNo);
     QByteArray expected = before;
     expected.replace("\r\n1   10   10 ", "\r\n6   10   10 ");
