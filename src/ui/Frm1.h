@@ -82,9 +82,12 @@ public:
     void showToneCallCaption(int n, const QString& caption) override;
 
 private:
-    // Taps the keys typed into the digit fields and the mouse over the
-    // tone-call keys.
+    // Taps the keys typed into the digit fields, the clicks into ed5Lk and
+    // the mouse over the tone-call keys.
     void watchFiveToneInput(const std::array<QPushButton*, 2>& toneCallKeys);
+    // A click into ed5Lk puts the focus there with both characters selected,
+    // so the next two keys replace them.
+    void ed5Lk_Click();
 
     QGroupBox* m_fr1 = nullptr;
     QLineEdit* m_ed5Lk = nullptr;

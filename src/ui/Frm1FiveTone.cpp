@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -122,9 +123,27 @@ void Frm1::showToneCallCaption(int n, const QString& caption)
         m_toneCallKeys[static_cast<std::size_t>(n - 1)]->setText(caption);
 }
 
+void Frm1::ed5Lk_Click()
+{
+    m_ed5Lk->setFocus(Qt::MouseFocusReason);
+    m_ed5Lk->selectAll();
+}
+
 void Frm1::watchFiveToneInput(const std::array<QPushButton*, 2>& toneCallKeys)
 {
     FiveToneEncoder& encoder = m_station.fiveTone();
+    new EncoderInputTap(m_ed5Lk, [this](QEvent* event) {
+        if (event->type() != QEvent::MouseButtonPress &&
+            event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        // The field takes the click itself: the line edit would otherwise put
+        // the cursor between the characters, and a second click into the
+        // selection would start a drag and drop the selection on release.
+        ed5Lk_Click();
+        return true;
+    });
     for (int position = 3; position <= 5; ++position) {
         new EncoderInputTap(m_ed5Digits[static_cast<std::size_t>(position - 3)],
                             [&encoder, position](QEvent* event) {

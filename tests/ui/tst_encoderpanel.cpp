@@ -38,6 +38,8 @@ class TestEncoderPanel : public QObject
     Q_OBJECT
 private slots:
     void digitFieldsTakeDigitsOnly();
+    void clickSelectsBothLeadingCharacters_data();
+    void clickSelectsBothLeadingCharacters();
     void steppersWrap_data();
     void steppersWrap();
     void codeFromSettingsAndNameList();
@@ -70,6 +72,54 @@ void TestEncoderPanel::digitFieldsTakeDigitsOnly()
     rig.edit("ed5Lk")->clear();
     QTest::keyClicks(rig.edit("ed5Lk"), "7A");
     QCOMPARE(rig.encoder().codeFromFields(), std::string("7A500"));
+}
+
+void TestEncoderPanel::clickSelectsBothLeadingCharacters_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addRow("click between the characters") << "middle";
+    QTest::addRow("click behind the characters") << "end";
+    // The second click lands in the selection the first one made.
+    QTest::addRow("click into the selection") << "twice";
+    QTest::addRow("double click") << "double";
+    // The field has the focus already, with the cursor and no selection.
+    QTest::addRow("click while the cursor is in the field") << "focused";
+}
+
+void TestEncoderPanel::clickSelectsBothLeadingCharacters()
+{
+    QFETCH(QString, gesture);
+    Rig rig;
+    rig.begin();
+    QLineEdit* ed5Lk = rig.edit("ed5Lk");
+    QCOMPARE(ed5Lk->text(), QString("60"));
+    const QPoint middle = ed5Lk->rect().center();
+    const QPoint end(ed5Lk->rect().right() - 2, middle.y());
+    if (gesture == "middle") {
+        QTest::mouseClick(ed5Lk, Qt::LeftButton, {}, middle);
+    } else if (gesture == "end") {
+        QTest::mouseClick(ed5Lk, Qt::LeftButton, {}, end);
+    } else if (gesture == "twice") {
+        QTest::mouseClick(ed5Lk, Qt::LeftButton, {}, middle);
+        QTest::mouseClick(ed5Lk, Qt::LeftButton, {}, middle);
+    } else if (gesture == "double") {
+        // As the system delivers it: a click, then the double click and its
+        // release.
+        QTest::mouseClick(ed5Lk, Qt::LeftButton, {}, middle);
+        QTest::mouseDClick(ed5Lk, Qt::LeftButton, {}, middle);
+        QTest::mouseRelease(ed5Lk, Qt::LeftButton, {}, middle);
+    } else {
+        ed5Lk->setFocus();
+        ed5Lk->setCursorPosition(1);
+        QTest::mouseClick(ed5Lk, Qt::LeftButton, {}, middle);
+    }
+    QCOMPARE(ed5Lk->selectedText(), QString("60"));
+    QCOMPARE(rig.window("frm1")->focusWidget(), ed5Lk);
+    // Two keys replace both characters; with the cursor alone the full field
+    // would take none.
+    QTest::keyClicks(ed5Lk, "42");
+    QCOMPARE(ed5Lk->text(), QString("42"));
+    QCOMPARE(rig.encoder().codeFromFields(), std::string("42000"));
 }
 
 void TestEncoderPanel::steppersWrap_data()
