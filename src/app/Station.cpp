@@ -1029,6 +1029,8 @@ void Station::tmr_start_Timer()
         if (m_windows->isLoaded(id))
             window(id).hide();
     }
+    if (const int type = m_system.preselectedSystemType(); type != 0)
+        m_windows->systemChoiceView().preselect(type);
     WindowFrame& choice = window(WindowId::frm_sys);
     choice.moveTwips(window(WindowId::frm1).leftTwips(), window(WindowId::frm1).topTwips());
     choice.show();

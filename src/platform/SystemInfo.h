@@ -22,6 +22,10 @@ struct SystemVersion
     bool needsSampleRateCorrection() const { return windows && major < 10; }
     // A kernel's major number is no Windows version: only Windows looks at it.
     signal::FmsTail fmsTail() const { return signal::fmsTailFor(windows, major); }
+    // The window-size type the first start's choice offers selected, 0 for
+    // none. The types are named after Windows versions; elsewhere type 3,
+    // the one without a height correction, is the right one, so OK is enough.
+    int preselectedSystemType() const { return windows ? 0 : 3; }
 
     static SystemVersion current();
     // Parses a kernel release such as "6.1.0-27-amd64".

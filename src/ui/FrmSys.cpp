@@ -25,6 +25,7 @@ FrmSys::FrmSys(Station& station)
     for (int type = 1; type <= 3; ++type) {
         auto* opt = makeOption(names::frm_sys::systemTypeOption(type), names[type - 1]);
         layout->addWidget(opt);
+        m_optSys[static_cast<std::size_t>(type - 1)] = opt;
         connect(opt, &QRadioButton::toggled, this, [this, type](bool on) {
             if (on)
                 this->station().opt_sys_Click(type);
@@ -38,6 +39,12 @@ FrmSys::FrmSys(Station& station)
 void FrmSys::setInstruction(const QString& text)
 {
     m_lblSys->setText(text);
+}
+
+void FrmSys::preselect(int systemType)
+{
+    if (systemType >= 1 && systemType <= 3)
+        m_optSys[static_cast<std::size_t>(systemType - 1)]->setChecked(true);
 }
 
 void FrmSys::closeEvent(QCloseEvent* event)

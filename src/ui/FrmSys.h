@@ -3,7 +3,10 @@
 #include "app/views/SystemChoiceView.h"
 #include "ui/Form.h"
 
+#include <array>
+
 class QLabel;
+class QRadioButton;
 
 namespace rufana::ui {
 
@@ -15,6 +18,7 @@ public:
     explicit FrmSys(Station& station);
 
     void setInstruction(const QString& text) override;
+    void preselect(int systemType) override;
 
 protected:
     // Closing with the title-bar button confirms the choice as it stands, as
@@ -24,6 +28,7 @@ protected:
 
 private:
     QLabel* m_lblSys;
+    std::array<QRadioButton*, 3> m_optSys{}; // opt_sys1..opt_sys3
 };
 
 } // namespace rufana::ui

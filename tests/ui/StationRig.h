@@ -38,6 +38,8 @@ struct StationRig
     PdfPrinter printer{dir.filePath("printed.pdf")};
     ScriptedFileChooser fileChooser;
     std::unique_ptr<Station> station;
+    // What the station takes its system to be; makeStation() uses it.
+    SystemVersion system{6, 1, 7601, false};
 
     StationRig() { makeStation(); }
     void makeStation()
@@ -47,7 +49,7 @@ struct StationRig
             dir.path(),
             Station::Seams{clock, launcher, prompter, sound, *line, printer,
                            [] { return std::make_unique<QtServiceSocket>(); }, fileChooser},
-            SystemVersion{6, 1, 7601, false});
+            system);
         ui::attachWindows(*station);
     }
     // Writes an ini.dat line before the station starts (starts once to get

@@ -54,6 +54,8 @@ private slots:
     void startEntryInDayLog();
     void existingDayLogShownBeforeStartLine();
     void firstStartAsksForSystemType();
+    void firstStartPreselectsTheSystemType_data();
+    void firstStartPreselectsTheSystemType();
     void secondStartDoesNotAsk();
     void heightsWithSystemType();
     void windowsCarryTheirNames();
@@ -167,6 +169,47 @@ void TestStartup::firstStartAsksForSystemType()
     const auto lines = rig.iniLines();
     QCOMPARE(lines[0], QByteArray("ini.dat zu Rufana.EXE, ge\xe4ndert 12.12.2026 08:31:18\r"));
     QVERIFY2(lines[50].startsWith("2                /50"), lines[50].constData());
+}
+
+void TestStartup::firstStartPreselectsTheSystemType_data()
+{
+    QTest::addColumn<bool>("windows");
+    QTest::addColumn<int>("preselected"); // 0: no option selected
+    QTest::addColumn<QByteArray>("line50");
+    // The types carry Windows names; elsewhere type 3 fits, and OK is enough.
+    QTest::addRow("Linux") << false << 3 << QByteArray("3                /50");
+    QTest::addRow("Windows: the operator chooses")
+        << true << 0 << QByteArray("0                /50");
+}
+
+void TestStartup::firstStartPreselectsTheSystemType()
+{
+    QFETCH(bool, windows);
+    QFETCH(int, preselected);
+    QFETCH(QByteArray, line50);
+    Rig rig;
+    rig.system = SystemVersion{10, 0, 19045, windows};
+    rig.makeStation();
+    rig.station->start();
+    for (int tick = 1; tick <= 4; ++tick)
+        rig.station->tmr_start_Timer();
+    QVERIFY(rig.window("frm_sys")->isVisible());
+    for (int type = 1; type <= 3; ++type) {
+        const auto* opt =
+            rig.control<QRadioButton>("frm_sys", qPrintable(QString("opt_sys%1").arg(type)));
+        QCOMPARE(opt->isChecked(), type == preselected);
+        // The three types keep their names.
+        QCOMPARE(opt->text(), (QStringList{"Typ 1 (XP)", "Typ 2 (Windows 7)",
+                                           "Typ 3 (Windows 10 und neuer)"}[type - 1]));
+    }
+    rig.control<QPushButton>("frm_sys", "cmd_sys")->click();
+    QVERIFY(rig.window("frm1")->isVisible());
+    QVERIFY2(rig.iniLines()[50].startsWith(line50), rig.iniLines()[50].constData());
+    // The choice counts from the next start on.
+    rig.makeStation();
+    rig.station->start();
+    QVERIFY(!rig.station->tmr_start().isActive());
+    QCOMPARE(rig.station->systemType(), preselected);
 }
 
 void TestStartup::secondStartDoesNotAsk()
