@@ -45,6 +45,8 @@ private slots:
     void overlongLineIsDroppedAndSessionGoesOn();
     void closesAfterGoodbye();
     void credentialsAskedAtEveryLogin();
+    void stopsForTheThrottle_data();
+    void stopsForTheThrottle();
     void constantTimeCompare_data();
     void constantTimeCompare();
 };
@@ -187,6 +189,65 @@ void TestServerSession::credentialsAskedAtEveryLogin()
     credentials.value.reset();
     QCOMPARE(session.receive("220:::0004\r\n").bytes, std::string("101:003\r\n"));
     QCOMPARE(credentials.asked, 3);
+}
+
+// Where the session stops so that the server can make a guesser wait: after
+// a refused login, and before a login while logins are held. What follows
+// waits, unanswered, until the session goes on.
+void TestServerSession::stopsForTheThrottle_data()
+{
+    QTest::addColumn<QByteArray>("before"); // sent first, logins not held
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("waits");
+    QTest::addColumn<QByteArray>("later"); // after release and resume()
+
+    const QByteArray wrong = "220:55736572:4C6A:0004\r\n";
+    QTest::addRow("refusal stops the rest")
+        << QByteArray() << false << wrong + "202\r\n" + kGoodLogin << QByteArray("101:003\r\n")
+        << true << false << QByteArray("101:001\r\n100\r\n");
+    QTest::addRow("held login waits, earlier lines answered")
+        << QByteArray() << true << "210\r\n" + kGoodLogin + "202\r\n"
+        << QByteArray("111:1:727566616e612d6465636f646572\r\n111:2:4c696e757820362e31\r\n"
+                      "111:3:0020\r\n111:4:0004\r\n111:5:\r\n111:0\r\n")
+        << false << true << QByteArray("100\r\n100\r\n");
+    QTest::addRow("held wrong login refused once released")
+        << QByteArray() << true << wrong + "202\r\n"
+        << QByteArray() << false << true << QByteArray("101:003\r\n");
+    QTest::addRow("logged-in client never held")
+        << kGoodLogin << true << kGoodLogin + "202\r\n"
+        << QByteArray("100\r\n100\r\n") << false << false << QByteArray();
+    QTest::addRow("wrong token and too few fields are no guesses")
+        << QByteArray() << false << QByteArray("220:55736572:4C6A:0005\r\n220:1\r\n202\r\n")
+        << QByteArray("101:008\r\n101:004;TOO FEW ARGUMENTS\r\n101:001\r\n") << false << false
+        << QByteArray();
+}
+
+void TestServerSession::stopsForTheThrottle()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, held);
+    QFETCH(QByteArray, lines);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, refused);
+    QFETCH(bool, waits);
+    QFETCH(QByteArray, later);
+    const ServiceIdentity id = identity();
+    FixedCredentials credentials;
+    ServerSession session(id, credentials);
+    session.receive(before.toStdString());
+    session.setLoginsHeld(held);
+    const ServerSession::Output out = session.receive(lines.toStdString());
+    QCOMPARE(QByteArray::fromStdString(out.bytes), answer);
+    QCOMPARE(out.loginRefused, refused);
+    QCOMPARE(out.waitsAtLogin, waits);
+    // Still waiting while nothing changed.
+    if (waits)
+        QCOMPARE(QByteArray::fromStdString(session.resume().bytes), QByteArray());
+    session.setLoginsHeld(false);
+    QCOMPARE(QByteArray::fromStdString(session.resume().bytes), later);
 }
 
 void TestServerSession::constantTimeCompare_data()
