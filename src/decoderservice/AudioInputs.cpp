@@ -192,6 +192,41 @@ SoundCardInput::~SoundCardInput()
         m_source->stop();
 }
 
+void SoundCardInput::probe(std::function<void(const QString&)> done)
+{
+    auto* child = new QProcess(this);
+    QStringList args{"--probe-input"};
+    if (!m_device.isEmpty())
+        args << "--device" << m_device;
+    const auto finish = [child, done](const QString& reason) {
+        child->disconnect();
+        child->deleteLater();
+        done(reason);
+    };
+    connect(child, &QProcess::finished, this,
+            [child, finish](int code, QProcess::ExitStatus status) {
+                if (status == QProcess::NormalExit && code == 0) {
+                    finish({});
+                    return;
+                }
+                // Its last word of its own is the reason; Qt's warnings
+                // come before.
+                QString reason = "the sound input could not be looked for";
+                const QString prefix = "rufana-decoder: ";
+                for (const QString& line :
+                     QString::fromLocal8Bit(child->readAllStandardError()).split('\n')) {
+                    if (line.startsWith(prefix))
+                        reason = line.mid(prefix.size()).trimmed();
+                }
+                finish(reason);
+            });
+    connect(child, &QProcess::errorOccurred, this, [child, finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish("the sound input could not be looked for: " + child->errorString());
+    });
+    child->start(QCoreApplication::applicationFilePath(), args);
+}
+
 QStringList SoundCardInput::deviceList()
 {
     QElapsedTimer waited;

@@ -102,6 +102,12 @@ class SoundCardInput : public AudioInput
 public:
     SoundCardInput(const QString& device, QObject* parent = nullptr);
     ~SoundCardInput() override;
+    // Asks a child process (this program with --probe-input) whether the
+    // source is there; `done` gets an empty text when it is, else why not.
+    // Qt's PulseAudio backend that found no server at its first use never
+    // looks again in the same process, so open() is called only once a
+    // probe found the source.
+    void probe(std::function<void(const QString& reason)> done);
     bool open(QString& error) override;
     void start() override;
     static QStringList deviceList();
