@@ -222,7 +222,7 @@ void DecoderServer::handle(QTcpSocket* socket, const decoder::ServerSession::Out
         // for the answer, and so does every further login from its address.
         if (!wasLoggedIn) {
             client.waiting = true;
-            QTimer::singleShot(std::max<qint64>(0, answerAt - now()), socket,
+            QTimer::singleShot(std::max<qint64>(0, answerAt - now()), Qt::PreciseTimer, socket,
                                [this, socket, bytes] { answerRefusal(socket, bytes); });
             return;
         }
@@ -244,7 +244,7 @@ void DecoderServer::handle(QTcpSocket* socket, const decoder::ServerSession::Out
     if (out.waitsAtLogin) {
         client.waiting = true;
         const qint64 checkAt = m_throttle.checkAt(client.address, now());
-        QTimer::singleShot(std::max<qint64>(0, checkAt - now()), socket,
+        QTimer::singleShot(std::max<qint64>(0, checkAt - now()), Qt::PreciseTimer, socket,
                            [this, socket] { resume(socket); });
     }
 }
