@@ -6,6 +6,9 @@
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTest>
 #include <algorithm>
@@ -82,6 +85,7 @@ private slots:
     void heldWhileNoOneIsLoggedIn();
     void silentConnectionsCannotLockOut();
     void wrongLoginsAreSlowedAndEndTheConnection();
+    void everyConnectionHasKeepAlive();
 };
 
 // A client that logs in and never reads again while messages keep coming:
@@ -249,6 +253,38 @@ void TestDecoderServer::wrongLoginsAreSlowedAndEndTheConnection()
     QTRY_VERIFY_WITH_TIMEOUT(guesser.closed(), kRealTimeWaitMs);
     QCOMPARE(guesser.received.count("101:003"), 3);
     QCOMPARE(server.loggedInClients(), 2);
+}
+
+// A peer that vanishes without a word is found by TCP keepalive, with the
+// service's own timing rather than the system's two hours: the service's end
+// of every connection, logged in or not, has its keepalive timer running.
+void TestDecoderServer::everyConnectionHasKeepAlive()
+{
+    if (QStandardPaths::findExecutable("ss").isEmpty())
+        QSKIP("missing: ss (iproute2)");
+    decoder::ServiceIdentity identity;
+    FixedCredentials credentials;
+    DecoderServer server(identity, credentials);
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client silent;
+    Client station;
+    QVERIFY(silent.connectTo(server.port(), "127.0.0.2"));
+    QVERIFY(station.loginTo(server.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(server.clients(), 2, kRealTimeWaitMs);
+    QProcess ss;
+    ss.start("ss", {"-tnoH", "state", "established",
+                    "( sport = :" + QString::number(server.port()) + " )"});
+    QVERIFY(ss.waitForFinished(kRealTimeWaitMs));
+    const QString out = QString::fromLocal8Bit(ss.readAllStandardOutput());
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    // "timer:(keepalive,29sec,0)": the first probe within the service's 30 s.
+    static const QRegularExpression keepAlive("timer:\\(keepalive,(\\d+)sec,0\\)");
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = keepAlive.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        QVERIFY2(match.captured(1).toInt() <= 30, qPrintable(line));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDecoderServer)
