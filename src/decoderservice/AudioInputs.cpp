@@ -288,6 +288,12 @@ bool SoundCardInput::open(QString& error)
     m_format.floatingPoint = format.sampleFormat() == QAudioFormat::Float;
     m_rate = m_format.sampleRate;
     m_channels = m_format.channels;
+    if (m_source) {
+        m_source->disconnect(this);
+        m_source->stop();
+        m_io = nullptr;
+        m_carry.clear();
+    }
     m_source = std::make_unique<QAudioSource>(device, format);
     std::fprintf(stderr, "rufana-decoder: sound input \"%s\", %d Hz, %d channel(s)\n",
                  qPrintable(device.description()), m_rate, m_channels);
@@ -302,6 +308,14 @@ void SoundCardInput::start()
         return;
     }
     connect(m_io, &QIODevice::readyRead, this, &SoundCardInput::read);
+    QAudioSource* source = m_source.get();
+    connect(source, &QAudioSource::stateChanged, this, [this, source](QAudio::State state) {
+        if (state != QAudio::StoppedState || source->error() == QAudio::NoError || !onLost)
+            return;
+        source->disconnect(this);
+        onLost(source->error() == QAudio::FatalError ? "the sound server went away"
+                                                     : "the sound input stopped");
+    });
 }
 
 void SoundCardInput::read()

@@ -108,6 +108,9 @@ public:
     // looks again in the same process, so open() is called only once a
     // probe found the source.
     void probe(std::function<void(const QString& reason)> done);
+    // The source stopped while it was recording (the sound server ended);
+    // the reason in a few words.
+    std::function<void(const QString& reason)> onLost;
     bool open(QString& error) override;
     void start() override;
     static QStringList deviceList();

@@ -15,9 +15,12 @@
 #include <QFile>
 #include <QSysInfo>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 using namespace rufana;
@@ -299,8 +302,6 @@ int main(int argc, char** argv)
     decoder::ServiceIdentity identity;
     identity.version = RUFANA_VERSION;
     identity.system = (QSysInfo::kernelType() + " " + QSysInfo::kernelVersion()).toStdString();
-    if (!soundCard)
-        identity.channels = channelList(config, std::min(input->channels(), decoder::kMaxChannels));
 
     std::unique_ptr<DecoderServer> server;
     if (serve) {
@@ -392,33 +393,56 @@ int main(int argc, char** argv)
         });
     }
 
-    // Without a sound server yet (a receiver PC where it starts later) the
-    // service keeps serving, says why in its log and in "203", and looks for
-    // the input again every few seconds.
+    // Without a sound server yet (a receiver PC where it starts later), or
+    // when it went away, the service keeps serving, says why in its log and
+    // in "203", and looks for the input again every few seconds.
     QTimer retry;
     retry.setSingleShot(true);
     QString lastReason;
+    const auto waitForSoundCard = [&](const QString& reason) {
+        if (reason != lastReason)
+            fail(reason + "; looking again every " + QString::number(kInputRetryMs / 1000) + " s");
+        lastReason = reason;
+        identity.channels = channelList(
+            config, decoding ? std::min(input->channels(), decoder::kMaxChannels) : 2, reason);
+        retry.start(kInputRetryMs);
+    };
     const auto lookForSoundCard = [&] {
         auto* card = static_cast<SoundCardInput*>(input.get());
         card->probe([&, card](const QString& reason) {
-            QString error = reason;
-            if (error.isEmpty() && card->open(error)) {
-                if (!lastReason.isEmpty())
-                    fail("the sound input is there now");
-                startDecoding();
-                startReading();
+            if (!reason.isEmpty()) {
+                waitForSoundCard(reason);
                 return;
             }
-            if (error != lastReason)
-                fail(error + "; looking again every " + QString::number(kInputRetryMs / 1000) +
-                     " s");
-            lastReason = error;
-            identity.channels = channelList(config, 2, error);
-            retry.start(kInputRetryMs);
+            if (decoding) {
+                // The source was lost and is there again, but Qt's sound
+                // backend does not record from a sound server that came
+                // back: the service starts afresh, and the stations log in
+                // again as after any restart.
+                fail("the sound input is there again; starting afresh to reach it");
+                if (server)
+                    server->closeAll();
+                std::fflush(nullptr);
+                const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+                ::execv(self.constData(), argv);
+                waitForSoundCard(QString("cannot start afresh: ") + std::strerror(errno));
+                return;
+            }
+            QString error;
+            if (!card->open(error)) {
+                waitForSoundCard(error);
+                return;
+            }
+            if (!lastReason.isEmpty())
+                fail("the sound input is there now");
+            lastReason.clear();
+            startDecoding();
+            startReading();
         });
     };
     QObject::connect(&retry, &QTimer::timeout, &app, lookForSoundCard);
     if (soundCard) {
+        static_cast<SoundCardInput*>(input.get())->onLost = waitForSoundCard;
         // Until the first look has answered, the usual two channels of a
         // sound card, decoding nothing yet.
         identity.channels = channelList(config, 2, "looking for the sound input");
