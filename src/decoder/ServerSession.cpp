@@ -77,7 +77,7 @@ ServerSession::Output ServerSession::receive(std::string_view bytes)
     for (std::string& line : m_assembler.feed(bytes))
         m_queued.push_back(std::move(line));
     while (!m_queued.empty() && !m_closing) {
-        if (m_loginsHeld && !m_loggedIn && isLogin(m_queued.front())) {
+        if (m_gate == LoginGate::Held && !m_loggedIn && isLogin(m_queued.front())) {
             out.waitsAtLogin = true;
             break;
         }
@@ -87,7 +87,8 @@ ServerSession::Output ServerSession::receive(std::string_view bytes)
         if (m_refused) {
             m_refused = false;
             out.loginRefused = true;
-            break;
+            if (m_gate != LoginGate::Open)
+                break;
         }
     }
     if (m_closing)

@@ -38,11 +38,12 @@ namespace rufana::decoder {
 // line cannot make the session's memory grow. Message lines ("300", "310",
 // "320") go only to logged-in clients; the server asks loggedIn().
 //
-// Guessing the login is the server's to slow down, so the session hands it
-// the moments that matter: it stops after a refused login ("101:003") with
-// the lines that followed still queued, and, while logins are held, before a
-// login it would otherwise check. The next receive() or resume() goes on
-// from there. A client that is logged in is never held.
+// Guessing the login is the server's to slow down, so the session can hand
+// it the moments that matter (LoginGate): it stops after a refused login
+// ("101:003") with the lines that followed still queued, and, while logins
+// are held, before a login it would otherwise check. The next receive() or
+// resume() goes on from there. A client that is logged in is never held.
+// With the gate open (the default) every line is answered at once.
 
 inline constexpr std::string_view kLoginToken = "0004";
 
@@ -98,8 +99,13 @@ public:
     Output receive(std::string_view bytes);
     // Handles what is still queued.
     Output resume() { return receive({}); }
-    // While held, a login of a client that is not logged in is left queued.
-    void setLoginsHeld(bool held) { m_loginsHeld = held; }
+    enum class LoginGate
+    {
+        Open,              // every line at once
+        PauseAfterRefusal, // stop after a refused login
+        Held,              // and before a login of a client not logged in
+    };
+    void setLoginGate(LoginGate gate) { m_gate = gate; }
     bool loggedIn() const { return m_loggedIn; }
     bool closing() const { return m_closing; }
 
@@ -113,7 +119,7 @@ private:
     // Lines received and not handled yet; at most what one read brings, as
     // the server reads no more while the session waits.
     std::deque<std::string> m_queued;
-    bool m_loginsHeld = false;
+    LoginGate m_gate = LoginGate::Open;
     bool m_refused = false;
     bool m_loggedIn = false;
     bool m_closing = false;

@@ -168,7 +168,9 @@ void DecoderServer::read(QTcpSocket* socket)
         return;
     const QByteArray bytes = socket->readAll();
     decoder::ServerSession& session = *it->second.session;
-    session.setLoginsHeld(m_throttle.checkAt(it->second.address, now()) > now());
+    session.setLoginGate(m_throttle.checkAt(it->second.address, now()) > now()
+                             ? decoder::ServerSession::LoginGate::Held
+                             : decoder::ServerSession::LoginGate::PauseAfterRefusal);
     handle(socket, session.receive(std::string_view(bytes.constData(), bytes.size())));
 }
 
@@ -179,7 +181,9 @@ void DecoderServer::resume(QTcpSocket* socket)
         return;
     it->second.waiting = false;
     decoder::ServerSession& session = *it->second.session;
-    session.setLoginsHeld(m_throttle.checkAt(it->second.address, now()) > now());
+    session.setLoginGate(m_throttle.checkAt(it->second.address, now()) > now()
+                             ? decoder::ServerSession::LoginGate::Held
+                             : decoder::ServerSession::LoginGate::PauseAfterRefusal);
     handle(socket, session.resume());
     it = m_clients.find(socket);
     if (it != m_clients.end() && !it->second.waiting && socket->bytesAvailable() > 0)
