@@ -278,7 +278,9 @@ void TestDecoderProcess::noOneLocksTheStationOut()
     for (Client* station : {&first, &second, &third})
         QVERIFY(station->waitFor(":0:13579:0:\r\n"));
     decoder.err += decoder.process.readAllStandardError();
-    QVERIFY2(decoder.err.count("refused login") <= 2, decoder.err.constData());
+    QVERIFY2(decoder.err.contains("refused login from 127.0.0.2") &&
+                 decoder.err.count("refused login") <= 2,
+             decoder.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestDecoderProcess)

@@ -101,6 +101,31 @@ QString writeTelnetIni(test::StationRig& rig, quint16 port)
     return telnetIni;
 }
 
+// The service on a free port with the station's telnet.ini, channel 0 only,
+// reading the given input; true once it listens.
+bool startDecoder(test::DecoderProcess& decoder, test::StationRig& rig, const QStringList& input)
+{
+    const quint16 port = test::freePort();
+    const QString telnetIni = writeTelnetIni(rig, port);
+    decoder.process.setProgram(test::binDir() + "/rufana-decoder");
+    test::writeAll(decoder.configPath(),
+                   "telnet-ini = " + telnetIni.toUtf8() + "\nchannel0 = ZVEI1 FMS\n");
+    decoder.process.setArguments(QStringList{"--listen", "127.0.0.1:" + QString::number(port),
+                                             "--config", decoder.configPath()} +
+                                 input);
+    decoder.process.start();
+    if (!decoder.process.waitForStarted(test::kRealTimeWaitMs))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!decoder.err.contains("listening on") && waited.elapsed() < test::kRealTimeWaitMs &&
+           decoder.process.state() == QProcess::Running) {
+        decoder.process.waitForReadyRead(50);
+        decoder.err += decoder.process.readAllStandardError();
+    }
+    return decoder.err.contains("listening on");
+}
+
 // The day log's lines for the recording: the call with its wake tone, the
 // FMS telegram, and the short text.
 struct ExpectedLog
@@ -165,18 +190,8 @@ void TestStationEndToEnd::decodedCallsReachTheDayLog()
     QVERIFY(test::writeAll(wav, test::wav16(recording(), kFileRate)));
 
     test::DecoderProcess decoder;
-    const quint16 port = test::freePort();
-    const QString telnetIni = writeTelnetIni(rig, port);
-    decoder.process.setProgram(test::binDir() + "/rufana-decoder");
-    test::writeAll(decoder.configPath(),
-                   "telnet-ini = " + telnetIni.toUtf8() + "\nchannel0 = ZVEI1 FMS\n");
-    decoder.process.setArguments({"--listen", "127.0.0.1:" + QString::number(port), "--config",
-                                  decoder.configPath(), "--input", wav, "--fast", "--wait-login"});
-    decoder.process.start();
-    QVERIFY(decoder.process.waitForStarted(test::kRealTimeWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (decoder.err += decoder.process.readAllStandardError()).contains("listening on"),
-        test::kRealTimeWaitMs);
+    QVERIFY2(startDecoder(decoder, rig, {"--input", wav, "--fast", "--wait-login"}),
+             decoder.err.constData());
 
     const ExpectedLog expected;
     const QString dayLog = runStationUntilLogged(rig, expected);
@@ -195,19 +210,9 @@ void TestStationEndToEnd::decodedBeforeTheStationLogsInReachesTheDayLog()
 {
     test::StationRig rig;
     test::DecoderProcess decoder;
-    const quint16 port = test::freePort();
-    const QString telnetIni = writeTelnetIni(rig, port);
-    decoder.process.setProgram(test::binDir() + "/rufana-decoder");
-    test::writeAll(decoder.configPath(),
-                   "telnet-ini = " + telnetIni.toUtf8() + "\nchannel0 = ZVEI1 FMS\n");
-    decoder.process.setArguments({"--listen", "127.0.0.1:" + QString::number(port), "--config",
-                                  decoder.configPath(), "--stdin", "--rate",
-                                  QString::number(kFileRate), "--print"});
-    decoder.process.start();
-    QVERIFY(decoder.process.waitForStarted(test::kRealTimeWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (decoder.err += decoder.process.readAllStandardError()).contains("listening on"),
-        test::kRealTimeWaitMs);
+    QVERIFY2(
+        startDecoder(decoder, rig, {"--stdin", "--rate", QString::number(kFileRate), "--print"}),
+        decoder.err.constData());
     decoder.process.write(test::pcm16(recording()));
     // Call, telegram and short text decoded with no one logged in.
     QByteArray printed;
