@@ -34,6 +34,18 @@ std::vector<std::string_view> splitFields(std::string_view line)
     }
 }
 
+// A command is its first three characters; what follows a fourth character
+// other than ":" makes it a different, unknown command.
+bool isExact(std::string_view line)
+{
+    return line.size() == 3 || (line.size() > 3 && line[3] == ':');
+}
+
+bool isLogin(std::string_view line)
+{
+    return isExact(line) && line.substr(0, 3) == "220";
+}
+
 } // namespace
 
 bool constantTimeEquals(std::string_view expected, std::string_view given)
@@ -62,21 +74,33 @@ ServerSession::Output ServerSession::receive(std::string_view bytes)
     Output out;
     if (m_closing)
         return out;
-    for (const std::string& line : m_assembler.feed(bytes)) {
-        handleLine(line, out);
-        if (m_closing)
+    for (std::string& line : m_assembler.feed(bytes))
+        m_queued.push_back(std::move(line));
+    while (!m_queued.empty() && !m_closing) {
+        if (m_gate == LoginGate::Held && !m_loggedIn && isLogin(m_queued.front())) {
+            out.waitsAtLogin = true;
             break;
+        }
+        const std::string line = std::move(m_queued.front());
+        m_queued.pop_front();
+        handleLine(line, out);
+        if (m_refused) {
+            m_refused = false;
+            out.loginRefused = true;
+            if (m_gate != LoginGate::Open)
+                break;
+        }
     }
+    if (m_closing)
+        m_queued.clear();
     out.close = m_closing;
     return out;
 }
 
 void ServerSession::handleLine(std::string_view line, Output& out)
 {
-    // A command is its first three characters; what follows a fourth
-    // character other than ":" makes it a different, unknown command.
     const std::string_view command = line.substr(0, 3);
-    const bool exact = line.size() == 3 || (line.size() > 3 && line[3] == ':');
+    const bool exact = isExact(line);
     if (exact && command == "210") {
         addLine(out, "111:1:" + lowerHex(m_identity.name));
         addLine(out, "111:2:" + lowerHex(m_identity.system));
@@ -126,6 +150,7 @@ void ServerSession::login(std::string_view line, Output& out)
     const bool passwordOk = constantTimeEquals(want.password, password.value_or(std::string()));
     accepted = accepted && userOk && passwordOk;
     m_loggedIn = accepted;
+    m_refused = !accepted;
     addLine(out, accepted ? kOk : kWrongCredentials);
 }
 

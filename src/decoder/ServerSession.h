@@ -2,6 +2,7 @@
 
 #include "evaluation/ServiceProtocol.h"
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,13 @@ namespace rufana::decoder {
 // dropped whole (evaluation::LineAssembler), so a client that never ends a
 // line cannot make the session's memory grow. Message lines ("300", "310",
 // "320") go only to logged-in clients; the server asks loggedIn().
+//
+// Guessing the login is the server's to slow down, so the session can hand
+// it the moments that matter (LoginGate): it stops after a refused login
+// ("101:003") with the lines that followed still queued, and, while logins
+// are held, before a login it would otherwise check. The next receive() or
+// resume() goes on from there. A client that is logged in is never held.
+// With the gate open (the default) every line is answered at once.
 
 inline constexpr std::string_view kLoginToken = "0004";
 
@@ -79,14 +87,25 @@ class ServerSession
 public:
     struct Output
     {
-        std::string bytes;  // to send, CR LF included
-        bool close = false; // close after sending
+        std::string bytes;         // to send, CR LF included
+        bool close = false;        // close after sending
+        bool loginRefused = false; // wrong credentials: the rest waits
+        bool waitsAtLogin = false; // stopped before a held login
     };
 
     ServerSession(const ServiceIdentity& identity, CredentialSource& credentials);
 
     std::string greeting() const;
     Output receive(std::string_view bytes);
+    // Handles what is still queued.
+    Output resume() { return receive({}); }
+    enum class LoginGate
+    {
+        Open,              // every line at once
+        PauseAfterRefusal, // stop after a refused login
+        Held,              // and before a login of a client not logged in
+    };
+    void setLoginGate(LoginGate gate) { m_gate = gate; }
     bool loggedIn() const { return m_loggedIn; }
     bool closing() const { return m_closing; }
 
@@ -97,6 +116,11 @@ private:
     const ServiceIdentity& m_identity;
     CredentialSource& m_credentials;
     evaluation::LineAssembler m_assembler;
+    // Lines received and not handled yet; at most what one read brings, as
+    // the server reads no more while the session waits.
+    std::deque<std::string> m_queued;
+    LoginGate m_gate = LoginGate::Open;
+    bool m_refused = false;
     bool m_loggedIn = false;
     bool m_closing = false;
 };

@@ -192,6 +192,41 @@ SoundCardInput::~SoundCardInput()
         m_source->stop();
 }
 
+void SoundCardInput::probe(std::function<void(const QString&)> done)
+{
+    auto* child = new QProcess(this);
+    QStringList args{"--probe-input"};
+    if (!m_device.isEmpty())
+        args << "--device" << m_device;
+    const auto finish = [child, done](const QString& reason) {
+        child->disconnect();
+        child->deleteLater();
+        done(reason);
+    };
+    connect(child, &QProcess::finished, this,
+            [child, finish](int code, QProcess::ExitStatus status) {
+                if (status == QProcess::NormalExit && code == 0) {
+                    finish({});
+                    return;
+                }
+                // Its last word of its own is the reason; Qt's warnings
+                // come before.
+                QString reason = "the sound input could not be looked for";
+                const QString prefix = "rufana-decoder: ";
+                for (const QString& line :
+                     QString::fromLocal8Bit(child->readAllStandardError()).split('\n')) {
+                    if (line.startsWith(prefix))
+                        reason = line.mid(prefix.size()).trimmed();
+                }
+                finish(reason);
+            });
+    connect(child, &QProcess::errorOccurred, this, [child, finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish("the sound input could not be looked for: " + child->errorString());
+    });
+    child->start(QCoreApplication::applicationFilePath(), args);
+}
+
 QStringList SoundCardInput::deviceList()
 {
     QElapsedTimer waited;
@@ -253,6 +288,12 @@ bool SoundCardInput::open(QString& error)
     m_format.floatingPoint = format.sampleFormat() == QAudioFormat::Float;
     m_rate = m_format.sampleRate;
     m_channels = m_format.channels;
+    if (m_source) {
+        m_source->disconnect(this);
+        m_source->stop();
+        m_io = nullptr;
+        m_carry.clear();
+    }
     m_source = std::make_unique<QAudioSource>(device, format);
     std::fprintf(stderr, "rufana-decoder: sound input \"%s\", %d Hz, %d channel(s)\n",
                  qPrintable(device.description()), m_rate, m_channels);
@@ -267,6 +308,14 @@ void SoundCardInput::start()
         return;
     }
     connect(m_io, &QIODevice::readyRead, this, &SoundCardInput::read);
+    QAudioSource* source = m_source.get();
+    connect(source, &QAudioSource::stateChanged, this, [this, source](QAudio::State state) {
+        if (state != QAudio::StoppedState || source->error() == QAudio::NoError || !onLost)
+            return;
+        source->disconnect(this);
+        onLost(source->error() == QAudio::FatalError ? "the sound server went away"
+                                                     : "the sound input stopped");
+    });
 }
 
 void SoundCardInput::read()

@@ -102,6 +102,15 @@ class SoundCardInput : public AudioInput
 public:
     SoundCardInput(const QString& device, QObject* parent = nullptr);
     ~SoundCardInput() override;
+    // Asks a child process (this program with --probe-input) whether the
+    // source is there; `done` gets an empty text when it is, else why not.
+    // Qt's PulseAudio backend that found no server at its first use never
+    // looks again in the same process, so open() is called only once a
+    // probe found the source.
+    void probe(std::function<void(const QString& reason)> done);
+    // The source stopped while it was recording (the sound server ended);
+    // the reason in a few words.
+    std::function<void(const QString& reason)> onLost;
     bool open(QString& error) override;
     void start() override;
     static QStringList deviceList();

@@ -45,6 +45,8 @@ private slots:
     void overlongLineIsDroppedAndSessionGoesOn();
     void closesAfterGoodbye();
     void credentialsAskedAtEveryLogin();
+    void stopsForTheThrottle_data();
+    void stopsForTheThrottle();
     void constantTimeCompare_data();
     void constantTimeCompare();
 };
@@ -187,6 +189,71 @@ void TestServerSession::credentialsAskedAtEveryLogin()
     credentials.value.reset();
     QCOMPARE(session.receive("220:::0004\r\n").bytes, std::string("101:003\r\n"));
     QCOMPARE(credentials.asked, 3);
+}
+
+// Where the session stops so that the server can make a guesser wait: after
+// a refused login, and before a login while logins are held. What follows
+// waits, unanswered, until the session goes on.
+void TestServerSession::stopsForTheThrottle_data()
+{
+    QTest::addColumn<QByteArray>("before"); // sent first, the gate open
+    QTest::addColumn<int>("gate");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("waits");
+    QTest::addColumn<QByteArray>("later"); // after release and resume()
+
+    const QByteArray wrong = "220:55736572:4C6A:0004\r\n";
+    const int open = int(ServerSession::LoginGate::Open);
+    const int pause = int(ServerSession::LoginGate::PauseAfterRefusal);
+    const int held = int(ServerSession::LoginGate::Held);
+    QTest::addRow("gate open: every line at once")
+        << QByteArray() << open << wrong + "202\r\n" + kGoodLogin
+        << QByteArray("101:003\r\n101:001\r\n100\r\n") << true << false << QByteArray();
+    QTest::addRow("refusal stops the rest")
+        << QByteArray() << pause << wrong + "202\r\n" + kGoodLogin << QByteArray("101:003\r\n")
+        << true << false << QByteArray("101:001\r\n100\r\n");
+    QTest::addRow("held login waits, earlier lines answered")
+        << QByteArray() << held << "210\r\n" + kGoodLogin + "202\r\n"
+        << QByteArray("111:1:727566616e612d6465636f646572\r\n111:2:4c696e757820362e31\r\n"
+                      "111:3:0020\r\n111:4:0004\r\n111:5:\r\n111:0\r\n")
+        << false << true << QByteArray("100\r\n100\r\n");
+    QTest::addRow("held wrong login refused once released")
+        << QByteArray() << held << wrong + "202\r\n"
+        << QByteArray() << false << true << QByteArray("101:003\r\n");
+    QTest::addRow("logged-in client never held")
+        << kGoodLogin << held << kGoodLogin + "202\r\n"
+        << QByteArray("100\r\n100\r\n") << false << false << QByteArray();
+    QTest::addRow("wrong token and too few fields are no guesses")
+        << QByteArray() << pause << QByteArray("220:55736572:4C6A:0005\r\n220:1\r\n202\r\n")
+        << QByteArray("101:008\r\n101:004;TOO FEW ARGUMENTS\r\n101:001\r\n") << false << false
+        << QByteArray();
+}
+
+void TestServerSession::stopsForTheThrottle()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, gate);
+    QFETCH(QByteArray, lines);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, refused);
+    QFETCH(bool, waits);
+    QFETCH(QByteArray, later);
+    const ServiceIdentity id = identity();
+    FixedCredentials credentials;
+    ServerSession session(id, credentials);
+    session.receive(before.toStdString());
+    session.setLoginGate(ServerSession::LoginGate(gate));
+    const ServerSession::Output out = session.receive(lines.toStdString());
+    QCOMPARE(QByteArray::fromStdString(out.bytes), answer);
+    QCOMPARE(out.loginRefused, refused);
+    QCOMPARE(out.waitsAtLogin, waits);
+    // Still waiting while nothing changed.
+    if (waits)
+        QCOMPARE(QByteArray::fromStdString(session.resume().bytes), QByteArray());
+    session.setLoginGate(ServerSession::LoginGate::PauseAfterRefusal);
+    QCOMPARE(QByteArray::fromStdString(session.resume().bytes), later);
 }
 
 void TestServerSession::constantTimeCompare_data()

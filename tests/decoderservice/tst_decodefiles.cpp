@@ -11,6 +11,8 @@
 #include "support/PocsagGenerator.h"
 
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace rufana;
 using test::DecoderProcess;
@@ -23,7 +25,8 @@ struct Run
 {
     bool ended = false;
     int exitCode = -1;
-    QStringList lines; // the protocol lines of stdout, without the readable part
+    QStringList lines;    // the protocol lines of stdout, without the readable part
+    QStringList readable; // the readable part beside each, read as UTF-8
     QString err;
 };
 
@@ -40,8 +43,10 @@ Run decodeFile(const QString& path, const QByteArray& config = {})
     run.ended = decoder.process.waitForFinished(kRunMs);
     run.exitCode = decoder.process.exitCode();
     for (const QByteArray& line : decoder.process.readAllStandardOutput().split('\n')) {
-        if (!line.isEmpty())
-            run.lines << QString::fromLatin1(line.left(line.indexOf("  ")));
+        if (line.isEmpty())
+            continue;
+        run.lines << QString::fromLatin1(line.left(line.indexOf("  ")));
+        run.readable << QString::fromUtf8(line.mid(line.indexOf("  ") + 2));
     }
     run.err = QString::fromLocal8Bit(decoder.err + decoder.process.readAllStandardError());
     return run;
@@ -85,6 +90,9 @@ private slots:
     void pocsag();
     void brokenFiles_data();
     void brokenFiles();
+    void fileNeedsNoPort();
+    void missingTelnetIni_data();
+    void missingTelnetIni();
 };
 
 void TestDecodeFiles::fiveToneFromTheEncoder_data()
@@ -211,7 +219,9 @@ void TestDecodeFiles::shortTextFromTheEncoder_data()
 }
 
 // rufana-encode shorttext, decoded: one "310" line with the header's fields
-// (status A, the short-text trailer read as control nibble) and the text.
+// (status A, the short-text trailer read as control nibble) and the text, in
+// 1252 hex as on the wire; the readable text beside it is UTF-8, so a
+// terminal shows the text as it was typed.
 void TestDecodeFiles::shortTextFromTheEncoder()
 {
     QFETCH(QString, text);
@@ -225,6 +235,82 @@ void TestDecodeFiles::shortTextFromTheEncoder()
     QVERIFY2(run.ended && run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(withoutTime(run.lines), QStringList{"310:0:D8660031:A:0:1:3:" +
                                                  QString::fromLatin1(reported.toHex().toUpper())});
+    QCOMPARE(run.readable.size(), 1);
+    QVERIFY2(run.readable.first().endsWith(" text \"" + text + "\""),
+             qPrintable(run.readable.first()));
+}
+
+// A file is decoded beside a service that holds the usual port: without
+// --listen no port is bound at all.
+void TestDecodeFiles::fileNeedsNoPort()
+{
+    QTcpServer holder;
+    // Taken by this test, or already by a service running here: either way
+    // the port is not free.
+    const bool taken = holder.listen(QHostAddress::LocalHost, 9333);
+    QVERIFY2(taken || holder.serverError() == QAbstractSocket::AddressInUseError,
+             qPrintable(holder.errorString()));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("ra.wav");
+    QString error;
+    QVERIFY2(encode({"fivetone", "--code", "12345", "-o", file}, error), qPrintable(error));
+    QVERIFY(test::writeAll(dir.filePath("decoder.conf"), "user = u\npassword = p\n"));
+    QProcess decoder;
+    decoder.start(test::binDir() + "/rufana-decoder",
+                  {"--config", dir.filePath("decoder.conf"), "--input", file, "--fast", "--print"});
+    QVERIFY(decoder.waitForFinished(kRunMs));
+    const QString err = QString::fromLocal8Bit(decoder.readAllStandardError());
+    QVERIFY2(decoder.exitStatus() == QProcess::NormalExit && decoder.exitCode() == 0,
+             qPrintable(err));
+    QVERIFY2(!err.contains("listen"), qPrintable(err));
+    QVERIFY(decoder.readAllStandardOutput().contains(":0:12345:"));
+}
+
+void TestDecodeFiles::missingTelnetIni_data()
+{
+    QTest::addColumn<QString>("listen");
+    QTest::addColumn<bool>("starts");
+    QTest::addRow("on this machine: the default login") << "127.0.0.1" << true;
+    QTest::addRow("on every address: refused") << "0.0.0.0" << false;
+    QTest::addRow("on every address, IPv6 too: refused") << "*" << false;
+}
+
+// A configuration that names a telnet.ini that does not exist: its stand-in
+// is the station's default login, known to everyone, so the service takes it
+// only where no one else can reach it.
+void TestDecodeFiles::missingTelnetIni()
+{
+    QFETCH(QString, listen);
+    QFETCH(bool, starts);
+    QTemporaryDir dir;
+    const QString config = dir.filePath("decoder.conf");
+    QVERIFY(test::writeAll(config, "telnet-ini = " + dir.filePath("INIsound/telnet.ini").toUtf8() +
+                                       "\nchannel1 = off\n"));
+    QProcess decoder;
+    const QString port = QString::number(test::freePort());
+    decoder.start(test::binDir() + "/rufana-decoder",
+                  {"--listen", listen + ":" + port, "--config", config, "--stdin"});
+    QByteArray err;
+    if (!starts) {
+        QVERIFY(decoder.waitForFinished(kRunMs));
+        err = decoder.readAllStandardError();
+        QCOMPARE(decoder.exitCode(), 2);
+        QVERIFY2(err.contains("telnet.ini does not exist") && err.contains("127.0.0.1"),
+                 err.constData());
+        QVERIFY(!err.contains("listening"));
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT((err += decoder.readAllStandardError()).contains("listening on"),
+                             test::kRealTimeWaitMs);
+    QTcpSocket station;
+    station.connectToHost(QHostAddress::LocalHost, port.toUShort());
+    QVERIFY(station.waitForConnected(test::kRealTimeWaitMs));
+    station.write("220:55736572:4C6A766F636C756B:0004\r\n");
+    QByteArray received;
+    QTRY_VERIFY_WITH_TIMEOUT((received += station.readAll()).contains("\r\n100\r\n"),
+                             test::kRealTimeWaitMs);
+    decoder.terminate();
+    QVERIFY(decoder.waitForFinished(kRunMs));
 }
 
 void TestDecodeFiles::pocsag_data()

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <algorithm>
+#include <memory>
 
 using namespace rufana;
 using test::DecoderProcess;
@@ -37,8 +38,9 @@ struct Client
     QTcpSocket socket;
     QByteArray received;
 
-    bool connectTo(quint16 port)
+    bool connectTo(quint16 port, const char* from = "127.0.0.1")
     {
+        socket.bind(QHostAddress(QString::fromLatin1(from)), 0);
         socket.connectToHost(QHostAddress::LocalHost, port);
         return socket.waitForConnected(kRealTimeWaitMs);
     }
@@ -85,6 +87,8 @@ private slots:
     void floodingClientIsDroppedOthersServed();
     void garbageAndSplitBytes();
     void credentialsNeverOnTheCommandLine();
+    void decodedBeforeTheStationLogsInReachesIt();
+    void noOneLocksTheStationOut();
 };
 
 void TestDecoderProcess::answersOverTcp()
@@ -209,6 +213,74 @@ void TestDecoderProcess::credentialsNeverOnTheCommandLine()
                             decoder.process.readAllStandardOutput();
     QVERIFY(!said.contains("geheim"));
     QVERIFY(!decoder.process.arguments().join(' ').contains("geheim"));
+}
+
+// The restart gap: a fresh service decodes a call before any station has
+// logged in; the station that logs in a moment later gets it, with the time
+// it was decoded.
+void TestDecoderProcess::decodedBeforeTheStationLogsInReachesIt()
+{
+    DecoderProcess decoder;
+    QVERIFY(decoder.start({"--stdin", "--print"}));
+    decoder.process.write(callBytes("24680"));
+    QByteArray printed;
+    QTRY_VERIFY_WITH_TIMEOUT((printed += decoder.process.readAllStandardOutput()).contains("\n"),
+                             kRealTimeWaitMs);
+    const QByteArray line = printed.left(printed.indexOf("  "));
+    QVERIFY2(
+        QRegularExpression("^300:\\d{10}:0:24680:0:$").match(QString::fromLatin1(line)).hasMatch(),
+        printed.constData());
+    Client station;
+    QVERIFY(station.connectTo(decoder.port) && station.login());
+    QVERIFY(station.waitFor("\r\n100\r\n" + line + "\r\n"));
+    // Logging in again, as the station does after each connection test,
+    // brings nothing twice.
+    station.send(kLogin + "202\r\n");
+    QVERIFY(station.waitFor("\r\n100\r\n100\r\n"));
+    QCOMPARE(station.received.count(line), 1);
+}
+
+// Peers that vanish without a word (sockets that send nothing and never
+// close), more than there are slots, and a burst of wrong logins, all from
+// 127.0.0.2: the station on 127.0.0.1 logs in throughout, the log gets a
+// line or two instead of one a refusal, and the silent peers are closed.
+void TestDecoderProcess::noOneLocksTheStationOut()
+{
+    DecoderProcess decoder;
+    QVERIFY(decoder.start({"--stdin"}));
+    std::vector<std::unique_ptr<Client>> silent;
+    for (int i = 0; i < 40; ++i) {
+        silent.push_back(std::make_unique<Client>());
+        QVERIFY(silent.back()->connectTo(decoder.port, "127.0.0.2"));
+    }
+    Client first;
+    QVERIFY(first.connectTo(decoder.port) && first.login());
+
+    Client pipelined;
+    QVERIFY(pipelined.connectTo(decoder.port, "127.0.0.2"));
+    pipelined.send(QByteArray("220:55736572:00:0004\r\n").repeated(10000));
+    std::vector<std::unique_ptr<Client>> burst;
+    for (int i = 0; i < 200; ++i) {
+        burst.push_back(std::make_unique<Client>());
+        QVERIFY(burst.back()->connectTo(decoder.port, "127.0.0.2"));
+        burst.back()->send("220:55736572:00:0004\r\n");
+    }
+    Client second;
+    QVERIFY(second.connectTo(decoder.port) && second.login());
+
+    QVERIFY(pipelined.closedByService());
+    QVERIFY2(pipelined.received.count("101:003") <= 3, pipelined.received.constData());
+    for (const auto& peer : silent)
+        QVERIFY(peer->closedByService());
+    Client third;
+    QVERIFY(third.connectTo(decoder.port) && third.login());
+    decoder.process.write(callBytes("13579"));
+    for (Client* station : {&first, &second, &third})
+        QVERIFY(station->waitFor(":0:13579:0:\r\n"));
+    decoder.err += decoder.process.readAllStandardError();
+    QVERIFY2(decoder.err.contains("refused login from 127.0.0.2") &&
+                 decoder.err.count("refused login") <= 2,
+             decoder.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestDecoderProcess)
