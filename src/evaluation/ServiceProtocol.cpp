@@ -269,6 +269,9 @@ void ServiceSession::giveUp()
     closeLink();
     m_answerOk = false;
     m_phase = Phase::GivenUp;
+    // "Trennen" is what stops the attempts for good, so it stays at hand
+    // while they go on ("Verbinden" would only start what runs already).
+    m_view.setConnectButtons(true);
     m_view.setTimerRunning(ServiceTimer::SlowRetry, true);
 }
 

@@ -515,6 +515,8 @@ void TestServiceSession::disconnectEndsTheSlowAttempts()
     for (int step = 1; step <= 11; ++step)
         client.restartTick();
     QVERIFY(view.running(ServiceTimer::SlowRetry));
+    // "Trennen" can be clicked while the attempts go on.
+    QVERIFY(view.buttonsConnected);
     client.disconnect();
     QVERIFY(!view.running(ServiceTimer::SlowRetry));
     QVERIFY(!view.running(ServiceTimer::Restart));

@@ -420,6 +420,7 @@ void TestService::givenUpIsTriedAgainUntilStopped()
     rig.redirects.insert(port, rig.service.port());
 
     if (end == "cmddisconnect") {
+        QVERIFY(rig.enabled("cmddisconnect"));
         rig.control<QPushButton>("frmaw", "cmddisconnect")->click();
     } else if (end == "chkAWEIN") {
         test::formsOf(*rig.station).show("frmsound");
