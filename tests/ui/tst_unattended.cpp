@@ -138,7 +138,7 @@ void TestUnattended::damagedIniStillLogsInAndEndsRemotely()
 
     QVERIFY2(station.waitFor([&] { return service.loggedInClients() == 1; }),
              station.output.constData());
-    // The notice is in the day log, before the start entry.
+    // The notice is in the day log as well.
     const QByteArray log = station.dayLog();
     QVERIFY2(log.contains(" - Rufana Hinweis: Die Datei INIsound/ini.dat ist unvollst\xe4ndig oder "
                           "fehlerhaft. Nicht lesbare Zeilen: 20, 33"),
