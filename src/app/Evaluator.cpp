@@ -319,6 +319,22 @@ void Evaluator::outputLine(const evaluation::DisplayLine& line, std::string_view
     if (gate.playPing)
         m_deps.sound.play(
             QString::fromStdString(m_deps.paths.resolve(evaluation::kPingPath).string()));
+    // After the line it came with, in the lists as in the log.
+    if (!written.reopened.empty())
+        sayLogsReopened(written.reopened);
+}
+
+void Evaluator::sayLogsReopened(const std::vector<std::string>& names)
+{
+    // Once per move: the line goes into the logs as opened again, so whoever
+    // reads them knows why the earlier lines are in another file.
+    std::string line = "Protokoll";
+    for (const std::string& name : names)
+        line += " " + name;
+    line += " verschoben oder ersetzt, unter dem Namen neu ge\xF6"
+            "ffnet";
+    qWarning("%s", fromCp1252(line).toLocal8Bit().constData());
+    outputStationLine(line);
 }
 
 // ---- switch labels --------------------------------------------------------

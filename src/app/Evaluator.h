@@ -125,8 +125,8 @@ public:
     void handleServiceLine(const std::string& line);
     // A line of the serial box (not a squelch report), as BoxLink read it.
     void handleBoxLine(const evaluation::BoxLine& line);
-    // A long line of the remote request file, shown as the box would show
-    // the short text it sent.
+    // A long line of the remote request file, shown as a short text is,
+    // under a heading that claims no transmission.
     void showRemoteShortText(const std::string& line);
     // tmr2's evaluator duty: the change of day.
     void tmr2_Timer();
@@ -177,6 +177,8 @@ private:
     void outputLine(const evaluation::DisplayLine& line, std::string_view extraText,
                     bool alarmSound);
     bool alarmSoundFor(const evaluation::FormattedMessage& message) const;
+    // Logs moved away or replaced (log rotation) and opened again by name.
+    void sayLogsReopened(const std::vector<std::string>& names);
     void showSwitch(int position);
     void midnight();
 

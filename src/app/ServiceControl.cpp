@@ -74,7 +74,10 @@ ServiceControl::ServiceControl(Deps deps, std::unique_ptr<ServiceSocket> socket)
     m_tmrOK.setInterval(kTestIntervalMs);
     m_tmrneustart.setObjectName(QStringLiteral("tmrneustart"));
     m_tmrneustart.setInterval(kRestartIntervalMs);
+    m_tmrRetry.setObjectName(QStringLiteral("tmrRetry"));
+    m_tmrRetry.setInterval(kRetryIntervalMs);
     connect(&m_tmrOK, &QTimer::timeout, this, &ServiceControl::tmrOK_Timer);
+    connect(&m_tmrRetry, &QTimer::timeout, this, &ServiceControl::tmrRetry_Timer);
     connect(&m_tmrneustart, &QTimer::timeout, this, &ServiceControl::tmrneustart_Timer);
     connect(&m_deps.tmrA1, &QTimer::timeout, this, &ServiceControl::tmrA1_Timer);
 }
@@ -300,6 +303,11 @@ void ServiceControl::tmrneustart_Timer()
     m_session->restartTick();
 }
 
+void ServiceControl::tmrRetry_Timer()
+{
+    m_session->retryTick();
+}
+
 // ---- evaluation::ServiceView ---------------------------------------------
 
 void ServiceControl::setStatus(const std::string& text)
@@ -334,6 +342,9 @@ void ServiceControl::setTimerRunning(evaluation::ServiceTimer timer, bool runnin
         break;
     case evaluation::ServiceTimer::Restart:
         t = &m_tmrneustart;
+        break;
+    case evaluation::ServiceTimer::SlowRetry:
+        t = &m_tmrRetry;
         break;
     }
     // Starting a running timer would restart its interval: the connection

@@ -31,7 +31,8 @@ class StationPaths;
 // The session logic is evaluation::ServiceSession; this class is its view
 // (evaluation::ServiceView: frmaw through ServiceWindowView, the timers, the
 // indicator, the evaluator) and its socket (ServiceLink, on the platform's
-// ServiceSocket). It owns tmrOK and tmrneustart; tmrA1 is the station's,
+// ServiceSocket). It owns tmrOK, tmrneustart and tmrRetry (the slower
+// attempts after the reconnection gave up); tmrA1 is the station's,
 // because the FMS send and the acknowledgement switch stop and start it too.
 // The password is read from and written to edPasswort and "telnet.ini"
 // only: it never reaches a status text, a list or a log.
@@ -71,6 +72,8 @@ public:
     // between later tests.
     static constexpr int kTestIntervalMs = 1000;
     static constexpr int kRestartIntervalMs = 1000;
+    // The attempts after the ten steps of the sequence gave up.
+    static constexpr int kRetryIntervalMs = evaluation::ServiceSession::kSlowRetrySeconds * 1000;
     // The indicator colours as Windows colour values give them: 8453888
     // (0x80FF00, blue-green-red) is spring green, 255 is red.
     static constexpr int kIndicatorGreen = ModeLine::kGreen;
@@ -104,6 +107,7 @@ public:
 
     QTimer& tmrOK() { return m_tmrOK; }
     QTimer& tmrneustart() { return m_tmrneustart; }
+    QTimer& tmrRetry() { return m_tmrRetry; }
     evaluation::ServiceSession& session() { return *m_session; }
 
     // The session list of frmaw. While ShowInList is set (from the opening
@@ -136,6 +140,7 @@ public slots:
     void tmrA1_Timer();
     void tmrOK_Timer();
     void tmrneustart_Timer();
+    void tmrRetry_Timer();
 
 private:
     class Link;
@@ -166,6 +171,7 @@ private:
     std::unique_ptr<evaluation::ServiceSession> m_session;
     QTimer m_tmrOK;
     QTimer m_tmrneustart;
+    QTimer m_tmrRetry;
     QStringListModel m_lbA1;
     QString m_commandBuffer;
     // AlarmText as this client last saw it (the evaluator's last five-tone or

@@ -8,6 +8,7 @@
 #include "settings/StationPaths.h"
 #include "signal/ToneCalls.h"
 
+#include <QDebug>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -155,8 +156,23 @@ void Shutdown::tmrinfo_Timer()
         return;
     m_deps.tmrinfo.stop();
     m_deps.frminfo->hide();
-    if (m_endFlag)
+    if (m_endFlag) {
+        recordOpenMessages();
         m_deps.quit();
+    }
+}
+
+void Shutdown::recordOpenMessages()
+{
+    // A message nobody at the station read is not lost with its window: the
+    // day log keeps it, and stderr (the service manager's journal) too, for
+    // a log that cannot be written.
+    for (const Prompter::Message& message : m_deps.prompter.closeOpenMessages()) {
+        const QString text = Prompter::asLogText(message);
+        qWarning().noquote() << "Meldung ohne Bestätigung geschlossen:" << text;
+        m_deps.appendDayLog(m_deps.dateTimeText() +
+                            QStringLiteral(" - Meldung ohne Bestätigung geschlossen: ") + text);
+    }
 }
 
 void Shutdown::stopEncoderTimers()

@@ -25,6 +25,8 @@ struct Settings;
 // writes ini.dat and the day log's end entry at once, so that a station
 // switched off during the information window's last seconds has lost
 // nothing, and then ends after the information window's eleventh tick.
+// Messages still open then are closed and written to the day log: nobody
+// has to click for the station to end.
 //
 // Requests from nobody at the desk (a remote "Ende", a refused login that
 // ends the program, SIGTERM, the desktop's session end) take the same end
@@ -114,6 +116,8 @@ private:
     void keepRunningInBackground();
     void programm_ende();
     void stopEncoderTimers();
+    // Messages still open at the end are closed, not waited for.
+    void recordOpenMessages();
     void deleteSoundFiles();
     // A window not made yet has nothing to hide.
     void hideIfLoaded(WindowId id, const ViewRef<WindowFrame>& frame);

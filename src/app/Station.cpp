@@ -890,16 +890,22 @@ void Station::ini_lesen()
         // Whatever stands there (a file without read permission, a
         // directory) is the operator's; the defaults must not replace it.
         m_iniWritable = false;
-        m_seams.prompter.inform(
-            QStringLiteral("Die Einstellungen konnten nicht gelesen werden:\r") +
-                QString::fromStdString(load.error) +
-                QStringLiteral("\r\rEs gelten die Grundeinstellungen. Die Datei wird nicht "
-                               "überschrieben, Änderungen werden nicht gespeichert."),
-            QStringLiteral("Rufana Hinweis"));
+        startupNotice(QStringLiteral("Die Einstellungen konnten nicht gelesen werden:\r") +
+                      QString::fromStdString(load.error) +
+                      QStringLiteral("\r\rEs gelten die Grundeinstellungen. Die Datei wird nicht "
+                                     "überschrieben, Änderungen werden nicht gespeichert."));
     } else if (!load.repairs.empty()) {
-        m_seams.prompter.inform(QString::fromStdString(describeRepairs(load.repairs)),
-                                QStringLiteral("Rufana Hinweis"));
+        startupNotice(QString::fromStdString(describeRepairs(load.repairs)));
     }
+}
+
+void Station::startupNotice(const QString& text)
+{
+    // A station restarted after a power cut may have nobody at the desk: the
+    // message holds nothing up, and the day log keeps what it said.
+    const Prompter::Message message{text, QStringLiteral("Rufana Hinweis")};
+    m_seams.prompter.inform(message.text, message.title);
+    appendDayLog(dateTimeText() + QStringLiteral(" - ") + Prompter::asLogText(message));
 }
 
 void Station::takeRunTimeSettings()

@@ -227,6 +227,9 @@ private:
     void showDayLogInList();
     void writeStartEntry();
     void applyEvaluatorSwitches();
+    // A notice of the start-up (ini.dat lines missing or broken): shown
+    // without holding anything up, and written to the day log.
+    void startupNotice(const QString& text);
     // Heights of the encoder windows for the chosen window-size type.
     void form_anpassen();
     // Run-time changes the writer stores: code fields, window frames, tone

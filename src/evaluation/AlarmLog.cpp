@@ -8,6 +8,11 @@
 #include <fstream>
 #include <limits>
 #include <system_error>
+#include <utility>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace rufana::evaluation {
 
@@ -102,6 +107,28 @@ std::string record(std::string_view line)
     return r;
 }
 
+// Whether the open file is still the one its name leads to, and its length
+// now (another writer, the station's own entries, may have appended to it).
+// Log rotation moves the file away and may put a new one in its place; lines
+// written on would go to the old one, which nobody reads under that name.
+bool stillNamed(std::FILE* file, const std::filesystem::path& path, std::uintmax_t& size)
+{
+#ifdef _WIN32
+    // A file open here cannot be moved or replaced on Windows.
+    std::error_code ec;
+    (void)file;
+    size = std::filesystem::file_size(path, ec);
+    return !ec;
+#else
+    struct stat open = {};
+    struct stat named = {};
+    if (::fstat(::fileno(file), &open) != 0 || ::stat(path.c_str(), &named) != 0)
+        return false;
+    size = static_cast<std::uintmax_t>(open.st_size);
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+#endif
+}
+
 std::FILE* openForAppend(const std::filesystem::path& path, std::uintmax_t& size)
 {
     std::FILE* file = std::fopen(path.c_str(), "ab");
@@ -147,13 +174,16 @@ bool AlarmLogWriter::appendTo(std::string_view directory, const std::string& nam
 {
     auto it = std::find_if(m_open.begin(), m_open.end(),
                            [&](const OpenLog& log) { return log.name == name; });
-    // Removed behind the station's back (the operator cleaned up, a backup
-    // moved it): writing on would go to a file nobody can see any more.
-    std::error_code ec;
-    if (it != m_open.end() && !std::filesystem::exists(it->path, ec)) {
+    // Removed, moved or replaced behind the station's back (the operator
+    // cleaned up, a backup or log rotation moved it): writing on would go to
+    // a file nobody finds under its name any more. It is opened again by its
+    // name, and the caller says so.
+    bool replaced = false;
+    if (it != m_open.end() && !stillNamed(it->file, it->path, it->size)) {
         std::fclose(it->file);
         m_open.erase(it);
         it = m_open.end();
+        replaced = true;
     }
     if (it == m_open.end()) {
         if (!m_paths.isDirectory(directory))
@@ -164,6 +194,8 @@ bool AlarmLogWriter::appendTo(std::string_view directory, const std::string& nam
         log.file = openForAppend(log.path, log.size);
         if (!log.file)
             return false;
+        if (replaced)
+            m_reopened.push_back(name);
         m_open.push_back(std::move(log));
         it = std::prev(m_open.end());
     }
@@ -210,6 +242,7 @@ LogWriteResult AlarmLogWriter::append(std::string_view line, int channel, std::s
     if (ChannelKeepsOwnLog(channel))
         append(kChannelLogDir, ChannelLogName(yymmdd, channel));
     append(kAllLogDir, DayLogName(yymmdd));
+    result.reopened = std::exchange(m_reopened, {});
     if (!result.ok)
         ++m_linesNotSaved;
     if (!m_fault && !result.ok) {

@@ -60,6 +60,9 @@ struct LogWriteResult
     bool faultEnds = false;
     // When the fault ends: the lines that missed one of their logs in it.
     std::size_t linesNotSaved = 0;
+    // Logs that had been moved away or replaced since the last line and
+    // were opened again by their name for this one; told once each time.
+    std::vector<std::string> reopened;
 
     explicit operator bool() const { return ok; }
 };
@@ -70,8 +73,9 @@ struct LogWriteResult
 // A burst of thousands of alarms a second must not cost a path lookup, an
 // open and a close per line and file, so the day's logs stay open between
 // lines; each line still goes out in one write with its line end before
-// append() returns. A log (or its directory) removed while the station runs
-// is made again with the next line, so the line is not lost; a write that
+// append() returns. A log (or its directory) removed, moved away or replaced
+// while the station runs (log rotation) is opened again by its name with the
+// next line, so the line is not lost to a file nobody reads; a write that
 // fails closes the file, and the next line tries afresh (space may be back).
 //
 // On a disk that fills up, logs fail one after another and a short line may
@@ -107,6 +111,8 @@ private:
     std::vector<OpenLog> m_open;
     // The logs whose last write failed; the fault lasts while there are any.
     std::vector<std::string> m_refusing;
+    // Opened again by name during the current line.
+    std::vector<std::string> m_reopened;
     bool m_fault = false;
     std::size_t m_linesNotSaved = 0;
 };

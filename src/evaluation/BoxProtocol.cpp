@@ -284,9 +284,9 @@ std::array<bool, 4> RspIndicatorsLit(const std::array<int, 4>& pins,
 std::vector<DisplayLine> RemoteShortTextLines(std::string_view line)
 {
     std::vector<DisplayLine> lines;
-    lines.push_back({"    Kurztext-\xDC"
-                     "bertragung OK++++++++++++++++",
-                     kNoChannel});
+    // No short text goes out for it (remote requests have no short-text
+    // form), so the heading names the request and claims no transmission.
+    lines.push_back({"    Kurztext-Fernauftrag++++++++++++++++++++", kNoChannel});
     // The request is a short-text command as the station writes it for the
     // box: address (3), "K", identifier (8), then the text.
     std::string text = mid(line, 13);

@@ -107,9 +107,10 @@ struct ModemInputs
 std::array<bool, 4> RspIndicatorsLit(const std::array<int, 4>& pins,
                                      const std::array<int, 4>& polarity, ModemInputs inputs);
 
-// A long line of the remote request file, shown as the box would confirm a
-// short text it sent: a confirmation line, then the text of the command
-// (from position 13) converted back as a received short text is.
+// A long line of the remote request file, shown as a short text is: a
+// heading that names it a remote short-text request (and no transmission:
+// the box confirms only what it sent), then the text of the command (from
+// position 13) converted back as a received short text is.
 std::vector<DisplayLine> RemoteShortTextLines(std::string_view line);
 
 } // namespace rufana::evaluation

@@ -21,6 +21,7 @@ constexpr std::string_view kStatusEstablished = "Verbindung zu MONOTORD hergeste
 constexpr std::string_view kAskEndProgram =
     "\rLogin nicht OK, versuche Neustart mit Admin-Rechten\r--Programm beenden?";
 constexpr std::string_view kStatusGivenUp = "Verbindung nicht m\xF6glich";
+constexpr std::string_view kStatusSlowPace = "Verbindung nicht m\xF6glich, neuer Versuch alle ";
 constexpr std::string_view kAlarmGivenUp = "  Verbindung nicht m\xF6glich, Abbruch!";
 constexpr std::string_view kStatusInterrupted = "Verbindung unterbrochen";
 constexpr std::string_view kStatusNoService = "Keine Verbindung zu MONITORD";
@@ -188,6 +189,9 @@ void ServiceSession::connect()
     m_restartStep = 0;
     m_testTick = kTestTickAfterConnect;
     m_phase = Phase::Connect;
+    m_gaveUp = false;
+    m_slowPaceSaid = false;
+    m_view.setTimerRunning(ServiceTimer::SlowRetry, false);
     m_view.setTimerRunning(ServiceTimer::Restart, true);
 }
 
@@ -203,6 +207,7 @@ void ServiceSession::disconnect()
     // A reconnection in progress would open the session again on its next
     // tick; the operator asked for the opposite.
     m_view.setTimerRunning(ServiceTimer::Restart, false);
+    m_view.setTimerRunning(ServiceTimer::SlowRetry, false);
     m_view.setHint(std::string(kHintDisconnected));
 }
 
@@ -221,7 +226,8 @@ void ServiceSession::restartTick()
     switch (m_phase) {
     case Phase::GivenUp:
         // Restarted by the connection test after the sequence gave up: a new
-        // round of attempts.
+        // round of attempts, which takes over from the slow ones.
+        m_view.setTimerRunning(ServiceTimer::SlowRetry, false);
         m_restartStep = 1;
         stepConnect();
         break;
@@ -241,15 +247,60 @@ void ServiceSession::restartTick()
     case Phase::Resting:
         break;
     }
-    if (m_restartStep > kGiveUpAfterSteps) {
-        m_view.setStatus(std::string(kStatusGivenUp));
-        m_view.outputAlarmLine(std::string(kAlarmGivenUp));
-        m_view.setTimerRunning(ServiceTimer::Restart, false);
-        if (m_phase != Phase::Idle)
-            m_phase = Phase::GivenUp;
-    }
+    if (m_restartStep > kGiveUpAfterSteps)
+        giveUp();
     if (m_answerOk)
         m_view.setTimerRunning(ServiceTimer::Receive, true);
+}
+
+void ServiceSession::giveUp()
+{
+    // Said once per outage: a service that dies during every login comes
+    // back here after each slow attempt that reached it.
+    if (!m_gaveUp) {
+        m_view.setStatus(std::string(kStatusGivenUp));
+        m_view.outputAlarmLine(std::string(kAlarmGivenUp));
+    }
+    m_gaveUp = true;
+    m_view.setTimerRunning(ServiceTimer::Restart, false);
+    // Idle: the refused login's question was answered, which disconnected.
+    if (m_phase == Phase::Idle)
+        return;
+    closeLink();
+    m_answerOk = false;
+    m_phase = Phase::GivenUp;
+    // "Trennen" is what stops the attempts for good, so it stays at hand
+    // while they go on ("Verbinden" would only start what runs already).
+    m_view.setConnectButtons(true);
+    m_view.setTimerRunning(ServiceTimer::SlowRetry, true);
+}
+
+void ServiceSession::retryTick()
+{
+    const TickScope tick(m_inTick);
+    if (tick.nested())
+        return;
+    // A round of the sequence took over (the connection test, "Verbinden"),
+    // or the session was ended.
+    if (m_phase != Phase::GivenUp) {
+        m_view.setTimerRunning(ServiceTimer::SlowRetry, false);
+        return;
+    }
+    if (!m_slowPaceSaid) {
+        m_view.setStatus(std::string(kStatusSlowPace) + std::to_string(kSlowRetrySeconds) + " s");
+        m_slowPaceSaid = true;
+    }
+    stepConnect(false);
+    if (m_phase != Phase::AwaitGreeting) {
+        m_phase = Phase::GivenUp;
+        return;
+    }
+    // The service answers: greeting and login at the sequence's own pace,
+    // with its ten steps.
+    m_view.setStatus(join(kStatusTrying, m_settings.address));
+    m_view.setTimerRunning(ServiceTimer::SlowRetry, false);
+    m_restartStep = 1;
+    m_view.setTimerRunning(ServiceTimer::Restart, true);
 }
 
 void ServiceSession::resetSession()
@@ -263,9 +314,10 @@ void ServiceSession::resetSession()
     m_loginAnswer = Answer::None;
 }
 
-void ServiceSession::stepConnect()
+void ServiceSession::stepConnect(bool announce)
 {
-    m_view.setStatus(join(kStatusTrying, m_settings.address));
+    if (announce)
+        m_view.setStatus(join(kStatusTrying, m_settings.address));
     resetSession();
     ServiceLink::OpenResult opened;
     if (const std::optional<int> port = parsePort(m_settings.port)) {
@@ -353,6 +405,8 @@ void ServiceSession::stepDecide()
             m_view.minimise();
         m_restartStep = 0;
         m_phase = Phase::Idle;
+        m_gaveUp = false;
+        m_slowPaceSaid = false;
         return;
     }
     m_view.setStatus(std::string(kStatusLoginRefused));

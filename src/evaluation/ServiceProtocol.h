@@ -145,6 +145,7 @@ enum class ServiceTimer
     Receive,        // tmrA1
     ConnectionTest, // tmrOK
     Restart,        // tmrneustart
+    SlowRetry,      // tmrRetry: after the ten steps, every kSlowRetrySeconds
 };
 
 // The evaluator window as the client drives it. All texts are 1252 bytes.
@@ -199,10 +200,25 @@ public:
 // the receive loop as well as by the connection test: the lines that arrived
 // before the close are handled, then "Verbindung unterbrochen" and the
 // reconnection sequence start at once, as after a failed connection test.
+//
+// An alarm station must not stay deaf until someone clicks "Verbinden": a
+// service that is away longer than the ten steps (a receiver PC that
+// reboots, a restart with a start delay) is given up with the usual message
+// and alarm line, and then tried again every kSlowRetrySeconds, which the
+// status line says once, until it answers; the login follows at once, at the
+// sequence's own pace. A service that dies during every login comes back to
+// this slower pace, without another alarm line, instead of being given up.
+// Only Disconnect() (the operator's "Trennen", the evaluator switch, the
+// program's end) stops the attempts for good.
 class ServiceSession
 {
 public:
     static constexpr int kGiveUpAfterSteps = 10;
+    // A refused attempt on the same machine costs nothing; one to a host that
+    // does not answer blocks for the socket's connection timeout, so the pace
+    // stays well above it. Short enough that the station is logged in again
+    // within a few seconds of the service's return.
+    static constexpr int kSlowRetrySeconds = 5;
     static constexpr int kTestTickAfterConnect = 550;
     static constexpr int kTestSendTick = 599;
     static constexpr int kTestReceiveTick = 600;
@@ -227,6 +243,7 @@ public:
     void restartTick(); // tmrneustart_Timer
     void receiveTick(); // tmrA1_Timer
     void testTick();    // tmrOK_Timer
+    void retryTick();   // tmrRetry_Timer: one attempt after the sequence gave up
 
     int restartStep() const { return m_restartStep; }
     int testTickCount() const { return m_testTick; }
@@ -243,7 +260,7 @@ private:
         AwaitLogin,    // login sent, waiting for "100" or "101"
         Decide,        // login answered, next tick settles
         Resting,       // no credentials: no login is sent
-        GivenUp,       // more than kGiveUpAfterSteps steps
+        GivenUp,       // more than kGiveUpAfterSteps steps; tried again slowly
     };
     enum class Answer
     {
@@ -252,7 +269,10 @@ private:
         Refused
     };
 
-    void stepConnect();
+    // Opens the link and sends "210". announce: the status says so first;
+    // the slow attempts keep their status until one succeeds.
+    void stepConnect(bool announce = true);
+    void giveUp();
     void stepAwaitGreeting();
     void stepAwaitLogin();
     void stepDecide();
@@ -294,6 +314,10 @@ private:
     // earlier ones still waiting in the running tick, and the logs would
     // hold them out of order.
     bool m_inTick = false;
+    // Since the last Connect(): the sequence gave up once (its message and
+    // alarm line are out), and the status has said the slower pace.
+    bool m_gaveUp = false;
+    bool m_slowPaceSaid = false;
     std::string m_token;
 };
 

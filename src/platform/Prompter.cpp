@@ -1,19 +1,46 @@
 #include "platform/Prompter.h"
 
 #include <QMessageBox>
-#include <QThread>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cstdio>
+#include <utility>
 
 namespace rufana {
 
+QString Prompter::asLogText(const Message& message)
+{
+    static const QRegularExpression kBreaks(QStringLiteral("[\\r\\n]+"));
+    QString text = message.text.trimmed();
+    text.replace(kBreaks, QStringLiteral(" "));
+    return message.title.isEmpty() ? text : message.title + QStringLiteral(": ") + text;
+}
+
 MessageBoxPrompter::~MessageBoxPrompter()
 {
-    for (const QPointer<QMessageBox>& message : m_open) {
-        if (message && message->isVisible()) {
-            // Shown again as a modal box: modality takes effect on showing.
-            message->hide();
-            message->exec();
+    // Nobody may have to click for the program to end: a service manager's
+    // stop would hang until it kills the process.
+    for (const Message& message : closeOpenMessages())
+        std::fprintf(stderr, "rufana: Meldung ohne Bestätigung geschlossen: %s\n",
+                     qPrintable(asLogText(message)));
+}
+
+QList<Prompter::Message> MessageBoxPrompter::closeOpenMessages()
+{
+    QList<Message> closed;
+    for (const QPointer<QMessageBox>& message : std::as_const(m_open)) {
+        if (!message)
+            continue;
+        if (message->isVisible()) {
+            QString text = message->text();
+            closed.append(
+                {text.replace(QLatin1Char('\n'), QLatin1Char('\r')), message->windowTitle()});
         }
+        // Deleted at once: the event loop may not run again.
+        delete message.data();
     }
+    m_open.clear();
+    return closed;
 }
 
 Prompter::Answer MessageBoxPrompter::ask(const QString& text, const QString& title, Buttons buttons,
@@ -21,7 +48,7 @@ Prompter::Answer MessageBoxPrompter::ask(const QString& text, const QString& tit
 {
     // The texts use CR as line break; Qt wants LF.
     const QString shown = QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (buttons == Buttons::Ok && QThread::currentThread()->loopLevel() > 0) {
+    if (buttons == Buttons::Ok) {
         auto* message =
             new QMessageBox(QMessageBox::NoIcon, title, shown, QMessageBox::Ok, m_parent);
         message->setAttribute(Qt::WA_DeleteOnClose);
@@ -29,6 +56,9 @@ Prompter::Answer MessageBoxPrompter::ask(const QString& text, const QString& tit
         message->setAttribute(Qt::WA_QuitOnClose, false);
         message->setModal(false);
         message->show();
+        // Runs once the event loop does: in front of the windows that the
+        // start-up shows after it.
+        QTimer::singleShot(0, message, [message] { message->raise(); });
         m_open.removeAll(nullptr);
         m_open.append(message);
         return Answer::Ok;
@@ -68,12 +98,19 @@ Prompter::Answer ScriptedPrompter::ask(const QString& text, const QString& title
                                        int defaultButton)
 {
     m_shown.append({text, title, buttons});
+    if (m_keepOpen && buttons == Buttons::Ok)
+        m_open.append({text, title});
     if (!m_script.isEmpty())
         return m_script.takeFirst();
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     static const Answer kDefaults[] = {Answer::Yes, Answer::No, Answer::Cancel};
     return kDefaults[qBound(0, defaultButton, 2)];
+}
+
+QList<Prompter::Message> ScriptedPrompter::closeOpenMessages()
+{
+    return std::exchange(m_open, {});
 }
 
 } // namespace rufana

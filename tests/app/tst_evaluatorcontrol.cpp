@@ -167,6 +167,7 @@ private slots:
     void wakeToneSwitchGatesTheAlarmSound_data();
     void wakeToneSwitchGatesTheAlarmSound();
     void listsKeepTheLatestLinesAndTheLogKeepsAll();
+    void rotatedDayLogIsReopenedAndSaidOnce();
 };
 
 void TestEvaluatorControl::tabInfoOnTheRightButton_data()
@@ -522,6 +523,24 @@ void TestEvaluatorControl::listsKeepTheLatestLinesAndTheLogKeepsAll()
             .split('\n');
     QVERIFY(logged.first().startsWith("Meldung 0"));
     QCOMPARE(logged.count(), lines + 1); // the last line end leaves an empty piece
+}
+
+void TestEvaluatorControl::rotatedDayLogIsReopenedAndSaidOnce()
+{
+    Rig rig;
+    const QString log = QString::fromStdString(rig.paths.resolve("\\aw\\AW261212.TXT").string());
+    rig.evaluator.outputStationLine("Meldung 1");
+    // Log rotation: the file moved away, a new one in its place.
+    QVERIFY(QFile::rename(log, log + ".1"));
+    QVERIFY(test::writeAll(log, QByteArray()));
+    rig.evaluator.outputStationLine("Meldung 2");
+    rig.evaluator.outputStationLine("Meldung 3");
+    const QByteArray notice = "Protokoll \\aw\\AW261212.TXT verschoben oder ersetzt, unter dem "
+                              "Namen neu ge\xF6"
+                              "ffnet";
+    QCOMPARE(test::readAll(log + ".1"), QByteArray("Meldung 1\r\n"));
+    QCOMPARE(test::readAll(log), "Meldung 2\r\n" + notice + "\r\nMeldung 3\r\n");
+    QCOMPARE(rig.lbRX.stringList().count(QString::fromLatin1(notice)), 1);
 }
 
 QTEST_GUILESS_MAIN(TestEvaluatorControl)

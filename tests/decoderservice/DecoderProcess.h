@@ -67,13 +67,15 @@ struct DecoderProcess
 
     // Starts with `args` (the listen address and the configuration file are
     // added) and waits until it listens. An empty config writes the default
-    // one: the station's default login, only channel 0.
-    bool start(const QStringList& args, const QByteArray& config = {})
+    // one: the station's default login, only channel 0. On `onPort`, or a
+    // free port when it is 0.
+    bool start(const QStringList& args, const QByteArray& config = {}, quint16 onPort = 0)
     {
         writeAll(configPath(), config.isEmpty() ? QByteArray("user = User\npassword = Ljvocluk\n"
                                                              "channel1 = off\n")
                                                 : config);
-        port = freePort();
+        port = onPort != 0 ? onPort : freePort();
+        err.clear();
         process.setProgram(binDir() + "/rufana-decoder");
         process.setArguments(QStringList{"--listen", "127.0.0.1:" + QString::number(port),
                                          "--config", configPath()} +

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 using namespace rufana;
@@ -34,6 +35,23 @@ std::string path(const QTemporaryDir& dir, const QString& relative)
     return dir.filePath(relative).toStdString();
 }
 
+// A line on channel 4 of the day 261213 while the process may write files only
+// up to `limitBytes`: the write fails part of the way through, as on a disk
+// that fills up.
+LogWriteResult appendOnFullDisk(AlarmLogWriter& writer, std::string_view line, qint64 limitBytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(limitBytes);
+    setrlimit(RLIMIT_FSIZE, &tight);
+    const LogWriteResult result = writer.append(line, 4, "261213");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    return result;
+}
+
 } // namespace
 
 class TestAlarmLog : public QObject
@@ -46,7 +64,10 @@ private slots:
     void appendRecreatesRemovedDirectory();
     void writerKeepsLogsOpenAcrossLinesAndDays();
     void writerRecreatesLogRemovedWhileOpen();
+    void writerReopensLogMovedOrReplaced_data();
+    void writerReopensLogMovedOrReplaced();
     void fullDiskLeavesNoHalfLine();
+    void fullDiskKeepsTheLinesOfOtherWriters();
     void oldLogNames_data();
     void oldLogNames();
     void deleteOldLogs();
@@ -183,6 +204,72 @@ void TestAlarmLog::writerRecreatesLogRemovedWhileOpen()
     QCOMPARE(test::readAll(dir.filePath("aw/FK/AW261213.SK0")), QByteArray("SK0: zwei\r\n"));
 }
 
+void TestAlarmLog::writerReopensLogMovedOrReplaced_data()
+{
+    // What log rotation or a backup does to the file while the station has
+    // it open; "moved to" is where the old file is afterwards, "in its place"
+    // what is then found under its name.
+    QTest::addColumn<QString>("movedTo");
+    QTest::addColumn<QByteArray>("inItsPlace"); // "-": nothing
+    QTest::addColumn<bool>("reopened");
+    QTest::addRow("moved away") << "aw/AW261213.TXT.1" << QByteArray("-") << true;
+    QTest::addRow("moved, new empty file") << "aw/AW261213.TXT.1" << QByteArray() << true;
+    QTest::addRow("replaced by another file") << "" << QByteArray("Kopie\r\n") << true;
+    QTest::addRow("appended to by another writer") << "" << QByteArray() << false;
+}
+
+void TestAlarmLog::writerReopensLogMovedOrReplaced()
+{
+    QFETCH(QString, movedTo);
+    QFETCH(QByteArray, inItsPlace);
+    QFETCH(bool, reopened);
+    QTemporaryDir dir;
+    const StationPaths paths(dir.path().toStdString());
+    const QString log = dir.filePath("aw/AW261213.TXT");
+    AlarmLogWriter writer(paths);
+    QVERIFY(writer.append("SK4: eins", 4, "261213"));
+
+    QByteArray expected;
+    if (!movedTo.isEmpty())
+        QVERIFY(QFile::rename(log, dir.filePath(movedTo)));
+    if (!reopened) {
+        // The station's own entries go to the same file between alarms.
+        QVERIFY(AppendLogLine(log.toStdString(), "Programmstart"));
+        expected = "SK4: eins\r\nProgrammstart\r\n";
+    } else if (inItsPlace != "-") {
+        // Written beside it and renamed over it, as an editor or rotation does.
+        QVERIFY(test::writeAll(log + ".neu", inItsPlace));
+        QVERIFY(std::rename(qPrintable(log + ".neu"), qPrintable(log)) == 0);
+        expected = inItsPlace;
+    }
+    const LogWriteResult second = writer.append("SK4: zwei", 4, "261213");
+    QVERIFY(second);
+    QCOMPARE(test::readAll(log), expected + "SK4: zwei\r\n");
+    if (!movedTo.isEmpty())
+        QCOMPARE(test::readAll(dir.filePath(movedTo)), QByteArray("SK4: eins\r\n"));
+    QCOMPARE(second.reopened, reopened ? std::vector<std::string>{"\\aw\\AW261213.TXT"}
+                                       : std::vector<std::string>{});
+    // Said once: the next line finds the file it opened.
+    const LogWriteResult third = writer.append("SK4: drei", 4, "261213");
+    QVERIFY(third.reopened.empty());
+    QCOMPARE(test::readAll(log), expected + "SK4: zwei\r\nSK4: drei\r\n");
+}
+
+void TestAlarmLog::fullDiskKeepsTheLinesOfOtherWriters()
+{
+    // The station's own entries reach the day log beside the open writer;
+    // a line that does not fit is cut off, and nothing before it.
+    QTemporaryDir dir;
+    const StationPaths paths(dir.path().toStdString());
+    const QString log = dir.filePath("aw/AW261213.TXT");
+    AlarmLogWriter writer(paths);
+    QVERIFY(writer.append("SK4: vorher", 4, "261213"));
+    QVERIFY(AppendLogLine(log.toStdString(), "12.12.2026 08:00:03 - Programm manuell beendet"));
+    const QByteArray before = test::readAll(log);
+    QVERIFY(!appendOnFullDisk(writer, "SK4: passt nicht ganz hinein", before.size() + 8));
+    QCOMPARE(test::readAll(log), before);
+}
+
 void TestAlarmLog::fullDiskLeavesNoHalfLine()
 {
     // A file-size limit fails a write part of the way through, as a disk
@@ -193,16 +280,9 @@ void TestAlarmLog::fullDiskLeavesNoHalfLine()
     QVERIFY(writer.append("SK4: vorher", 4, "261213"));
     const QByteArray before = test::readAll(dir.filePath("aw/AW261213.TXT"));
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(before.size() + 8);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    const LogWriteResult full = writer.append("SK4: passt nicht ganz hinein", 4, "261213");
+    const LogWriteResult full =
+        appendOnFullDisk(writer, "SK4: passt nicht ganz hinein", before.size() + 8);
     const QByteArray during = test::readAll(dir.filePath("aw/AW261213.TXT"));
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
-    std::signal(SIGXFSZ, SIG_DFL);
 
     QVERIFY(!full.ok);
     QCOMPARE(full.error, std::string("Protokoll \\aw\\AW261213.TXT nicht beschreibbar"));

@@ -232,9 +232,9 @@ void TestBoxProtocol::shortTextAndItsConfirmation()
 
 void TestBoxProtocol::remoteShortText()
 {
+    // Nothing was sent for the request: no success text.
     QCOMPARE(texts(RemoteShortTextLines("$R1K12345678Gr}~e#Ende")),
-             (QByteArrayList{"    Kurztext-\xDC"
-                             "bertragung OK++++++++++++++++",
+             (QByteArrayList{"    Kurztext-Fernauftrag++++++++++++++++++++",
                              "    Gr\xFC\xDF"
                              "e",
                              "    Ende"}));

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <functional>
+#include <utility>
 
 using namespace rufana::evaluation;
 using rufana::test::FakeDecoderService;
@@ -208,6 +209,51 @@ struct Scripted
     }
 };
 
+// A service that is away until a given moment and may die during the
+// logins after it, on a clock the test advances as the station's timers
+// would tick.
+class OutageLink final : public ServiceLink
+{
+public:
+    OpenResult open(const std::string&, int) override
+    {
+        ++attempts;
+        connected = nowS >= backAtS;
+        if (!connected)
+            return {false, "Verbindung abgewiesen"};
+        // The service greets at once.
+        incoming = kGreeting + kBlock;
+        failed = false;
+        return {true, {}};
+    }
+    bool send(std::string_view b) override
+    {
+        if (!connected)
+            return false;
+        if (b.starts_with("220:")) {
+            if (deathsLeft > 0) {
+                // Killed while it handled the login: the connection closes.
+                --deathsLeft;
+                connected = false;
+                failed = true;
+            } else {
+                incoming += "100\r\n";
+            }
+        }
+        return true;
+    }
+    Received receive() override { return {bytes(std::exchange(incoming, {})), failed}; }
+    void close() override { connected = false; }
+
+    int nowS = 0;
+    int backAtS = 0;
+    int deathsLeft = 0;
+    int attempts = 0;
+    bool connected = false;
+    bool failed = false;
+    QByteArray incoming;
+};
+
 struct OverTcp
 {
     FakeDecoderService service;
@@ -267,6 +313,9 @@ private slots:
     void refusedConnectionIsReportedAndRetried();
     void givesUpAfterTenSteps_data();
     void givesUpAfterTenSteps();
+    void keepsTryingAfterGivingUp_data();
+    void keepsTryingAfterGivingUp();
+    void disconnectEndsTheSlowAttempts();
     void missingCredentialsSendNoLogin_data();
     void missingCredentialsSendNoLogin();
     void refusedLoginAsksToEndTheProgram_data();
@@ -392,6 +441,91 @@ void TestServiceSession::givesUpAfterTenSteps()
     QVERIFY(!s.view.running(ServiceTimer::Restart));
     QVERIFY(s.view.all("ask").isEmpty());
     QVERIFY(!s.view.all("status").contains(" Login OK"));
+}
+
+void TestServiceSession::keepsTryingAfterGivingUp_data()
+{
+    QTest::addColumn<int>("awayS");
+    QTest::addColumn<int>("loginDeaths");
+    QTest::addRow("away 12 s") << 12 << 0;
+    QTest::addRow("away 15 s") << 15 << 0;
+    QTest::addRow("away 2 min") << 120 << 0;
+    QTest::addRow("away 10 h") << 36000 << 0;
+    QTest::addRow("dies during 6 logins") << 0 << 6;
+    QTest::addRow("away 2 min, then dies during 4 logins") << 120 << 4;
+}
+
+// The station is connected when the service goes away at second 0; the
+// timers tick as the station's do, tmrneustart every second and tmrRetry
+// every kSlowRetrySeconds.
+void TestServiceSession::keepsTryingAfterGivingUp()
+{
+    QFETCH(int, awayS);
+    QFETCH(int, loginDeaths);
+    OutageLink link;
+    RecordingView view;
+    ServiceSession client(link, view);
+    link.backAtS = awayS;
+    link.deathsLeft = loginDeaths;
+    client.connect();
+    // Driven until no timer of the sequence runs any more: logged in, or
+    // given up for good.
+    const int limitS = awayS + 600;
+    while (link.nowS < limitS) {
+        if (view.running(ServiceTimer::Restart)) {
+            link.nowS += 1;
+            client.restartTick();
+        } else if (view.running(ServiceTimer::SlowRetry)) {
+            link.nowS += ServiceSession::kSlowRetrySeconds;
+            client.retryTick();
+        } else {
+            break;
+        }
+    }
+    const int establishedAtS =
+        view.last("status") == "Verbindung zu MONOTORD hergestellt" ? link.nowS : -1;
+    QVERIFY2(establishedAtS >= 0, qPrintable(view.events.join('\n').right(2000)));
+    QVERIFY(!view.running(ServiceTimer::Restart));
+    QVERIFY(!view.running(ServiceTimer::SlowRetry));
+    QVERIFY(view.running(ServiceTimer::Receive));
+    // Logged in again within 10 s of the service's return, however long it
+    // was away.
+    if (loginDeaths == 0)
+        QVERIFY2(establishedAtS - awayS <= 10, qPrintable(QString::number(establishedAtS)));
+    // Given up (and said so) at most once; the slower pace said once.
+    QVERIFY(view.all("alarm").size() <= 1);
+    QVERIFY(view.all("status").count("Verbindung nicht möglich, neuer Versuch alle 5 s") <= 1);
+    if (awayS > 10) {
+        QCOMPARE(view.all("alarm"), QStringList{"  Verbindung nicht möglich, Abbruch!"});
+        QCOMPARE(view.all("status").count("Verbindung nicht möglich, neuer Versuch alle 5 s"), 1);
+        // Slower after the ten steps: one attempt per 5 s, not per second.
+        QVERIFY(link.attempts <=
+                11 + (awayS - 10) / ServiceSession::kSlowRetrySeconds + 2 + loginDeaths * 11);
+    }
+    QVERIFY(view.all("ask").isEmpty());
+}
+
+void TestServiceSession::disconnectEndsTheSlowAttempts()
+{
+    OutageLink link;
+    RecordingView view;
+    ServiceSession client(link, view);
+    link.backAtS = 1000000;
+    client.connect();
+    for (int step = 1; step <= 11; ++step)
+        client.restartTick();
+    QVERIFY(view.running(ServiceTimer::SlowRetry));
+    // "Trennen" can be clicked while the attempts go on.
+    QVERIFY(view.buttonsConnected);
+    client.disconnect();
+    QVERIFY(!view.running(ServiceTimer::SlowRetry));
+    QVERIFY(!view.running(ServiceTimer::Restart));
+    // A tick already on its way changes nothing.
+    link.backAtS = 0;
+    const int attempts = link.attempts;
+    client.retryTick();
+    QCOMPARE(link.attempts, attempts);
+    QVERIFY(!link.connected);
 }
 
 void TestServiceSession::missingCredentialsSendNoLogin_data()

@@ -34,29 +34,56 @@ void answerModalLater(int ms, QMessageBox::StandardButton button, bool* sawModal
     });
 }
 
+// Answers a box shown modally while it lives (a message that should not
+// have been modal), and says that it saw one; so such a box cannot hang the
+// test, and its timer cannot reach into the next test.
+class ModalGuard
+{
+public:
+    explicit ModalGuard(bool* sawModal)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [sawModal] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                *sawModal = true;
+                box->done(QMessageBox::Ok);
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
 } // namespace
 
 class TestPrompter : public QObject
 {
     Q_OBJECT
 private slots:
-    void messageBeforeTheEventLoopWaits();
+    void messageBeforeTheEventLoopHoldsNothingUp();
     void messageInTheEventLoopHoldsNothingUp();
     void questionWaitsForItsAnswer();
-    void messageOpenAtTheEndIsWaitedFor();
+    void messageOpenAtTheEndIsClosedNotWaitedFor_data();
+    void messageOpenAtTheEndIsClosedNotWaitedFor();
 };
 
-void TestPrompter::messageBeforeTheEventLoopWaits()
+void TestPrompter::messageBeforeTheEventLoopHoldsNothingUp()
 {
-    // No event loop runs yet (a start-up that fails): the message must be
-    // read before the program goes on, or it would vanish with it.
+    // No event loop runs yet (the start-up reads ini.dat): a station
+    // restarted unattended must go on to log in and read remote requests.
     MessageBoxPrompter real;
     Prompter& prompter = real;
     bool sawModal = false;
-    answerModalLater(50, QMessageBox::Ok, &sawModal);
-    QCOMPARE(prompter.ask("Kein Anschluß", QString(), Prompter::Buttons::Ok), Prompter::Answer::Ok);
-    QVERIFY(sawModal);
-    QTRY_VERIFY(openBoxes().isEmpty());
+    ModalGuard guard(&sawModal);
+    QCOMPARE(prompter.ask("Fehlende Zeilen: 20, 33", "Rufana Hinweis", Prompter::Buttons::Ok),
+             Prompter::Answer::Ok);
+    QVERIFY(!sawModal);
+    const QList<QMessageBox*> boxes = openBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(!boxes[0]->isModal());
+    QCOMPARE(boxes[0]->text(), QString("Fehlende Zeilen: 20, 33"));
 }
 
 void TestPrompter::messageInTheEventLoopHoldsNothingUp()
@@ -118,24 +145,49 @@ void TestPrompter::questionWaitsForItsAnswer()
     QCOMPARE(answer, Prompter::Answer::No);
 }
 
-void TestPrompter::messageOpenAtTheEndIsWaitedFor()
+void TestPrompter::messageOpenAtTheEndIsClosedNotWaitedFor_data()
 {
+    QTest::addColumn<bool>("endsWithPrompter");
+    // The station's end takes them; a prompter that goes with messages still
+    // open (a start that failed) closes them too.
+    QTest::addRow("closeOpenMessages") << false;
+    QTest::addRow("prompter destroyed") << true;
+}
+
+void TestPrompter::messageOpenAtTheEndIsClosedNotWaitedFor()
+{
+    QFETCH(bool, endsWithPrompter);
     bool sawModal = false;
+    QList<Prompter::Message> closed;
     {
+        // Would answer a box shown modally at the end; none may be. It lives
+        // longer than the prompter.
+        ModalGuard guard(&sawModal);
         MessageBoxPrompter real;
         Prompter& prompter = real;
         QEventLoop loop;
         QTimer::singleShot(0, [&] {
-            prompter.inform("Die Einstellungen konnten nicht gespeichert werden", "Rufana Hinweis");
+            prompter.inform("Keine Sound-Ausgabe:\rkein Tonserver", "Rufana Hinweis");
+            prompter.inform("Fernauftrag abgewiesen", "Rufana Hinweis");
             loop.quit();
         });
         loop.exec();
-        QCOMPARE(openBoxes().size(), 1);
-        // The program ends: the last message is read before it goes.
-        answerModalLater(50, QMessageBox::Ok, &sawModal);
+        QCOMPARE(openBoxes().size(), 2);
+        // The operator read the second one.
+        for (QMessageBox* box : openBoxes())
+            if (box->text().startsWith("Fernauftrag"))
+                box->button(QMessageBox::Ok)->click();
+        QTRY_COMPARE(openBoxes().size(), 1);
+        if (!endsWithPrompter)
+            closed = prompter.closeOpenMessages();
     }
-    QVERIFY(sawModal);
-    QTRY_VERIFY(openBoxes().isEmpty());
+    QVERIFY(!sawModal);
+    QVERIFY(openBoxes().isEmpty());
+    if (!endsWithPrompter) {
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(Prompter::asLogText(closed[0]),
+                 QString("Rufana Hinweis: Keine Sound-Ausgabe: kein Tonserver"));
+    }
 }
 
 int main(int argc, char** argv)

@@ -64,6 +64,14 @@ QString unmount(const QString& directory)
     return {};
 }
 
+QString remountReadOnly(const QString& directory)
+{
+    if (::mount("tmpfs", QFile::encodeName(directory).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                nullptr) != 0)
+        return QStringLiteral("%1 not made read-only: %2").arg(directory, systemReason(errno));
+    return {};
+}
+
 qint64 freeBytes(const QString& directory)
 {
     struct statvfs info

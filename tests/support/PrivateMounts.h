@@ -19,6 +19,9 @@ QString enterPrivateMountNamespace();
 // A tmpfs of sizeKiB over `directory`.
 QString mountSmallFileSystem(const QString& directory, int sizeKiB);
 QString unmount(const QString& directory);
+// The small file system on `directory` from now on read-only (a log
+// directory the station may no longer write, whoever it runs as).
+QString remountReadOnly(const QString& directory);
 // Bytes still free on the file system that holds `directory`; -1 when it
 // cannot be asked.
 qint64 freeBytes(const QString& directory);

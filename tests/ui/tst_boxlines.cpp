@@ -54,7 +54,12 @@ void TestBoxLines::remoteRequestsShownAsTheBoxWould()
     Rig rig;
     rig.begin("33 11025", "10 $R1A");
     rig.request("$R1KD8660031Gr}~e aus der Leitstelle");
-    QVERIFY(rig.listed(QString::fromUtf8("Kurztext-Übertragung OK++++++++++++++++")));
+    QVERIFY(rig.listed("Kurztext-Fernauftrag++++++++++++++++++++"));
+    // Shown, but not as a transmission: nothing was sent for it.
+    QVERIFY(!rig.listed(QString::fromUtf8("Kurztext-Übertragung OK")));
+    QVERIFY(!rig.bytes("AW/AW261212.TXT")
+                 .contains("Kurztext-\xDC"
+                           "bertragung OK"));
     QVERIFY(rig.listed(QString::fromUtf8("Grüße aus der Leitstelle")));
     // A received-line form goes through the box's own handling.
     rig.request("$1RX5D8660031711");

@@ -224,6 +224,8 @@ private slots:
     void disabledChannelIsNotEvaluated();
     void refusedConnectionShownAndRetried();
     void givesUpWithAnAlarmLine();
+    void givenUpIsTriedAgainUntilStopped_data();
+    void givenUpIsTriedAgainUntilStopped();
     void refusedLoginAsks_data();
     void refusedLoginAsks();
     void wrongTokenShown();
@@ -384,6 +386,59 @@ void TestService::givesUpWithAnAlarmLine()
     QVERIFY(!rig.client().tmrneustart().isActive());
     QVERIFY(rig.lbRX().contains("  Verbindung nicht möglich, Abbruch!"));
     QVERIFY(rig.bytes("AW/AW261212.TXT").contains("  Verbindung nicht m\xf6glich, Abbruch!\r\n"));
+}
+
+void TestService::givenUpIsTriedAgainUntilStopped_data()
+{
+    // How the slower attempts after the ten steps end: the service answers
+    // (logged in again), or the operator or the end stops them for good.
+    QTest::addColumn<QString>("end");
+    QTest::addRow("service back") << "";
+    QTest::addRow("Trennen") << "cmddisconnect";
+    QTest::addRow("evaluation off") << "chkAWEIN";
+    QTest::addRow("program end") << "end";
+}
+
+void TestService::givenUpIsTriedAgainUntilStopped()
+{
+    QFETCH(QString, end);
+    Rig rig;
+    TelnetIni ini;
+    const quint16 port = closedPort();
+    ini.port = QByteArray::number(port);
+    rig.startWith(ini);
+    QTimer& retry = rig.client().tmrRetry();
+    for (int step = 1; step <= 11; ++step)
+        rig.client().tmrneustart_Timer();
+    QVERIFY(!rig.client().tmrneustart().isActive());
+    QVERIFY(retry.isActive());
+    QCOMPARE(retry.interval(), 5000);
+    retry.setInterval(3600 * 1000); // ticked here
+    rig.client().tmrRetry_Timer();
+    QCOMPARE(rig.status(), QString("Verbindung nicht möglich, neuer Versuch alle 5 s"));
+    QVERIFY(retry.isActive());
+    rig.redirects.insert(port, rig.service.port());
+
+    if (end == "cmddisconnect") {
+        QVERIFY(rig.enabled("cmddisconnect"));
+        rig.control<QPushButton>("frmaw", "cmddisconnect")->click();
+    } else if (end == "chkAWEIN") {
+        test::formsOf(*rig.station).show("frmsound");
+        rig.control<QCheckBox>("frmsound", "chkAWEIN")->click();
+    } else if (end == "end") {
+        rig.station->endWithoutQuestion();
+    }
+    rig.client().tmrRetry_Timer();
+    if (end.isEmpty()) {
+        QVERIFY(!retry.isActive());
+        QVERIFY(rig.established());
+        QCOMPARE(rig.service.loggedInClients(), 1);
+        QCOMPARE(rig.lbRX().count("  Verbindung nicht möglich, Abbruch!"), 1);
+        return;
+    }
+    QVERIFY(!retry.isActive());
+    QVERIFY(!rig.client().tmrneustart().isActive());
+    QCOMPARE(rig.service.connectionsAccepted(), 0);
 }
 
 void TestService::refusedLoginAsks_data()
