@@ -1,6 +1,7 @@
 #pragma once
 
-#include "evaluation/ServiceProtocol.h"
+#include "wire/Codes.h"
+#include "wire/LineAssembler.h"
 
 #include <optional>
 #include <string>
@@ -9,8 +10,8 @@
 
 namespace rufana::decoder {
 
-// The service's side of the decoder-service protocol for one client, as a
-// pure state machine: bytes in, bytes out. The server owns the sockets and
+// The service's side of the decoder-service protocol (wire/Codes.h) for one
+// client, as a pure state machine: bytes in, bytes out. The server owns the sockets and
 // calls this; nothing here reads the clock, the network or a file (the
 // credentials come through CredentialSource).
 //
@@ -33,11 +34,11 @@ namespace rufana::decoder {
 //   anything else  "101:004" when logged in, "101:001" before
 //
 // Blank lines are ignored; a line longer than the assembler's limit is
-// dropped whole (evaluation::LineAssembler), so a client that never ends a
+// dropped whole (wire::LineAssembler), so a client that never ends a
 // line cannot make the session's memory grow. Message lines ("300", "310",
 // "320") go only to logged-in clients; the server asks loggedIn().
 
-inline constexpr std::string_view kLoginToken = "0004";
+using wire::kLoginToken;
 
 struct Credentials
 {
@@ -96,7 +97,7 @@ private:
 
     const ServiceIdentity& m_identity;
     CredentialSource& m_credentials;
-    evaluation::LineAssembler m_assembler;
+    wire::LineAssembler m_assembler;
     bool m_loggedIn = false;
     bool m_closing = false;
 };

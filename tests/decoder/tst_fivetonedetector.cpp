@@ -131,10 +131,10 @@ Samples atDecoderRate(const Samples& input)
     return resampled;
 }
 
-std::vector<decoder::FiveToneMessage> detect(const Samples& resampled, int set)
+std::vector<decoder::FiveToneReport> detect(const Samples& resampled, int set)
 {
     decoder::FiveToneDetector detector(0, set, kDecoderRate);
-    std::vector<decoder::FiveToneMessage> found;
+    std::vector<decoder::FiveToneReport> found;
     // In pieces of odd sizes, as a sound card delivers them.
     for (std::size_t at = 0; at < resampled.size(); at += 1013)
         detector.feed(resampled.data() + at, std::min<std::size_t>(1013, resampled.size() - at),
@@ -143,12 +143,12 @@ std::vector<decoder::FiveToneMessage> detect(const Samples& resampled, int set)
     return found;
 }
 
-std::vector<decoder::FiveToneMessage> decode(const Samples& input, int set)
+std::vector<decoder::FiveToneReport> decode(const Samples& input, int set)
 {
     return detect(atDecoderRate(input), set);
 }
 
-QString describe(const std::vector<decoder::FiveToneMessage>& found)
+QString describe(const std::vector<decoder::FiveToneReport>& found)
 {
     QStringList parts;
     for (const auto& m : found)
