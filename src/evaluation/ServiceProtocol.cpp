@@ -439,7 +439,7 @@ void ServiceSession::handleOk(const std::string& line)
         m_view.setStatus(std::string(kStatusServiceOk));
         m_greeted = true;
     } else if (m_phase == Phase::AwaitLogin) {
-        m_view.addToList("100");
+        m_view.addToList(std::string(wire::kOk));
         m_view.setStatus(std::string(kStatusServiceOk));
         m_loginAnswer = Answer::Accepted;
     } else if (m_testReceiving) {

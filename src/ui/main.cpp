@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/SoundSettings.h"
 #include "app/Station.h"
 #include "platform/Clock.h"
 #include "platform/FileChooser.h"
