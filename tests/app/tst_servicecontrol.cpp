@@ -65,7 +65,7 @@ struct Rig
         ConnectionSettings s;
         s.autoStart = autoStart;
         QVERIFY(QDir(dir.path()).mkpath("INIsound"));
-        QVERIFY(writeTelnetIni(paths, s, "C:\\Rufana", {}));
+        QVERIFY(rufana::writeTelnetIni(paths, s, "C:\\Rufana", {}));
     }
     int events(Kind kind) const
     {

@@ -9,6 +9,7 @@
 #include <functional>
 
 using namespace rufana::evaluation;
+using rufana::ConnectionSettings;
 using rufana::test::FakeDecoderService;
 
 namespace {
