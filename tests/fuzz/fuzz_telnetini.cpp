@@ -6,6 +6,7 @@
 #include "settings/TelnetIni.h"
 
 using namespace rufana;
+using rufana::evaluation::parsePort;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
