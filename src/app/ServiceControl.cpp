@@ -3,11 +3,11 @@
 #include "app/ListModels.h"
 #include "app/Text1252.h"
 #include "evaluation/MessageFormat.h"
-#include "evaluation/TelnetIni.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "settings/Settings.h"
 #include "settings/StationPaths.h"
+#include "settings/TelnetIni.h"
 
 #include <algorithm>
 
@@ -106,7 +106,7 @@ void ServiceControl::prepare()
 
 // ---- connection settings ------------------------------------------------
 
-void ServiceControl::settingsToWindow(const evaluation::ConnectionSettings& s)
+void ServiceControl::settingsToWindow(const ConnectionSettings& s)
 {
     ServiceWindowView::Fields f;
     f.address = fromCp1252(s.address);
@@ -122,10 +122,10 @@ void ServiceControl::settingsToWindow(const evaluation::ConnectionSettings& s)
     m_deps.view->showFields(f);
 }
 
-evaluation::ConnectionSettings ServiceControl::settingsFromWindow() const
+ConnectionSettings ServiceControl::settingsFromWindow() const
 {
     const ServiceWindowView::Fields f = m_deps.view->fields();
-    evaluation::ConnectionSettings s;
+    ConnectionSettings s;
     s.address = toCp1252(f.address);
     s.port = toCp1252(f.port);
     s.user = toCp1252(f.user);
@@ -139,9 +139,9 @@ evaluation::ConnectionSettings ServiceControl::settingsFromWindow() const
     return s;
 }
 
-evaluation::TelnetIniRead ServiceControl::loadConnectionSettings()
+TelnetIniRead ServiceControl::loadConnectionSettings()
 {
-    evaluation::TelnetIniRead read = evaluation::readTelnetIni(m_deps.paths);
+    TelnetIniRead read = readTelnetIni(m_deps.paths);
     if (!read.error.empty()) {
         // The values in the window are the defaults now; the file is left
         // as it is until the operator saves.
@@ -155,7 +155,7 @@ evaluation::TelnetIniRead ServiceControl::loadConnectionSettings()
 
 void ServiceControl::ReadConnectionSettings()
 {
-    const evaluation::TelnetIniRead read = loadConnectionSettings();
+    const TelnetIniRead read = loadConnectionSettings();
     // With the evaluation off nothing would read the session: the switch
     // connects when it is turned on.
     if (!m_deps.evaluationActive())
@@ -171,9 +171,9 @@ void ServiceControl::ReadConnectionSettings()
 bool ServiceControl::SaveConnectionSettings()
 {
     std::vector<std::string> warnings;
-    const FileResult written = evaluation::writeTelnetIni(
-        m_deps.paths, settingsFromWindow(), m_deps.paths.stationDir().string(),
-        localDateTime(m_deps.clock.now()), &warnings);
+    const FileResult written =
+        writeTelnetIni(m_deps.paths, settingsFromWindow(), m_deps.paths.stationDir().string(),
+                       localDateTime(m_deps.clock.now()), &warnings);
     if (!written) {
         // Reading the old file back would put its values over what the
         // operator typed; the fields stay, the message says why.

@@ -5,8 +5,8 @@
 #include "app/views/ServiceWindowView.h"
 #include "app/views/WindowFrame.h"
 #include "evaluation/ServiceProtocol.h"
-#include "evaluation/TelnetIni.h"
 #include "platform/ServiceSocket.h"
+#include "settings/TelnetIni.h"
 
 #include <QObject>
 #include <QString>
@@ -95,7 +95,7 @@ public:
     // file cannot be written; the fields then stay as typed.
     bool SaveConnectionSettings();
     // The connection settings as the fields of frmaw hold them now.
-    evaluation::ConnectionSettings settingsFromWindow() const;
+    ConnectionSettings settingsFromWindow() const;
 
     // Menu 222 (only while the evaluation is active): frmaw restored and in
     // front.
@@ -162,8 +162,8 @@ private:
     void handleMessage(evaluation::LineKind kind, const std::string& line) override;
 
     // telnet.ini into the fields and the session, without connecting.
-    evaluation::TelnetIniRead loadConnectionSettings();
-    void settingsToWindow(const evaluation::ConnectionSettings& s);
+    TelnetIniRead loadConnectionSettings();
+    void settingsToWindow(const ConnectionSettings& s);
     void showInterval();
 
     Deps m_deps;

@@ -35,7 +35,7 @@ std::optional<int> comDigit(const QString& text)
 } // namespace
 
 SoundSettings::SoundSettings(Deps deps, Views views)
-    : m_deps(std::move(deps)), m_views(std::move(views)), m_portLister(&SerialPorts::available)
+    : m_deps(std::move(deps)), m_views(std::move(views))
 {
 }
 

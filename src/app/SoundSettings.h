@@ -95,7 +95,9 @@ public:
     // Stored id of the sound output; empty is the system's default.
     QString soundDevice() const;
 
-    // The system's serial devices (SerialPorts::available by default).
+    // The system's serial devices: SerialPorts::available, set by the program
+    // (the port list is a serial-port adapter, which the controllers do not
+    // link); none until then.
     void setPortLister(PortLister lister) { m_portLister = std::move(lister); }
 
     // The digit a port-list text stands for: "COM0" or empty 0, "COMn" n,

@@ -1,6 +1,6 @@
 #include "decoder/DecoderConfig.h"
 
-#include "evaluation/TelnetIni.h"
+#include "settings/TelnetIni.h"
 #include "settings/Text.h"
 #include "signal/ToneTable.h"
 
@@ -123,9 +123,9 @@ DecoderConfig parseDecoderConfig(std::string_view text)
 
 Credentials credentialsFromTelnetIni(std::optional<std::string_view> bytes)
 {
-    evaluation::ConnectionSettings settings;
+    ConnectionSettings settings;
     if (bytes)
-        settings = evaluation::parseTelnetIni(*bytes).settings;
+        settings = parseTelnetIni(*bytes).settings;
     return Credentials{trim(settings.user), trim(settings.password)};
 }
 

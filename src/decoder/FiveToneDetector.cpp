@@ -137,7 +137,7 @@ FiveToneDetector::FiveToneDetector(int channel, int toneSet, int inputRate)
 }
 
 void FiveToneDetector::feed(const float* samples, std::size_t count,
-                            std::vector<FiveToneMessage>& out)
+                            std::vector<FiveToneReport>& out)
 {
     if (m_resampler.passthrough()) {
         listen(samples, count, out);
@@ -149,7 +149,7 @@ void FiveToneDetector::feed(const float* samples, std::size_t count,
 }
 
 void FiveToneDetector::listen(const float* samples, std::size_t count,
-                              std::vector<FiveToneMessage>& out)
+                              std::vector<FiveToneReport>& out)
 {
     for (std::size_t i = 0; i < count; ++i) {
         m_ring[m_ringPos] = samples[i];
@@ -162,7 +162,7 @@ void FiveToneDetector::listen(const float* samples, std::size_t count,
     }
 }
 
-void FiveToneDetector::finish(std::vector<FiveToneMessage>& out)
+void FiveToneDetector::finish(std::vector<FiveToneReport>& out)
 {
     if (!m_resampler.passthrough()) {
         m_listened.clear();
@@ -179,7 +179,7 @@ void FiveToneDetector::finish(std::vector<FiveToneMessage>& out)
     settle(m_samples, true, out);
 }
 
-void FiveToneDetector::analyse(std::vector<FiveToneMessage>& out)
+void FiveToneDetector::analyse(std::vector<FiveToneReport>& out)
 {
     const std::size_t n = m_ring.size();
     std::copy(m_ring.begin() + static_cast<std::ptrdiff_t>(m_ringPos), m_ring.end(),
@@ -248,7 +248,7 @@ int FiveToneDetector::sirenOfWindow(double scale) const
 }
 
 void FiveToneDetector::classify(int cls, int siren, std::int64_t centre,
-                                std::vector<FiveToneMessage>& out)
+                                std::vector<FiveToneReport>& out)
 {
     trackTone(cls, centre, out);
     trackSiren(siren, centre, out);
@@ -265,7 +265,7 @@ std::int64_t FiveToneDetector::endEdge(const Run& run) const
     return run.last;
 }
 
-void FiveToneDetector::trackTone(int cls, std::int64_t centre, std::vector<FiveToneMessage>& out)
+void FiveToneDetector::trackTone(int cls, std::int64_t centre, std::vector<FiveToneReport>& out)
 {
     Run& run = m_toneRun;
     if (run.active) {
@@ -297,7 +297,7 @@ void FiveToneDetector::trackTone(int cls, std::int64_t centre, std::vector<FiveT
     }
 }
 
-void FiveToneDetector::closeToneRun(std::vector<FiveToneMessage>& out)
+void FiveToneDetector::closeToneRun(std::vector<FiveToneReport>& out)
 {
     Run& run = m_toneRun;
     run.active = false;
@@ -319,7 +319,7 @@ void FiveToneDetector::closeToneRun(std::vector<FiveToneMessage>& out)
         m_overlong = true;
 }
 
-void FiveToneDetector::endSequence(std::vector<FiveToneMessage>& out)
+void FiveToneDetector::endSequence(std::vector<FiveToneReport>& out)
 {
     const bool complete = m_sequence.size() == kDigits && !m_overlong;
     std::string digits;
@@ -351,7 +351,7 @@ void FiveToneDetector::endSequence(std::vector<FiveToneMessage>& out)
 }
 
 void FiveToneDetector::callHeard(const std::string& digits, std::int64_t end,
-                                 std::vector<FiveToneMessage>& out)
+                                 std::vector<FiveToneReport>& out)
 {
     if (m_pending && m_pending->digits == digits) {
         m_pending->end = end;
@@ -364,7 +364,7 @@ void FiveToneDetector::callHeard(const std::string& digits, std::int64_t end,
     m_wakeStart.reset();
 }
 
-void FiveToneDetector::trackSiren(int siren, std::int64_t centre, std::vector<FiveToneMessage>& out)
+void FiveToneDetector::trackSiren(int siren, std::int64_t centre, std::vector<FiveToneReport>& out)
 {
     (void)out;
     Run& run = m_sirenRun;
@@ -381,7 +381,7 @@ void FiveToneDetector::trackSiren(int siren, std::int64_t centre, std::vector<Fi
         run.reported = true; // confirmed; settle() decides whether it follows a call
 }
 
-void FiveToneDetector::settle(std::int64_t now, bool final, std::vector<FiveToneMessage>& out)
+void FiveToneDetector::settle(std::int64_t now, bool final, std::vector<FiveToneReport>& out)
 {
     if (!m_pending)
         return;
@@ -419,9 +419,9 @@ void FiveToneDetector::settle(std::int64_t now, bool final, std::vector<FiveTone
     report(FiveToneKind::Unclear, out);
 }
 
-void FiveToneDetector::report(FiveToneKind kind, std::vector<FiveToneMessage>& out)
+void FiveToneDetector::report(FiveToneKind kind, std::vector<FiveToneReport>& out)
 {
-    out.push_back(FiveToneMessage{m_channel, m_pending->digits, kind, m_setName});
+    out.push_back(FiveToneReport{m_channel, m_pending->digits, kind, m_setName});
     m_pending.reset();
     m_wakeStart.reset();
 }

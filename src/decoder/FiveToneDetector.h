@@ -1,7 +1,7 @@
 #pragma once
 
 #include "decoder/Goertzel.h"
-#include "decoder/Messages.h"
+#include "decoder/Reports.h"
 #include "decoder/Resampler.h"
 
 #include <array>
@@ -50,9 +50,9 @@ public:
     FiveToneDetector(int channel, int toneSet, int sampleRate);
 
     // Samples in -1..1. Calls whose kind became known are appended to out.
-    void feed(const float* samples, std::size_t count, std::vector<FiveToneMessage>& out);
+    void feed(const float* samples, std::size_t count, std::vector<FiveToneReport>& out);
     // End of input: settles whatever is pending with what was heard.
-    void finish(std::vector<FiveToneMessage>& out);
+    void finish(std::vector<FiveToneReport>& out);
 
     const std::string& toneSetName() const { return m_setName; }
 
@@ -82,20 +82,20 @@ private:
         std::int64_t end = 0;
     };
 
-    void listen(const float* samples, std::size_t count, std::vector<FiveToneMessage>& out);
-    void analyse(std::vector<FiveToneMessage>& out);
+    void listen(const float* samples, std::size_t count, std::vector<FiveToneReport>& out);
+    void analyse(std::vector<FiveToneReport>& out);
     using Bins = std::array<Goertzel, kBinsPerTone>;
     // The best share of the window's power among the bins of one tone.
     double share(const Bins& bins, double scale) const;
     int sirenOfWindow(double scale) const;
-    void classify(int cls, int siren, std::int64_t centre, std::vector<FiveToneMessage>& out);
-    void trackTone(int cls, std::int64_t centre, std::vector<FiveToneMessage>& out);
-    void trackSiren(int siren, std::int64_t centre, std::vector<FiveToneMessage>& out);
-    void closeToneRun(std::vector<FiveToneMessage>& out);
-    void endSequence(std::vector<FiveToneMessage>& out);
-    void callHeard(const std::string& digits, std::int64_t end, std::vector<FiveToneMessage>& out);
-    void settle(std::int64_t now, bool final, std::vector<FiveToneMessage>& out);
-    void report(FiveToneKind kind, std::vector<FiveToneMessage>& out);
+    void classify(int cls, int siren, std::int64_t centre, std::vector<FiveToneReport>& out);
+    void trackTone(int cls, std::int64_t centre, std::vector<FiveToneReport>& out);
+    void trackSiren(int siren, std::int64_t centre, std::vector<FiveToneReport>& out);
+    void closeToneRun(std::vector<FiveToneReport>& out);
+    void endSequence(std::vector<FiveToneReport>& out);
+    void callHeard(const std::string& digits, std::int64_t end, std::vector<FiveToneReport>& out);
+    void settle(std::int64_t now, bool final, std::vector<FiveToneReport>& out);
+    void report(FiveToneKind kind, std::vector<FiveToneReport>& out);
     std::int64_t startEdge(const Run& run) const;
     std::int64_t endEdge(const Run& run) const;
 

@@ -1,5 +1,6 @@
 #include "decoder/FmsDemodulator.h"
 
+#include "settings/Hex.h"
 #include "signal/FmsCharset.h"
 #include "signal/FmsModulator.h"
 #include "signal/FmsTelegram.h"
@@ -110,7 +111,7 @@ std::optional<std::string> charactersOf(std::string_view bits, int count)
 
 } // namespace
 
-std::optional<FmsMessage> fmsFromBits(std::string_view bits, int channel)
+std::optional<FmsReport> fmsFromBits(std::string_view bits, int channel)
 {
     if (!checkBitsRight(bits))
         return std::nullopt;
@@ -121,18 +122,15 @@ std::optional<FmsMessage> fmsFromBits(std::string_view bits, int channel)
             value |= (bits[n * 4 + b] == '1' ? 1 : 0) << b;
         nibbles.push_back(value);
     }
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    FmsMessage message;
+    FmsReport message;
     message.channel = channel;
     for (std::size_t i = 0; i < 8; ++i)
-        message.identifier.push_back(kDigits[nibbles[i]]);
+        message.identifier.push_back(hexDigit(nibbles[i]));
     message.status = nibbles[8];
     const int control = nibbles[9];
     message.stage = control & 1;
     message.direction = (control >> 1) & 1;
-    // The two TKI bits in the order they were sent, first bit high: the
-    // numbering clients of the protocol expect (see FmsMessage).
-    message.tactical = ((control >> 2) & 1) * 2 + ((control >> 3) & 1);
+    message.tactical = wire::tacticalDigit((control >> 2) + 1);
     return message;
 }
 
@@ -165,13 +163,13 @@ FmsDemodulator::FmsDemodulator(int channel, int sampleRate)
     m_tonality.assign(m_soft.size(), 0.0F);
 }
 
-void FmsDemodulator::feed(const float* samples, std::size_t count, std::vector<FmsMessage>& out)
+void FmsDemodulator::feed(const float* samples, std::size_t count, std::vector<FmsReport>& out)
 {
     for (std::size_t i = 0; i < count; ++i)
         step(samples[i], out);
 }
 
-void FmsDemodulator::step(float sample, std::vector<FmsMessage>& out)
+void FmsDemodulator::step(float sample, std::vector<FmsReport>& out)
 {
     ++m_now;
     const std::size_t slot = static_cast<std::size_t>(m_now) % m_window;
@@ -204,7 +202,7 @@ void FmsDemodulator::step(float sample, std::vector<FmsMessage>& out)
     hunt();
     if (m_held && m_held->receiver.stage != Stage::Done)
         receive(m_held->receiver, m_held->messages);
-    std::vector<FmsMessage> got;
+    std::vector<FmsReport> got;
     for (std::size_t i = 0; i < m_receivers.size();) {
         Receiver& receiver = m_receivers[i];
         got.clear();
@@ -222,7 +220,7 @@ void FmsDemodulator::step(float sample, std::vector<FmsMessage>& out)
         decide(out);
 }
 
-void FmsDemodulator::hold(Receiver&& receiver, std::vector<FmsMessage>&& messages)
+void FmsDemodulator::hold(Receiver&& receiver, std::vector<FmsReport>&& messages)
 {
     if (!m_held) {
         m_held = Held{std::move(receiver), std::move(messages),
@@ -233,7 +231,7 @@ void FmsDemodulator::hold(Receiver&& receiver, std::vector<FmsMessage>&& message
     }
 }
 
-void FmsDemodulator::decide(std::vector<FmsMessage>& out)
+void FmsDemodulator::decide(std::vector<FmsReport>& out)
 {
     // A telegram holds the channel: every other lock is noise that matched
     // before or inside it, or the same telegram locked twice.
@@ -310,7 +308,7 @@ void FmsDemodulator::hunt()
     m_candidates = {};
 }
 
-bool FmsDemodulator::receive(Receiver& r, std::vector<FmsMessage>& out)
+bool FmsDemodulator::receive(Receiver& r, std::vector<FmsReport>& out)
 {
     bool success = false;
     // Both samples around a decision must be in before it is read.
@@ -341,14 +339,14 @@ bool FmsDemodulator::receive(Receiver& r, std::vector<FmsMessage>& out)
     return success;
 }
 
-bool FmsDemodulator::blockComplete(Receiver& r, std::vector<FmsMessage>& out)
+bool FmsDemodulator::blockComplete(Receiver& r, std::vector<FmsReport>& out)
 {
     const std::string_view trailer = std::string_view(r.bits).substr(kTrailerAt, 8);
     const Stage stage = r.stage;
     r.stage = Stage::Done;
     switch (stage) {
     case Stage::Telegram: {
-        const std::optional<FmsMessage> telegram = fmsFromBits(r.bits, m_channel);
+        const std::optional<FmsReport> telegram = fmsFromBits(r.bits, m_channel);
         if (!telegram || r.bits.back() != kClosingBit)
             return false;
         if (trailer == signal::kShortTextTrailer) {
@@ -399,15 +397,15 @@ bool FmsDemodulator::blockComplete(Receiver& r, std::vector<FmsMessage>& out)
     return false;
 }
 
-void FmsDemodulator::reportHeader(const Receiver& r, std::vector<FmsMessage>& out)
+void FmsDemodulator::reportHeader(const Receiver& r, std::vector<FmsReport>& out)
 {
-    if (std::optional<FmsMessage> header = fmsFromBits(r.header, m_channel))
+    if (std::optional<FmsReport> header = fmsFromBits(r.header, m_channel))
         out.push_back(*header);
 }
 
-void FmsDemodulator::reportText(Receiver& r, std::vector<FmsMessage>& out)
+void FmsDemodulator::reportText(Receiver& r, std::vector<FmsReport>& out)
 {
-    std::optional<FmsMessage> message = fmsFromBits(r.header, m_channel);
+    std::optional<FmsReport> message = fmsFromBits(r.header, m_channel);
     if (!message)
         return;
     // Groups beyond the end of the text are blanks and a character of code 0.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decoder/Messages.h"
+#include "decoder/Reports.h"
 
 #include <array>
 #include <complex>
@@ -16,7 +16,7 @@ namespace rufana::decoder {
 // check bits, the closing bit) as a message, only when the check bits are
 // those the station's own FMS code computes for the data: a damaged
 // telegram is dropped, never turned into a different, valid one.
-std::optional<FmsMessage> fmsFromBits(std::string_view bits, int channel);
+std::optional<FmsReport> fmsFromBits(std::string_view bits, int channel);
 
 // FMS telegrams and short texts of one channel, demodulated here rather than
 // by multimon-ng, which knows no short texts.
@@ -56,7 +56,7 @@ public:
 
     // Samples in -1..1. Telegrams and short texts received whole are
     // appended to out.
-    void feed(const float* samples, std::size_t count, std::vector<FmsMessage>& out);
+    void feed(const float* samples, std::size_t count, std::vector<FmsReport>& out);
 
 private:
     enum class Stage
@@ -94,23 +94,23 @@ private:
     struct Held
     {
         Receiver receiver;
-        std::vector<FmsMessage> messages;
+        std::vector<FmsReport> messages;
         std::int64_t decideAt = 0;
     };
 
-    void step(float sample, std::vector<FmsMessage>& out);
-    void hold(Receiver&& receiver, std::vector<FmsMessage>&& messages);
-    void decide(std::vector<FmsMessage>& out);
+    void step(float sample, std::vector<FmsReport>& out);
+    void hold(Receiver&& receiver, std::vector<FmsReport>&& messages);
+    void decide(std::vector<FmsReport>& out);
     // Where a sample's values are in m_soft and m_tonality.
     std::size_t ringIndex(std::int64_t at) const;
     double softBit(std::int64_t at) const;
     double softBitAt(double at) const;
     void hunt();
     // Reads the bits that are due; true when a telegram's check bits passed.
-    bool receive(Receiver& r, std::vector<FmsMessage>& out);
-    bool blockComplete(Receiver& r, std::vector<FmsMessage>& out);
-    void reportText(Receiver& r, std::vector<FmsMessage>& out);
-    void reportHeader(const Receiver& r, std::vector<FmsMessage>& out);
+    bool receive(Receiver& r, std::vector<FmsReport>& out);
+    bool blockComplete(Receiver& r, std::vector<FmsReport>& out);
+    void reportText(Receiver& r, std::vector<FmsReport>& out);
+    void reportHeader(const Receiver& r, std::vector<FmsReport>& out);
 
     int m_channel;
     double m_bitSamples;  // nominal bit length in samples

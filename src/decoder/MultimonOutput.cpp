@@ -1,6 +1,7 @@
 #include "decoder/MultimonOutput.h"
 
 #include "decoder/FmsDemodulator.h"
+#include "settings/Hex.h"
 #include "signal/FmsTelegram.h"
 
 #include <charconv>
@@ -11,17 +12,6 @@ namespace {
 
 constexpr int kFmsHexDigits = 12;
 constexpr long kMaxRic = 2097151;
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string_view skipBlanks(std::string_view s)
 {
@@ -69,7 +59,7 @@ std::optional<DecodedMessage> parsePocsag(std::string_view line, int channel)
     const std::optional<long> function = takeNumber(line);
     if (!function || *function < 0 || *function > 3)
         return std::nullopt;
-    PocsagMessage message{channel, *ric, static_cast<int>(*function), {}, baud};
+    PocsagReport message{channel, *ric, static_cast<int>(*function), {}, baud};
     line = skipBlanks(line);
     if (!line.empty()) {
         if (!takePrefix(line, "Alpha:") && !takePrefix(line, "Numeric:") &&
@@ -97,14 +87,14 @@ std::string fmsBitsOf(const std::vector<int>& nibbles)
     return data + signal::fmsCheckBits(data);
 }
 
-std::optional<FmsMessage> fmsFromHex(std::string_view hex, int channel)
+std::optional<FmsReport> fmsFromHex(std::string_view hex, int channel)
 {
     if (hex.size() != kFmsHexDigits)
         return std::nullopt;
     // Printed from the last received nibble to the first.
     std::string bits;
     for (int i = kFmsHexDigits - 1; i >= 0; --i) {
-        const int value = hexValue(hex[static_cast<std::size_t>(i)]);
+        const int value = hexDigitValue(hex[static_cast<std::size_t>(i)]);
         if (value < 0)
             return std::nullopt;
         for (int bit = 0; bit < 4; ++bit)
@@ -123,7 +113,7 @@ std::optional<DecodedMessage> parseMultimonLine(std::string_view line, int chann
         rest.remove_prefix(hex.size());
         if (rest != " CRC correct")
             return std::nullopt;
-        if (std::optional<FmsMessage> fms = fmsFromHex(hex, channel))
+        if (std::optional<FmsReport> fms = fmsFromHex(hex, channel))
             return *fms;
         return std::nullopt;
     }

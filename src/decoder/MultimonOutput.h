@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decoder/Messages.h"
+#include "decoder/Reports.h"
 
 #include <optional>
 #include <string>
@@ -35,7 +35,7 @@ std::optional<DecodedMessage> parseMultimonLine(std::string_view line, int chann
 
 // The FMS telegram of twelve hex digits as multimon-ng prints them with -j,
 // only when its check bits are right.
-std::optional<FmsMessage> fmsFromHex(std::string_view hex, int channel);
+std::optional<FmsReport> fmsFromHex(std::string_view hex, int channel);
 
 // The forty data bits and the check bits of an FMS block as "0"/"1" text in
 // sending order, from the ten nibble values; for tests and the generator of

@@ -1,19 +1,14 @@
 #include "decoder/ServerSession.h"
 
-#include "decoder/Hex.h"
+#include "settings/Hex.h"
+#include "settings/Text.h"
 
 namespace rufana::decoder {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
-constexpr std::string_view kOk = "100";
-constexpr std::string_view kNotLoggedIn = "101:001";
-constexpr std::string_view kWrongCredentials = "101:003";
-constexpr std::string_view kUnknownCommand = "101:004";
-constexpr std::string_view kTooFewArguments = "101:004;TOO FEW ARGUMENTS";
-constexpr std::string_view kWrongToken = "101:008";
-constexpr std::string_view kGoodbye = "199";
+// The protocol version "111:3:" reports.
+constexpr std::string_view kProtocolVersion = "0020";
 
 void addLine(ServerSession::Output& out, std::string_view line)
 {
@@ -43,7 +38,7 @@ bool isExact(std::string_view line)
 
 bool isLogin(std::string_view line)
 {
-    return isExact(line) && line.substr(0, 3) == "220";
+    return isExact(line) && line.substr(0, 3) == wire::kLogin;
 }
 
 } // namespace
@@ -66,7 +61,8 @@ ServerSession::ServerSession(const ServiceIdentity& identity, CredentialSource& 
 
 std::string ServerSession::greeting() const
 {
-    return "100;" + m_identity.name + " " + m_identity.version + " READY" + std::string(kCrLf);
+    return std::string(wire::kOk) + ";" + m_identity.name + " " + m_identity.version + " READY" +
+           std::string(kCrLf);
 }
 
 ServerSession::Output ServerSession::receive(std::string_view bytes)
@@ -101,26 +97,27 @@ void ServerSession::handleLine(std::string_view line, Output& out)
 {
     const std::string_view command = line.substr(0, 3);
     const bool exact = isExact(line);
-    if (exact && command == "210") {
-        addLine(out, "111:1:" + lowerHex(m_identity.name));
-        addLine(out, "111:2:" + lowerHex(m_identity.system));
-        addLine(out, "111:3:0020");
-        addLine(out, "111:4:" + std::string(kLoginToken));
-        addLine(out, "111:5:");
-        addLine(out, "111:0");
-    } else if (exact && command == "220") {
+    using namespace wire;
+    if (exact && command == kOpenSession) {
+        addLine(out, std::string(kInfoName) + lowerHex(m_identity.name));
+        addLine(out, std::string(kInfoSystem) + lowerHex(m_identity.system));
+        addLine(out, std::string(kInfoVersion) + std::string(kProtocolVersion));
+        addLine(out, std::string(kInfoToken) + std::string(kLoginToken));
+        addLine(out, kInfoOptions);
+        addLine(out, kInfoEnd);
+    } else if (exact && command == kLogin) {
         login(line, out);
-    } else if (exact && command == "299") {
-        addLine(out, kGoodbye);
+    } else if (exact && command == kGoodbye) {
+        addLine(out, kClosing);
         m_closing = true;
     } else if (!m_loggedIn) {
         addLine(out, kNotLoggedIn);
-    } else if (exact && command == "202") {
+    } else if (exact && command == kConnectionTest) {
         addLine(out, kOk);
-    } else if (exact && command == "203") {
+    } else if (exact && command == kChannelList) {
         for (const ChannelInfo& channel : m_identity.channels) {
-            addLine(out, "103:" + std::to_string(channel.number) + ":" + lowerHex(channel.name) +
-                             ":" + std::to_string(channel.kinds));
+            addLine(out, std::string(kChannelLine) + ":" + std::to_string(channel.number) + ":" +
+                             lowerHex(channel.name) + ":" + std::to_string(channel.kinds));
         }
     } else {
         addLine(out, kUnknownCommand);
@@ -131,11 +128,11 @@ void ServerSession::login(std::string_view line, Output& out)
 {
     const std::vector<std::string_view> fields = splitFields(line);
     if (fields.size() < 4) {
-        addLine(out, kTooFewArguments);
+        addLine(out, wire::kTooFewArguments);
         return;
     }
     if (fields[3] != kLoginToken) {
-        addLine(out, kWrongToken);
+        addLine(out, wire::kWrongToken);
         return;
     }
     const std::optional<std::string> user = decodeHex(fields[1]);
@@ -151,7 +148,7 @@ void ServerSession::login(std::string_view line, Output& out)
     accepted = accepted && userOk && passwordOk;
     m_loggedIn = accepted;
     m_refused = !accepted;
-    addLine(out, accepted ? kOk : kWrongCredentials);
+    addLine(out, accepted ? wire::kOk : wire::kWrongCredentials);
 }
 
 } // namespace rufana::decoder

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "evaluation/ServiceProtocol.h"
+#include "wire/Codes.h"
+#include "wire/LineAssembler.h"
 
 #include <deque>
 #include <optional>
@@ -10,8 +11,8 @@
 
 namespace rufana::decoder {
 
-// The service's side of the decoder-service protocol for one client, as a
-// pure state machine: bytes in, bytes out. The server owns the sockets and
+// The service's side of the decoder-service protocol (wire/Codes.h) for one
+// client, as a pure state machine: bytes in, bytes out. The server owns the sockets and
 // calls this; nothing here reads the clock, the network or a file (the
 // credentials come through CredentialSource).
 //
@@ -34,7 +35,7 @@ namespace rufana::decoder {
 //   anything else  "101:004" when logged in, "101:001" before
 //
 // Blank lines are ignored; a line longer than the assembler's limit is
-// dropped whole (evaluation::LineAssembler), so a client that never ends a
+// dropped whole (wire::LineAssembler), so a client that never ends a
 // line cannot make the session's memory grow. Message lines ("300", "310",
 // "320") go only to logged-in clients; the server asks loggedIn().
 //
@@ -45,7 +46,7 @@ namespace rufana::decoder {
 // resume() goes on from there. A client that is logged in is never held.
 // With the gate open (the default) every line is answered at once.
 
-inline constexpr std::string_view kLoginToken = "0004";
+using wire::kLoginToken;
 
 struct Credentials
 {
@@ -115,7 +116,7 @@ private:
 
     const ServiceIdentity& m_identity;
     CredentialSource& m_credentials;
-    evaluation::LineAssembler m_assembler;
+    wire::LineAssembler m_assembler;
     // Lines received and not handled yet; at most what one read brings, as
     // the server reads no more while the session waits.
     std::deque<std::string> m_queued;

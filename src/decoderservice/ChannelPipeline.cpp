@@ -113,13 +113,13 @@ void ChannelPipeline::decode(const std::vector<float>& samples)
     if (m_fiveTone) {
         m_calls.clear();
         m_fiveTone->feed(samples.data(), samples.size(), m_calls);
-        for (const decoder::FiveToneMessage& call : m_calls)
+        for (const decoder::FiveToneReport& call : m_calls)
             m_sink(call);
     }
     if (m_fms) {
         m_telegrams.clear();
         m_fms->feed(samples.data(), samples.size(), m_telegrams);
-        for (const decoder::FmsMessage& telegram : m_telegrams)
+        for (const decoder::FmsReport& telegram : m_telegrams)
             m_sink(telegram);
     }
 }
@@ -137,7 +137,7 @@ void ChannelPipeline::finish()
     if (m_fiveTone) {
         m_calls.clear();
         m_fiveTone->finish(m_calls);
-        for (const decoder::FiveToneMessage& call : m_calls)
+        for (const decoder::FiveToneReport& call : m_calls)
             m_sink(call);
     }
     m_finishing = true;

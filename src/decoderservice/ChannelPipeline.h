@@ -3,7 +3,7 @@
 #include "decoder/DecoderConfig.h"
 #include "decoder/FiveToneDetector.h"
 #include "decoder/FmsDemodulator.h"
-#include "decoder/Messages.h"
+#include "decoder/Reports.h"
 #include "decoder/Resampler.h"
 
 #include <QObject>
@@ -55,8 +55,8 @@ private:
     QProcess* m_multimon = nullptr;
     QByteArray m_multimonLine;
     std::vector<float> m_resampled;
-    std::vector<decoder::FiveToneMessage> m_calls;
-    std::vector<decoder::FmsMessage> m_telegrams;
+    std::vector<decoder::FiveToneReport> m_calls;
+    std::vector<decoder::FmsReport> m_telegrams;
     bool m_finishing = false;
     int m_restarts = 0;
 };

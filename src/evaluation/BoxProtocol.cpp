@@ -214,9 +214,9 @@ FormattedMessage FormatBoxFiveTone(const BoxLine& line, const FormatContext& con
     if (code.size() != 5)
         return detail::rawMessage(body, "F\xFCnfton-Code der Box nicht f\xFCnfstellig");
     for (char& c : code) {
-        if (!detail::isHexDigit(c))
+        if (!isHexDigit(c))
             return detail::rawMessage(body, "F\xFCnfton-Code der Box ung\xFCltig");
-        c = detail::upperHex(c);
+        c = upperHexDigit(c);
     }
     FormattedMessage message = FormatFiveToneCode(code, '0', line.channel, body, context);
     // What the box heard is not a call of the decoder service's session.

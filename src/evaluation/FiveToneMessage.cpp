@@ -1,6 +1,8 @@
 #include "evaluation/FiveToneMessage.h"
 
 #include "evaluation/MessageFormatDetail.h"
+#include "settings/Hex.h"
+#include "wire/Codes.h"
 
 namespace rufana::evaluation {
 
@@ -25,29 +27,33 @@ std::string_view FiveToneExtraText(char callKind)
 FormattedMessage FormatFiveTone(std::string_view line, const FormatContext& context)
 {
     const std::string_view body = LineBody(line);
-    if (body.size() < 24 || body.substr(0, 4) != "300:")
-        return detail::rawMessage(body, "F\xFCnfton-Zeile zu kurz oder ohne \"300:\"");
-    if (std::string reason = detail::missingColon(body, {15, 17, 23}); !reason.empty())
-        return detail::rawMessage(body, std::move(reason));
+    if (detail::shortOrWrongCode(body, wire::kFiveTone, wire::kFiveToneKindField)) {
+        return detail::rawMessage(
+            body, detail::shortOrWrongCodeText("F\xFCnfton-Zeile", wire::kFiveTone));
+    }
     // The sixth field (the service's text) follows a colon when present.
-    if (body.size() > 24 && at(body, 25) != ':')
-        return detail::rawMessage(body, "Doppelpunkt fehlt an " + detail::positionText(25));
+    if (std::string reason = detail::missingColon(
+            body, {wire::kChannelField, wire::kFiveToneCodeField, wire::kFiveToneKindField},
+            wire::kFiveToneTextPosition);
+        !reason.empty())
+        return detail::rawMessage(body, std::move(reason));
     if (std::string reason = detail::badServiceChannel(body); !reason.empty())
         return detail::rawMessage(body, std::move(reason));
 
-    std::string code(body.substr(17, 5));
+    std::string code(detail::field(body, wire::kFiveToneCodeField));
     for (char& c : code) {
         // Besides the digits the service reports the extra tones of the set
         // (group call "A", "C"), upper case.
-        if (!detail::isHexDigit(c))
-            return detail::rawMessage(body, "F\xFCnfton-Code an Stelle 18 bis 22 ung\xFCltig");
-        c = detail::upperHex(c);
+        if (!isHexDigit(c))
+            return detail::rawMessage(
+                body, detail::invalidField("F\xFCnfton-Code", wire::kFiveToneCodeField));
+        c = upperHexDigit(c);
     }
-    const char callKind = at(body, 24);
+    const char callKind = at(body, wire::kFiveToneKindField);
     if (!detail::isDigit(callKind))
-        return detail::rawMessage(body, "Rufart an Stelle 24 ung\xFCltig");
+        return detail::rawMessage(body, detail::invalidField("Rufart", wire::kFiveToneKindField));
 
-    return FormatFiveToneCode(code, callKind, at(body, 16) - '0', body, context);
+    return FormatFiveToneCode(code, callKind, at(body, wire::kChannelField) - '0', body, context);
 }
 
 FormattedMessage FormatFiveToneCode(std::string_view code, char callKind, int channel,

@@ -1,7 +1,9 @@
 #include "evaluation/FmsMessage.h"
 
 #include "evaluation/MessageFormatDetail.h"
+#include "settings/Hex.h"
 #include "settings/Text.h"
+#include "wire/Codes.h"
 
 #include <array>
 
@@ -20,29 +22,12 @@ constexpr std::string_view kFreeTextIndent = "    ";
 // window from the air.
 constexpr std::string_view kWindowControlIdentifier = "C0071065";
 
-// Service digit at position 33 -> tactical text and number. The order is the
-// service's bit order, not the numeric one.
-struct ServiceTactical
-{
-    std::string_view text;
-    int number;
-};
-constexpr std::array<ServiceTactical, 4> kServiceTactical{{
-    {"  I", 1},
-    {"III", 3},
-    {" II", 2},
-    {" IV", 4},
-}};
-
-constexpr std::array<std::string_view, 4> kBoxTacticalText{"I", "II", "III", "IV"};
+// TKI 1-4 as the numeral the station shows; the service's tactical text is
+// the same, right-aligned in three columns.
+constexpr std::array<std::string_view, 4> kTacticalNumerals{"I", "II", "III", "IV"};
+constexpr std::size_t kServiceTacticalWidth = 3;
 
 constexpr std::array<std::string_view, 4> kSquelchReports{"$1RS0", "$1RS1", "$2RS0", "$2RS1"};
-
-int hexValue(char c)
-{
-    c = detail::upperHex(c);
-    return detail::isDigit(c) ? c - '0' : c - 'A' + 10;
-}
 
 // Bytes below 32 inside a display line would end the record early when the
 // log is read back; they show as blanks.
@@ -77,41 +62,45 @@ std::string sessionLine(const FmsTelegram& t, const LocalDateTime& now)
 FmsParse ParseServiceFms(std::string_view line)
 {
     const std::string_view body = LineBody(line);
-    if (body.size() < 33 || body.substr(0, 4) != "310:")
-        return {std::nullopt, "FMS-Zeile zu kurz oder ohne \"310:\""};
-    if (std::string reason = detail::missingColon(body, {15, 17, 26, 28, 30, 32}); !reason.empty())
+    if (detail::shortOrWrongCode(body, wire::kFms, wire::kFmsTacticalField))
+        return {std::nullopt, detail::shortOrWrongCodeText("FMS-Zeile", wire::kFms)};
+    if (std::string reason = detail::missingColon(
+            body,
+            {wire::kChannelField, wire::kFmsIdentifierField, wire::kFmsStatusField,
+             wire::kFmsStageField, wire::kFmsDirectionField, wire::kFmsTacticalField},
+            wire::kFmsTextPosition);
+        !reason.empty())
         return {std::nullopt, std::move(reason)};
-    if (body.size() > 33 && at(body, 34) != ':')
-        return {std::nullopt, "Doppelpunkt fehlt an " + detail::positionText(34)};
     if (std::string reason = detail::badServiceChannel(body); !reason.empty())
         return {std::nullopt, std::move(reason)};
 
     FmsTelegram t;
     t.source = FmsSource::Service;
-    t.channel = at(body, 16) - '0';
-    t.identifier = std::string(body.substr(17, 8));
+    t.channel = at(body, wire::kChannelField) - '0';
+    t.identifier = std::string(detail::field(body, wire::kFmsIdentifierField));
     for (char& c : t.identifier) {
-        if (!detail::isHexDigit(c))
-            return {std::nullopt, "FMS-Kennung an Stelle 18 bis 25 ung\xFCltig"};
-        c = detail::upperHex(c);
+        if (!isHexDigit(c))
+            return {std::nullopt, detail::invalidField("FMS-Kennung", wire::kFmsIdentifierField)};
+        c = upperHexDigit(c);
     }
-    if (!detail::isHexDigit(at(body, 27)))
-        return {std::nullopt, "Status an Stelle 27 ung\xFCltig"};
-    t.status = detail::upperHex(at(body, 27));
-    const char stage = at(body, 29);
+    if (!isHexDigit(at(body, wire::kFmsStatusField)))
+        return {std::nullopt, detail::invalidField("Status", wire::kFmsStatusField)};
+    t.status = upperHexDigit(at(body, wire::kFmsStatusField));
+    const char stage = at(body, wire::kFmsStageField);
     if (stage != '0' && stage != '1')
-        return {std::nullopt, "Baustufe an Stelle 29 ung\xFCltig"};
-    const char direction = at(body, 31);
+        return {std::nullopt, detail::invalidField("Baustufe", wire::kFmsStageField)};
+    const char direction = at(body, wire::kFmsDirectionField);
     if (direction != '0' && direction != '1')
-        return {std::nullopt, "Richtung an Stelle 31 ung\xFCltig"};
+        return {std::nullopt, detail::invalidField("Richtung", wire::kFmsDirectionField)};
     t.directionLetter = direction == '0' ? 'L' : 'F';
-    const char tactical = at(body, 33);
+    const char tactical = at(body, wire::kFmsTacticalField);
     if (tactical < '0' || tactical > '3')
-        return {std::nullopt, "TKI an Stelle 33 ung\xFCltig"};
-    t.tacticalText = std::string(kServiceTactical[tactical - '0'].text);
-    t.tacticalNumber = kServiceTactical[tactical - '0'].number;
-    if (body.size() > 34)
-        t.freeTextHex = std::string(body.substr(34));
+        return {std::nullopt, detail::invalidField("TKI", wire::kFmsTacticalField)};
+    t.tacticalNumber = wire::tkiOfTacticalDigit(tactical - '0');
+    t.tacticalText = rightAlign(kTacticalNumerals[static_cast<std::size_t>(t.tacticalNumber - 1)],
+                                kServiceTacticalWidth);
+    if (body.size() >= wire::kFmsTextPosition)
+        t.freeTextHex = std::string(body.substr(wire::kFmsTextPosition - 1));
     return {std::move(t), {}};
 }
 
@@ -139,18 +128,18 @@ FmsParse ParseBoxFms(std::string_view boxLine, int channel)
     t.source = FmsSource::Box;
     t.channel = channel;
     for (std::size_t i = 0; i < 10; ++i) {
-        if (!detail::isHexDigit(payload[i]))
+        if (!isHexDigit(payload[i]))
             return {std::nullopt, "FMS-Daten der Box: Zeichen " + std::to_string(i + 1) +
                                       " ist keine Hexadezimalziffer"};
     }
     t.identifier = std::string(payload.substr(0, 8));
     for (char& c : t.identifier)
-        c = detail::upperHex(c);
-    t.status = detail::upperHex(payload[8]);
-    const int control = hexValue(payload[9]);
+        c = upperHexDigit(c);
+    t.status = upperHexDigit(payload[8]);
+    const int control = hexDigitValue(payload[9]);
     t.directionLetter = (control & 2) != 0 ? 'F' : 'L';
     t.tacticalNumber = (control >> 2) + 1;
-    t.tacticalText = std::string(kBoxTacticalText[static_cast<std::size_t>(control >> 2)]);
+    t.tacticalText = std::string(kTacticalNumerals[static_cast<std::size_t>(control >> 2)]);
     return {std::move(t), {}};
 }
 
@@ -262,10 +251,10 @@ std::string FmsStatusText(const FmsTelegram& t, const StatusList* statusTexts,
                           const StatusList* instructionTexts)
 {
     const StatusList* list = t.directionLetter == 'L' ? statusTexts : instructionTexts;
-    if (list == nullptr || !detail::isHexDigit(t.status))
+    if (list == nullptr || !isHexDigit(t.status))
         return {};
     // Index 0 of the lists is an empty line; symbol n stands at n + 1.
-    return list->text(static_cast<std::size_t>(hexValue(t.status)) + 1);
+    return list->text(static_cast<std::size_t>(hexDigitValue(t.status)) + 1);
 }
 
 FormattedMessage FormatFms(const FmsTelegram& t, const FormatContext& context)

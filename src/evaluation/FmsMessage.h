@@ -20,7 +20,8 @@ namespace rufana::evaluation {
 //   2 3 -> F I    6 7 -> F II    A B -> F III    E F -> F IV
 // A squelch report ("$1RS0" ... "$2RS1") caught behind the payload is cut off.
 //
-// Service tactical digit: "0" "  I", "1" "III", "2" " II", "3" " IV".
+// Service tactical digit: the TKI in the wire's order (wire/MessageLine.h),
+// shown right-aligned in three columns: "  I", " II", "III", " IV".
 //
 // DisplayCode: status "A" (a short text follows): "D866 00-31    Kurztext";
 // otherwise "D 8 66 00-31 3 L" + " " + tactical text.

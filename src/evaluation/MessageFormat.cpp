@@ -5,6 +5,8 @@
 #include "evaluation/MessageFormatDetail.h"
 #include "evaluation/PocsagMessage.h"
 #include "settings/Text.h"
+#include "wire/Codes.h"
+#include "wire/MessageLine.h"
 
 namespace rufana::evaluation {
 
@@ -24,13 +26,45 @@ std::string missingColon(std::string_view body, std::initializer_list<std::size_
     return {};
 }
 
+std::string missingColon(std::string_view body, std::initializer_list<wire::Field> fields,
+                         std::size_t textPosition)
+{
+    for (const wire::Field& field : fields) {
+        if (std::string reason = missingColon(body, {field.colon()}); !reason.empty())
+            return reason;
+    }
+    if (body.size() >= textPosition - 1)
+        return missingColon(body, {textPosition - 1});
+    return {};
+}
+
+bool shortOrWrongCode(std::string_view body, std::string_view code, const wire::Field& lastField)
+{
+    return body.size() < lastField.last() || body.substr(0, code.size()) != code ||
+           at(body, code.size() + 1) != ':';
+}
+
+std::string shortOrWrongCodeText(std::string_view what, std::string_view code)
+{
+    return std::string(what) + " zu kurz oder ohne \"" + std::string(code) + ":\"";
+}
+
+std::string invalidField(std::string_view name, const wire::Field& field)
+{
+    std::string text = std::string(name) + " an " + positionText(field.position);
+    if (field.length > 1)
+        text += " bis " + std::to_string(field.last());
+    return text + " ung\xFCltig";
+}
+
 std::string badServiceChannel(std::string_view body)
 {
-    const char c = at(body, 16);
-    if (c >= '0' && c <= '5')
+    const char c = at(body, wire::kChannelField.position);
+    if (c >= '0' && c <= '0' + wire::kMaxServiceChannel)
         return {};
     // 6 and 7 would be taken for the box's receivers FK1 and FK2.
-    return "Kanal an Stelle 16 ist keiner der Kan\xE4le 0 bis 5";
+    return "Kanal an " + positionText(wire::kChannelField.position) +
+           " ist keiner der Kan\xE4le 0 bis " + std::to_string(wire::kMaxServiceChannel);
 }
 
 std::vector<std::string> pieces(std::string_view text, std::size_t width, std::string_view indent)
@@ -65,23 +99,6 @@ std::string_view LineBody(std::string_view line)
     return line;
 }
 
-std::string HexDecode(std::string_view hex)
-{
-    static constexpr std::string_view kDigits = "0123456789ABCDEF";
-    auto value = [](char c) {
-        const std::size_t i = kDigits.find(detail::upperHex(c));
-        return i == std::string_view::npos ? 0 : static_cast<int>(i);
-    };
-    std::string out;
-    out.reserve(hex.size() / 2 + 1);
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int high = value(hex[i]);
-        const int low = i + 1 < hex.size() ? value(hex[i + 1]) : 0;
-        out.push_back(static_cast<char>(high * 16 + low));
-    }
-    return out;
-}
-
 std::string ChannelLabel(int channel)
 {
     if (channel > 5)
@@ -98,12 +115,16 @@ std::string FinalLine(std::string_view displayCode, int channel, const LocalDate
 FormattedMessage FormatServiceLine(std::string_view line, const FormatContext& context)
 {
     const std::string_view body = LineBody(line);
-    if (body.substr(0, 3) == "300")
+    switch (wire::classifyLine(body)) {
+    case wire::LineKind::FiveTone:
         return FormatFiveTone(line, context);
-    if (body.substr(0, 3) == "310")
+    case wire::LineKind::Fms:
         return FormatServiceFms(line, context);
-    if (body.substr(0, 4) == "320:")
+    case wire::LineKind::Pocsag:
         return FormatPocsag(line, context);
+    default:
+        break;
+    }
     return detail::rawMessage(body, "keine Meldungszeile (300, 310, 320:)");
 }
 

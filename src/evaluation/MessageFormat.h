@@ -3,6 +3,7 @@
 #include "evaluation/Filter.h"
 #include "settings/DataFiles.h"
 #include "settings/DateTime.h"
+#include "settings/Hex.h"
 
 #include <array>
 #include <optional>
@@ -17,20 +18,11 @@ namespace rufana::evaluation {
 // lines with their channel, the codes, and what the app has to do besides
 // (answer telegram, window control). Nothing here sends, shows or writes.
 //
-// Message lines (1252 bytes, with or without their CR LF; positions 1-based;
-// a field of ten characters between the first two colons is the service's
-// time stamp and is not used):
-//
-//   300:TTTTTTTTTT:C:NNNNN:K:HEX...   five-tone
-//     16 channel 0-5, 18-22 code, 24 call kind 0-9 (1 wake-up tone, 2 siren
-//     fire, 3 siren test, 4 siren civil defence), 26- the service's own text
-//     as hexadecimal (unused)
-//   310:TTTTTTTTTT:C:IIIIIIII:S:B:D:T[:HEX...]   FMS
-//     18-25 identifier (BOS, Land, Ort 2, Fahrzeug 4), 27 status, 29 stage,
-//     31 direction digit 0/1, 33 tactical information 0-3, 35- free text as
-//     hexadecimal; without a text the line ends after position 33
-//   320:TTTTTTTTTT:C:AAAAAAA:F:[HEX...]   POCSAG
-//     18-24 address, 26 function 0-3, 28- text as hexadecimal, possibly empty
+// Message lines (1252 bytes, with or without their CR LF): the fields and
+// their positions are those of wire/MessageLine.h. The service's time stamp
+// is not used; of the five-tone call kinds the station names 1 wake-up tone,
+// 2 siren fire, 3 siren test and 4 siren civil defence; the five-tone line's
+// own text is unused.
 //
 // A line that is too short for its fields, lacks a colon where one belongs,
 // or holds a byte no field takes is a raw line: it is shown in edRX as it
@@ -137,11 +129,6 @@ struct FormattedMessage
 
 // The line without one trailing CR LF (or lone LF or CR).
 std::string_view LineBody(std::string_view line);
-
-// Hexadecimal text of the service: pairs of digits, first digit high, lower
-// case folded; a character that is no hexadecimal digit counts as 0, and an
-// odd last digit stands alone as the high digit.
-std::string HexDecode(std::string_view hex);
 
 // "SK0".."SK5" for service channels, "FK1", "FK2" for the box's 6 and 7.
 std::string ChannelLabel(int channel);

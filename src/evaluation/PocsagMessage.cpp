@@ -1,6 +1,7 @@
 #include "evaluation/PocsagMessage.h"
 
 #include "evaluation/MessageFormatDetail.h"
+#include "wire/Codes.h"
 
 #include <array>
 
@@ -56,27 +57,31 @@ PocsagText DecodePocsagText(std::string_view hex)
 FormattedMessage FormatPocsag(std::string_view line, const FormatContext& context)
 {
     const std::string_view body = LineBody(line);
-    if (body.size() < 26 || body.substr(0, 4) != "320:")
-        return detail::rawMessage(body, "POCSAG-Zeile zu kurz oder ohne \"320:\"");
-    if (std::string reason = detail::missingColon(body, {15, 17, 25}); !reason.empty())
+    if (detail::shortOrWrongCode(body, wire::kPocsag, wire::kPocsagFunctionField))
+        return detail::rawMessage(body,
+                                  detail::shortOrWrongCodeText("POCSAG-Zeile", wire::kPocsag));
+    if (std::string reason = detail::missingColon(
+            body, {wire::kChannelField, wire::kPocsagAddressField, wire::kPocsagFunctionField},
+            wire::kPocsagTextPosition);
+        !reason.empty())
         return detail::rawMessage(body, std::move(reason));
-    if (body.size() > 26 && at(body, 27) != ':')
-        return detail::rawMessage(body, "Doppelpunkt fehlt an " + detail::positionText(27));
     if (std::string reason = detail::badServiceChannel(body); !reason.empty())
         return detail::rawMessage(body, std::move(reason));
-    const std::string_view address = body.substr(17, 7);
+    const std::string_view address = detail::field(body, wire::kPocsagAddressField);
     for (const char c : address) {
         if (!detail::isDigit(c))
-            return detail::rawMessage(body, "Adresse an Stelle 18 bis 24 ung\xFCltig");
+            return detail::rawMessage(body,
+                                      detail::invalidField("Adresse", wire::kPocsagAddressField));
     }
-    const char function = at(body, 26);
+    const char function = at(body, wire::kPocsagFunctionField);
     if (function < '0' || function > '3')
-        return detail::rawMessage(body, "Funktion an Stelle 26 ung\xFCltig");
+        return detail::rawMessage(body,
+                                  detail::invalidField("Funktion", wire::kPocsagFunctionField));
 
     FormattedMessage message;
     message.kind = MessageKind::Pocsag;
     message.edRX = std::string(body);
-    message.channel = at(body, 16) - '0';
+    message.channel = at(body, wire::kChannelField) - '0';
     if (address.substr(0, 6) == "000000")
         return message;
 
@@ -91,8 +96,8 @@ FormattedMessage FormatPocsag(std::string_view line, const FormatContext& contex
     add(ChannelLabel(channel) + ": Adr. " + std::string(address) + "/" +
         std::string(1, PocsagFunctionLetter(function)) + std::string(9, ' ') + date + " - " + time);
 
-    if (body.size() > 27) {
-        const PocsagText text = DecodePocsagText(body.substr(27));
+    if (body.size() >= wire::kPocsagTextPosition) {
+        const PocsagText text = DecodePocsagText(body.substr(wire::kPocsagTextPosition - 1));
         for (int i = 0; i < text.code127Count; ++i)
             add(date + " " + time + " - 127 ist aufgetreten");
         for (std::string& piece : detail::pieces(text.text, kTextWidth, kTextIndent))

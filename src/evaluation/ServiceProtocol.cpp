@@ -1,7 +1,8 @@
 #include "evaluation/ServiceProtocol.h"
 
-#include "evaluation/MessageFormat.h"
+#include "settings/Hex.h"
 #include "settings/Text.h"
+#include "wire/Codes.h"
 
 namespace rufana::evaluation {
 
@@ -39,11 +40,6 @@ std::string refusedStatus(std::string_view line)
     return "Antwort " + Mid(line, 1, 7) + "  (Fehler)";
 }
 
-bool isBlank(std::string_view line)
-{
-    return line.find_first_not_of(' ') == std::string_view::npos;
-}
-
 // Marks a tick in progress for as long as it runs.
 class TickScope
 {
@@ -65,94 +61,31 @@ private:
 
 } // namespace
 
-LineKind classifyLine(std::string_view line)
-{
-    if (line.starts_with("100"))
-        return LineKind::Ok;
-    if (line.starts_with("101"))
-        return LineKind::Refused;
-    if (line.starts_with("111"))
-        return LineKind::Info;
-    if (line.starts_with("300"))
-        return LineKind::FiveTone;
-    if (line.starts_with("310"))
-        return LineKind::Fms;
-    if (line.starts_with("320:"))
-        return LineKind::Pocsag;
-    return LineKind::Other;
-}
-
 std::string credentialHex(std::string_view text)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    const std::string trimmed = trim(text);
-    std::string out;
-    out.reserve(trimmed.size() * 2);
-    for (const char c : trimmed) {
-        const auto code = static_cast<unsigned char>(c);
-        out.push_back(kDigits[code >> 4]);
-        out.push_back(kDigits[code & 0x0F]);
-    }
-    return out;
+    return upperHex(trim(text));
 }
 
 std::string loginLine(std::string_view user, std::string_view password, std::string_view token)
 {
-    return "220:" + credentialHex(user) + ":" + credentialHex(password) + ":" + std::string(token) +
-           std::string(kCrLf);
-}
-
-std::vector<std::string> LineAssembler::feed(std::string_view bytes)
-{
-    std::vector<std::string> lines;
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find_first_of("\r\n");
-        const std::string_view piece = bytes.substr(0, end);
-        if (!m_discarding) {
-            if (m_pending.size() + piece.size() > kMaxLineBytes) {
-                m_discarding = true;
-                m_pending.clear();
-                m_pending.shrink_to_fit();
-                ++m_droppedLines;
-            } else {
-                m_pending.append(piece);
-            }
-        }
-        if (end == std::string_view::npos)
-            break;
-        endLine(lines);
-        bytes.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
-void LineAssembler::endLine(std::vector<std::string>& lines)
-{
-    if (m_discarding) {
-        m_discarding = false;
-        return;
-    }
-    if (!isBlank(m_pending))
-        lines.push_back(m_pending);
-    m_pending.clear();
-}
-
-void LineAssembler::clear()
-{
-    m_pending.clear();
-    m_discarding = false;
+    return std::string(wire::kLogin) + ":" + credentialHex(user) + ":" + credentialHex(password) +
+           ":" + std::string(token) + std::string(kCrLf);
 }
 
 InfoLine parseInfoLine(std::string_view line)
 {
     InfoLine info;
-    if (line.starts_with("111:1:") || line.starts_with("111:2:")) {
-        info.listEntry = std::string(line.substr(0, 6)) + HexDecode(line.substr(6));
-    } else if (line.starts_with("111:4:")) {
-        info.token = Mid(line, 7, 4);
+    if (line.starts_with(wire::kInfoName) || line.starts_with(wire::kInfoSystem)) {
+        const std::size_t head = wire::kInfoName.size();
+        info.listEntry = std::string(line.substr(0, head)) + HexDecode(line.substr(head));
+    } else if (line.starts_with(wire::kInfoToken)) {
+        info.token = Mid(line, static_cast<int>(wire::kInfoToken.size()) + 1,
+                         static_cast<int>(wire::kLoginToken.size()));
     } else {
         info.listEntry = std::string(line);
-        info.endOfBlock = line == "111:0" || line.starts_with("111:0:");
+        info.endOfBlock =
+            line == wire::kInfoEnd || (line.starts_with(wire::kInfoEnd) &&
+                                       line.substr(wire::kInfoEnd.size()).starts_with(':'));
     }
     return info;
 }
@@ -560,7 +493,7 @@ void ServiceSession::handleOk(const std::string& line)
         m_view.setStatus(std::string(kStatusServiceOk));
         m_greeted = true;
     } else if (m_phase == Phase::AwaitLogin) {
-        m_view.addToList("100");
+        m_view.addToList(std::string(wire::kOk));
         m_view.setStatus(std::string(kStatusServiceOk));
         m_loginAnswer = Answer::Accepted;
     } else if (m_testReceiving) {

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "evaluation/TelnetIni.h"
+#include "settings/TelnetIni.h"
+#include "settings/Text.h"
+#include "wire/Codes.h"
+#include "wire/LineAssembler.h"
 
 #include <cstddef>
 #include <optional>
@@ -10,8 +13,9 @@
 
 namespace rufana::evaluation {
 
-// The decoder service's TCP text protocol, as far as the station speaks it.
-// Every line is 1252 bytes ended by CR LF (a bare LF or CR is accepted too).
+// The decoder service's TCP text protocol (wire/Codes.h), as far as the
+// station speaks it. Every line is 1252 bytes ended by CR LF (a bare LF or CR
+// is accepted too).
 //
 // Sent by the station:
 //   "210"                                  open the session, right after connecting
@@ -33,29 +37,22 @@ namespace rufana::evaluation {
 //                 "111:0"                       end of the block
 //               other "111" lines are shown as they stand
 //   "300:..."   five-tone message     } formatted by MessageFormat; the field
-//   "310:..."   FMS message           } positions are documented there
+//   "310:..."   FMS message           } positions are in wire/MessageLine.h
 //   "320:..."   POCSAG message        }
 //   anything else is shown raw and otherwise ignored.
 //
-// Hex text is decoded by HexDecode (MessageFormat.h).
+// Hex text is decoded by HexDecode (settings/Hex.h).
 
-enum class LineKind
-{
-    Ok,       // "100"
-    Refused,  // "101"
-    Info,     // "111"
-    FiveTone, // "300"
-    Fms,      // "310"
-    Pocsag,   // "320:"
-    Other,
-};
+// The station reads the received lines by the wire's own kinds and cuts them
+// with the wire's assembler.
+using wire::classifyLine;
+using wire::LineAssembler;
+using wire::LineKind;
 
-// By the first three characters ("320:" by four), as the station always has:
-// "1001" is an Ok line.
-LineKind classifyLine(std::string_view line);
-
-inline constexpr std::string_view kOpenSessionCommand = "210\r\n";
-inline constexpr std::string_view kConnectionTestCommand = "202\r\n";
+// The two commands the station sends on its own, CR LF included.
+inline const std::string kOpenSessionCommand = std::string(wire::kOpenSession) + std::string(kCrLf);
+inline const std::string kConnectionTestCommand =
+    std::string(wire::kConnectionTest) + std::string(kCrLf);
 
 // Capital hex digits of each byte's code in order ("User" gives 55736572).
 // The historic form drops leading zeros, which only ever matters for control
@@ -66,37 +63,6 @@ std::string credentialHex(std::string_view text);
 // "220:" UserHex ":" PasswordHex ":" token, CR LF included. Carries the
 // password in a reversible form: send it, never show or log it.
 std::string loginLine(std::string_view user, std::string_view password, std::string_view token);
-
-// Cuts a received byte stream into lines. Data arrives in arbitrary pieces:
-// a line split across receives is completed by the next one, several lines in
-// one receive each come out once, in order. A line ends at LF, CR LF or a
-// lone CR; the line end is not part of the line. Empty and blank lines are
-// dropped (the service never means anything by them), which also swallows
-// the LF of a CR LF that a receive split in two.
-//
-// Memory is bounded: a line longer than kMaxLineBytes (the longest real line,
-// a POCSAG text of a few hundred characters in hex, is far below it) is
-// dropped whole, up to its line end, and counted in droppedLines(), so a peer
-// that never sends a line end cannot make the buffer grow.
-class LineAssembler
-{
-public:
-    static constexpr std::size_t kMaxLineBytes = 8192;
-
-    std::vector<std::string> feed(std::string_view bytes);
-    // Forgets a partial line, for a new connection.
-    void clear();
-
-    std::size_t pendingBytes() const { return m_pending.size(); }
-    std::size_t droppedLines() const { return m_droppedLines; }
-
-private:
-    void endLine(std::vector<std::string>& lines);
-
-    std::string m_pending;
-    bool m_discarding = false; // inside an overlong line, up to its end
-    std::size_t m_droppedLines = 0;
-};
 
 // One line of the information block.
 struct InfoLine

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace rufana {

@@ -1,5 +1,7 @@
 #include "signal/FmsCharset.h"
 
+#include "settings/Hex.h"
+
 #include <array>
 #include <utility>
 
@@ -19,12 +21,6 @@ constexpr std::array<std::pair<unsigned char, char>, 7> kGermanLetters = {{
     {0xD6, 0x5C}, // Ö
     {0xDC, 0x5D}, // Ü
 }};
-
-std::string hexByte(unsigned char code)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    return std::string("0x") + kHex[code >> 4] + kHex[code & 0x0F];
-}
 
 } // namespace
 
@@ -54,7 +50,7 @@ Fms7BitResult toFms7Bit(std::string_view text1252)
             }
         }
         if (!found) {
-            return {std::nullopt, "Kurztext: Zeichen " + hexByte(code) + " an Stelle " +
+            return {std::nullopt, "Kurztext: Zeichen 0x" + byteHex(code) + " an Stelle " +
                                       std::to_string(i + 1) +
                                       " hat keinen 7-Bit-Code (erlaubt: ASCII, Umlaute, Eszett)"};
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Hex.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -19,11 +21,12 @@ enum class FmsCodeList
     Command, // "0", "A", "E", "C", ... "x": towards the vehicle (direction "F")
 };
 
-inline constexpr std::string_view kFmsStatusSymbols = "0123456789ABCDEF";
+// A status is sent as the value of its hexadecimal digit.
+inline constexpr std::string_view kFmsStatusSymbols = kUpperHexDigits;
 inline constexpr std::string_view kFmsCommandSymbols = "0AECFHJLPUcdhoux";
 // The hexadecimal digits of positions 1-8 and 10; upper case only, as the
 // identifier fields accept them and the box expects them.
-inline constexpr std::string_view kFmsHexDigits = "0123456789ABCDEF";
+inline constexpr std::string_view kFmsHexDigits = kUpperHexDigits;
 
 std::string_view fmsSymbols(FmsCodeList list);
 // Index 0-15 of the symbol in its list; empty when the list lacks it.

@@ -1,5 +1,7 @@
 #include "signal/FmsIdentifier.h"
 
+#include "settings/Hex.h"
+
 namespace rufana::signal {
 
 namespace {
@@ -7,20 +9,10 @@ namespace {
 constexpr std::size_t kAddressLength = 8;
 constexpr std::size_t kIdentifierLength = 10;
 
-std::string quoted(char c)
-{
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code >= 0x7F) {
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        return std::string("Code 0x") + kHex[code >> 4] + kHex[code & 0x0F];
-    }
-    return std::string("\"") + c + "\"";
-}
-
 std::string badCharacter(int position, char c, FmsCodeList list)
 {
     std::string allowed = position == 9 ? std::string(fmsSymbols(list)) : std::string("0-9, A-F");
-    return "Feld " + std::string(fmsFieldName(position, list)) + ": Zeichen " + quoted(c) +
+    return "Feld " + std::string(fmsFieldName(position, list)) + ": Zeichen " + quotedCharacter(c) +
            " nicht erlaubt (erlaubt: " + allowed + ")";
 }
 

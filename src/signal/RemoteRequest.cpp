@@ -1,5 +1,6 @@
 #include "signal/RemoteRequest.h"
 
+#include "settings/Hex.h"
 #include "settings/Text.h"
 #include "signal/FmsCodes.h"
 #include "signal/FmsIdentifier.h"
@@ -15,18 +16,6 @@ constexpr std::size_t kFmsLength = 14;
 constexpr std::size_t kFiveToneLength = 10;
 constexpr std::size_t kShortFormLength = 6;
 constexpr std::size_t kCodeLength = 5;
-
-// A character as the operator can read it in a message (which is UTF-8),
-// also when the file held a control byte or a byte of its own code page.
-std::string quoted(char c)
-{
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code >= 0x7F) {
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        return std::string("Code 0x") + kHex[code >> 4] + kHex[code & 0x0F];
-    }
-    return std::string("\"") + c + "\"";
-}
 
 bool isDigits(std::string_view s)
 {
@@ -52,7 +41,7 @@ RemoteRequestResult toneCall(std::string_view line)
     if (line.size() != kToneCallLength)
         return refused(wrongLength("Tonruf-Auftrag", line.size(), kToneCallLength));
     if (line[4] != '1' && line[4] != '2')
-        return refused("Tonruf-Auftrag: Zeichen " + quoted(line[4]) +
+        return refused("Tonruf-Auftrag: Zeichen " + quotedCharacter(line[4]) +
                        " an Stelle 5 nicht erlaubt (erlaubt: 1, 2)");
     RemoteRequest r;
     r.kind = RemoteRequestKind::ToneCall;
@@ -84,14 +73,14 @@ RemoteRequestResult fms(std::string_view line)
         if (n.digit == line[13])
             nibble = &n;
     if (!nibble)
-        return refused("FMS-Auftrag: Zeichen " + quoted(line[13]) +
+        return refused("FMS-Auftrag: Zeichen " + quotedCharacter(line[13]) +
                        " an Stelle 14 nicht erlaubt (erlaubt: 1, 5, 9, D, 3, 7, B, C)");
     if (std::string error = checkFmsAddress(line.substr(4, 8)); !error.empty())
         return refused("FMS-Auftrag: " + error);
     const FmsCodeList list = fmsCodeListFor(nibble->direction);
     if (!fmsSymbolIndex(list, line[12]))
         return refused("FMS-Auftrag: Feld " + std::string(fmsFieldName(9, list)) + ": Zeichen " +
-                       quoted(line[12]) +
+                       quotedCharacter(line[12]) +
                        " nicht erlaubt (erlaubt: " + std::string(fmsSymbols(list)) + ")");
     RemoteRequest r;
     r.kind = RemoteRequestKind::Fms;
@@ -129,7 +118,7 @@ RemoteRequestResult fiveTone(std::string_view line)
             return {r, {}};
         }
     }
-    return refused("Fünfton-Auftrag: Ruftyp " + quoted(line[4]) +
+    return refused("Fünfton-Auftrag: Ruftyp " + quotedCharacter(line[4]) +
                    " an Stelle 5 nicht erlaubt (erlaubt: R, 0, K, P, S)");
 }
 
@@ -140,7 +129,7 @@ RemoteRequestResult shortForm(std::string_view line)
         return refused(wrongLength("Fünfton-Kurzform", line.size(), kShortFormLength));
     if (line.size() > kShortFormLength && line[6] != ' ')
         return refused("Fünfton-Kurzform: an Stelle 7 muss ein Leerzeichen stehen, nicht " +
-                       quoted(line[6]));
+                       quotedCharacter(line[6]));
     for (const TypeLetter& t : kTypes) {
         if (t.letter == line[5]) {
             RemoteRequest r;
@@ -150,7 +139,7 @@ RemoteRequestResult shortForm(std::string_view line)
             return {r, {}};
         }
     }
-    return refused("Fünfton-Kurzform: Ruftyp " + quoted(line[5]) +
+    return refused("Fünfton-Kurzform: Ruftyp " + quotedCharacter(line[5]) +
                    " an Stelle 6 nicht erlaubt (erlaubt: -, S, F, P)");
 }
 

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/SoundSettings.h"
 #include "app/Station.h"
 #include "platform/Clock.h"
 #include "platform/FileChooser.h"
@@ -8,6 +9,7 @@
 #include "platform/QtSerialLine.h"
 #include "platform/QtServiceSocket.h"
 #include "platform/QtSoundOutput.h"
+#include "platform/SerialPorts.h"
 #include "platform/SystemInfo.h"
 #include "ui/RufanaApplication.h"
 #include "ui/WindowSet.h"
@@ -62,6 +64,7 @@ int main(int argc, char** argv)
                              [] { return std::make_unique<rufana::QtServiceSocket>(); },
                              fileChooser},
                             rufana::SystemVersion::current());
+    station.soundSettings().setPortLister(&rufana::SerialPorts::available);
     rufana::ui::attachWindows(station, rufana::ui::screenTwipsPerPixel());
     app.endWith(station);
 

@@ -58,8 +58,8 @@ void TestAccessories::handOverPlayedKeyedOnceThenDeleted()
     QCOMPARE(rig.plays(), 1);
     QVERIFY(rig.keyed());
     QVERIFY(!rig.accessories.tmrDTMF().isActive());
-    // Kept up for the sound and the moment after it.
-    QCOMPARE(rig.tx.tmrPause().interval(), 800 + Accessories::kAfterSoundMs);
+    // Kept up for the sound and the 1099 ms after it.
+    QCOMPARE(rig.tx.tmrPause().interval(), 800 + 1099);
     rig.tick();
     QCOMPARE(rig.plays(), 1);
     QVERIFY(QFile::exists(rig.handOver()));
@@ -69,7 +69,8 @@ void TestAccessories::handOverPlayedKeyedOnceThenDeleted()
     QVERIFY(rig.released());
     QVERIFY(!rig.keys.fmsKey);
     QVERIFY(!QFile::exists(rig.handOver()));
-    QCOMPARE(rig.clock.waits(), QList<int>{Accessories::kAfterDeleteMs});
+    // 549 ms after the deletion before the next look.
+    QCOMPARE(rig.clock.waits(), QList<int>{549});
     QVERIFY(rig.accessories.tmrDTMF().isActive());
     rig.tick();
     QCOMPARE(rig.plays(), 1);
@@ -114,7 +115,7 @@ void TestAccessories::fileStillBeingWrittenWaits()
     QCOMPARE(rig.plays(), 1);
     QVERIFY(rig.keyed());
     // Held for the whole second either way.
-    QCOMPARE(rig.tx.tmrPause().interval(), 1000 + Accessories::kAfterSoundMs);
+    QCOMPARE(rig.tx.tmrPause().interval(), 1000 + 1099);
 }
 
 void TestAccessories::fileWaitsForARunningTransmission()
@@ -144,8 +145,7 @@ void TestAccessories::unplayableHandOverDeletedUnsent()
     QVERIFY(!rig.keyed());
     QVERIFY(!QFile::exists(rig.handOver()));
     QVERIFY(rig.lastMessage().startsWith("Die DTMF-Datei wird nicht gesendet"));
-    QCOMPARE(rig.clock.waits(),
-             (QList<int>{Accessories::kAfterSoundMs, Accessories::kAfterDeleteMs}));
+    QCOMPARE(rig.clock.waits(), (QList<int>{1099, 549}));
     QVERIFY(rig.accessories.tmrDTMF().isActive());
 }
 
@@ -154,8 +154,7 @@ void TestAccessories::longHandOverHeldAtMostAMinute()
     Rig rig;
     rig.leave(wavOfMs(90'000));
     rig.tick();
-    QCOMPARE(rig.tx.tmrPause().interval(),
-             Accessories::kLongestSoundMs + Accessories::kAfterSoundMs);
+    QCOMPARE(rig.tx.tmrPause().interval(), 60'000 + 1099);
     rig.tx.tmrPause_Timer();
     // Cut with the release: nothing plays on unkeyed.
     QVERIFY(!rig.sound.isPlaying());

@@ -4,11 +4,11 @@
 // failed save keeps what the operator typed.
 #include "EvaluatorFakes.h"
 #include "app/ServiceControl.h"
-#include "evaluation/TelnetIni.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "settings/IniFile.h"
 #include "settings/StationPaths.h"
+#include "settings/TelnetIni.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -62,10 +62,10 @@ struct Rig
     }
     void writeTelnetIni(bool autoStart)
     {
-        evaluation::ConnectionSettings s;
+        ConnectionSettings s;
         s.autoStart = autoStart;
         QVERIFY(QDir(dir.path()).mkpath("INIsound"));
-        QVERIFY(evaluation::writeTelnetIni(paths, s, "C:\\Rufana", {}));
+        QVERIFY(rufana::writeTelnetIni(paths, s, "C:\\Rufana", {}));
     }
     int events(Kind kind) const
     {

@@ -192,7 +192,7 @@ void TestShutdown::yesReleasesFirstAndEndsAfterElevenTicks()
     // About 3.3 s on screen: the program ends on the eleventh tick, with the
     // main windows locked meanwhile.
     const qint64 before = rig.clock.now().toMSecsSinceEpoch();
-    QCOMPARE(rig.runTicks(), Shutdown::kInfoTicks);
+    QCOMPARE(rig.runTicks(), 11);
     QCOMPARE(rig.clock.now().toMSecsSinceEpoch() - before, 3300);
     QCOMPARE(rig.count("quit"), 1);
     QCOMPARE(rig.events.last(), QString("quit"));
@@ -323,7 +323,8 @@ void TestShutdown::endWithoutQuestionAsksNobodyAndRunsOnce()
     rig.shutdown->endWithoutQuestion();
     rig.shutdown->endWithoutQuestion();
     QVERIFY(rig.prompter.shown().isEmpty());
-    QCOMPARE(rig.runTicks(), Shutdown::kInfoTicks);
+    // The eleventh 300 ms tick ends the program.
+    QCOMPARE(rig.runTicks(), 11);
     QCOMPARE(rig.count("release"), 1);
     QCOMPARE(rig.count("settings"), 1);
     QCOMPARE(rig.count(kEndLine), 1);

@@ -87,12 +87,19 @@ void TestDecodedLines::fmsRoundTripThroughTheEvaluator_data()
     QTest::addColumn<QString>("direction");
     QTest::addColumn<QString>("tki");
     QTest::addColumn<int>("stage");
+    // The tactical digit on the wire: the two TKI bits in sending order.
+    QTest::addColumn<char>("digit");
+    struct Tki
+    {
+        const char* text;
+        char digit;
+    };
     for (const char* direction : {"L", "F"}) {
-        for (const char* tki : {"I", "II", "III", "IV"})
-            QTest::addRow("%s %s", direction, tki) << direction << tki << 2;
+        for (const Tki tki : {Tki{"I", '0'}, Tki{"II", '2'}, Tki{"III", '1'}, Tki{"IV", '3'}})
+            QTest::addRow("%s %s", direction, tki.text) << direction << tki.text << 2 << tki.digit;
     }
     QTest::addRow("stage 1") << "L"
-                             << "II" << 1;
+                             << "II" << 1 << '2';
 }
 
 // What the encoder sends with direction X and TKI Y comes out of the
@@ -103,6 +110,7 @@ void TestDecodedLines::fmsRoundTripThroughTheEvaluator()
     QFETCH(QString, direction);
     QFETCH(QString, tki);
     QFETCH(int, stage);
+    QFETCH(char, digit);
     const auto dir = signal::fmsDirectionFromLetter(direction.toStdString());
     const auto t = signal::fmsTkiFromText(tki.toStdString());
     QVERIFY(dir && t);
@@ -113,7 +121,10 @@ void TestDecodedLines::fmsRoundTripThroughTheEvaluator()
         parseMultimonLine("FMS: " + hex + " CRC correct", 1);
     QVERIFY(decoded);
     const std::string line = messageLine(1765530000, *decoded);
-    QCOMPARE(std::get<FmsMessage>(*decoded).stage, stage == 2 ? 1 : 0);
+    QCOMPARE(std::get<FmsReport>(*decoded).stage, stage == 2 ? 1 : 0);
+    // 310:TTTTTTTTTT:C:IIIIIIII:S:B:D:T, T at position 33.
+    QCOMPARE(line.size(), std::size_t(33));
+    QCOMPARE(line[32], digit);
 
     const evaluation::FmsParse parsed = evaluation::ParseServiceFms(line + "\r\n");
     QVERIFY2(parsed.telegram, parsed.reason.c_str());
@@ -201,11 +212,11 @@ void TestDecodedLines::messageLines()
     QFETCH(std::string, display);
     DecodedMessage message;
     if (kind == 0)
-        message = FiveToneMessage{0, "12345", FiveToneKind::WakeTone, "ZVEI1"};
+        message = FiveToneReport{0, "12345", FiveToneKind::WakeTone, "ZVEI1"};
     else if (kind == 1)
-        message = FmsMessage{1, "D8660031", 10, 1, 1, 2, std::string("Hallo")};
+        message = FmsReport{1, "D8660031", 10, 1, 1, 2, std::string("Hallo")};
     else
-        message = PocsagMessage{3, 1234567, 2, "AB", 1200};
+        message = PocsagReport{3, 1234567, 2, "AB", 1200};
     QCOMPARE(messageLine(1765530000, message), line);
     QVERIFY(!readableText(message).empty());
 

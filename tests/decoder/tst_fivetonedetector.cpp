@@ -131,10 +131,10 @@ Samples atDecoderRate(const Samples& input)
     return resampled;
 }
 
-std::vector<decoder::FiveToneMessage> detect(const Samples& resampled, int set)
+std::vector<decoder::FiveToneReport> detect(const Samples& resampled, int set)
 {
     decoder::FiveToneDetector detector(0, set, kDecoderRate);
-    std::vector<decoder::FiveToneMessage> found;
+    std::vector<decoder::FiveToneReport> found;
     // In pieces of odd sizes, as a sound card delivers them.
     for (std::size_t at = 0; at < resampled.size(); at += 1013)
         detector.feed(resampled.data() + at, std::min<std::size_t>(1013, resampled.size() - at),
@@ -143,17 +143,35 @@ std::vector<decoder::FiveToneMessage> detect(const Samples& resampled, int set)
     return found;
 }
 
-std::vector<decoder::FiveToneMessage> decode(const Samples& input, int set)
+std::vector<decoder::FiveToneReport> decode(const Samples& input, int set)
 {
     return detect(atDecoderRate(input), set);
 }
 
-QString describe(const std::vector<decoder::FiveToneMessage>& found)
+QString describe(const std::vector<decoder::FiveToneReport>& found)
 {
     QStringList parts;
     for (const auto& m : found)
         parts << QString::fromStdString(m.digits) + "/" + QString::number(int(m.kind));
     return parts.join(' ');
+}
+
+// Tones written out as a list of frequencies, each `toneMs` long, from a
+// plain sine at the decoders' rate: a source that shares nothing with the
+// station's tone table or generator.
+Samples sineTones(const QList<int>& frequenciesHz, int toneMs)
+{
+    Samples s(static_cast<std::size_t>(kDecoderRate * 3 / 10), 0.0F);
+    double phase = 0;
+    const int perTone = kDecoderRate * toneMs / 1000;
+    for (const int hz : frequenciesHz) {
+        for (int i = 0; i < perTone; ++i) {
+            s.push_back(static_cast<float>(0.5 * std::sin(phase)));
+            phase += 2 * M_PI * hz / kDecoderRate;
+        }
+    }
+    s.insert(s.end(), static_cast<std::size_t>(kDecoderRate), 0.0F);
+    return s;
 }
 
 } // namespace
@@ -164,6 +182,8 @@ class TestFiveToneDetector : public QObject
 private slots:
     void decodesRenderedCalls_data();
     void decodesRenderedCalls();
+    void decodesTonesOfThePublishedTables_data();
+    void decodesTonesOfThePublishedTables();
     void followUpKinds_data();
     void followUpKinds();
     void nextCallAtOnceLeavesTheFirstUnclear();
@@ -207,6 +227,38 @@ void TestFiveToneDetector::decodesRenderedCalls()
     const auto found = decode(s, set);
     QCOMPARE(describe(found), code + "/1");
     QCOMPARE(found.front().channel, 0);
+}
+
+void TestFiveToneDetector::decodesTonesOfThePublishedTables_data()
+{
+    QTest::addColumn<int>("set");
+    QTest::addColumn<QList<int>>("frequenciesHz");
+    QTest::addColumn<int>("toneMs");
+    QTest::addColumn<QString>("code");
+    // Digit to Hz as the sets are published; a repeated digit is sent as the
+    // set's repeat tone.
+    QTest::addRow("ZVEI1 12345") << 1 << QList<int>{1060, 1160, 1270, 1400, 1530} << 70 << "12345";
+    QTest::addRow("ZVEI1 90877 repeat")
+        << 1 << QList<int>{2200, 2400, 2000, 1830, 2600} << 70 << "90877";
+    QTest::addRow("ZVEI2 11111 repeat")
+        << 2 << QList<int>{1060, 970, 1060, 970, 1060} << 70 << "11111";
+    QTest::addRow("ZVEI3 13579") << 3 << QList<int>{970, 1160, 1400, 1670, 2000} << 70 << "13579";
+    // ZVEI3's 0 is 2200 Hz, its repeat tone 2400 Hz.
+    QTest::addRow("ZVEI3 60288 repeat")
+        << 3 << QList<int>{1530, 2200, 1060, 1830, 2400} << 70 << "60288";
+    QTest::addRow("CCIR 24680") << 4 << QList<int>{1197, 1358, 1540, 1747, 1981} << 100 << "24680";
+    QTest::addRow("EEA 97531") << 5 << QList<int>{1860, 1640, 1446, 1275, 1124} << 40 << "97531";
+}
+
+// A wrong entry in the shared tone table would pass every test that renders
+// with the table and detects with it too; these calls do not come from it.
+void TestFiveToneDetector::decodesTonesOfThePublishedTables()
+{
+    QFETCH(int, set);
+    QFETCH(QList<int>, frequenciesHz);
+    QFETCH(int, toneMs);
+    QFETCH(QString, code);
+    QCOMPARE(describe(detect(sineTones(frequenciesHz, toneMs), set)), code + "/0");
 }
 
 void TestFiveToneDetector::followUpKinds_data()

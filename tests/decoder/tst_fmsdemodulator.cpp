@@ -57,10 +57,10 @@ Samples received(const std::string& stereo, int renderRate, double snrDb, unsign
     return out;
 }
 
-std::vector<decoder::FmsMessage> demodulate(const Samples& samples)
+std::vector<decoder::FmsReport> demodulate(const Samples& samples)
 {
     decoder::FmsDemodulator demodulator(3, kDecoderRate);
-    std::vector<decoder::FmsMessage> out;
+    std::vector<decoder::FmsReport> out;
     // In pieces, as the sound card delivers them.
     constexpr std::size_t kPiece = 1000;
     for (std::size_t at = 0; at < samples.size(); at += kPiece)
@@ -148,7 +148,7 @@ void TestFmsDemodulator::shortTexts()
     QVERIFY(!stereo.empty());
     const auto messages = demodulate(received(stereo, renderRate, kComfortableSnrDb, 7));
     QCOMPARE(messages.size(), std::size_t(1));
-    const decoder::FmsMessage& message = messages.front();
+    const decoder::FmsReport& message = messages.front();
     QCOMPARE(message.channel, 3);
     QCOMPARE(message.identifier, std::string(kAddress));
     QCOMPARE(message.status, 0xA);
@@ -207,7 +207,7 @@ void TestFmsDemodulator::onlyTheTelegramSentIsReported()
     }
     int wrong = 0;
     int found = 0;
-    for (const decoder::FmsMessage& m : demodulate(received(stereo, renderRate, kSnrDb, 5))) {
+    for (const decoder::FmsReport& m : demodulate(received(stereo, renderRate, kSnrDb, 5))) {
         if (sent.count({m.identifier, m.status})) {
             ++found;
         } else {

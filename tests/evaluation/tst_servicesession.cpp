@@ -10,6 +10,7 @@
 #include <utility>
 
 using namespace rufana::evaluation;
+using rufana::ConnectionSettings;
 using rufana::test::FakeDecoderService;
 
 namespace {
@@ -706,7 +707,8 @@ void TestServiceSession::closedConnectionNoticedByTheReceiveLoop()
     QVERIFY(!s.view.running(ServiceTimer::Receive));
     QVERIFY(!s.view.running(ServiceTimer::ConnectionTest));
     QCOMPARE(s.client.restartStep(), 0);
-    QCOMPARE(s.client.testTickCount(), ServiceSession::kTestTickAfterConnect);
+    // Connect() sets the test tick to 550: the first test comes 50 ticks on.
+    QCOMPARE(s.client.testTickCount(), 550);
     QCOMPARE(s.view.last("hint"), QString("Verbindung zu Frontend beendet"));
     QCOMPARE(s.view.last("indicator"), QString("red"));
 
@@ -739,8 +741,8 @@ void TestServiceSession::ticksDuringLineHandlingWait()
     const auto fms = [](int n) {
         return "310:1765530000:0:6000000" + QByteArray::number(n) + ":2:1:0:0";
     };
-    // The next tick of the connection test receives.
-    s.testTicksUntil(ServiceSession::kTestSendTick);
+    // Tick 599 sends the connection test; the next one, 600, receives.
+    s.testTicksUntil(599);
     s.link.incoming = fms(1) + "\r\n" + fms(2) + "\r\n";
     bool first = true;
     s.view.onMessage = [&] {
@@ -1014,7 +1016,7 @@ void TestServiceSession::tcpServiceDropsAndSessionComesBack()
     QVERIFY(t.runUntil([&] { return t.established(); }));
     t.service.dropClients();
     QTRY_VERIFY_WITH_TIMEOUT(t.link.closedByPeer(), rufana::test::kRealTimeWaitMs);
-    for (int tick = 550; tick < ServiceSession::kTestReceiveTick; ++tick)
+    for (int tick = 550; tick < 600; ++tick)
         t.client.testTick();
     QCOMPARE(t.view.last("status"), QString("Verbindung unterbrochen"));
     QVERIFY(t.view.running(ServiceTimer::Restart));

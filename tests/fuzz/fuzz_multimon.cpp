@@ -4,10 +4,10 @@
 
 #include "FormatContexts.h"
 #include "FuzzSupport.h"
-#include "decoder/Hex.h"
-#include "decoder/Messages.h"
 #include "decoder/MultimonOutput.h"
+#include "decoder/Reports.h"
 #include "evaluation/MessageFormat.h"
+#include "settings/Hex.h"
 
 #include <cctype>
 #include <variant>
@@ -28,10 +28,10 @@ std::string upper(std::string_view text)
 void checkMessage(const DecodedMessage& message, int channel)
 {
     FUZZ_CHECK(channelOf(message) == channel);
-    if (const auto* fms = std::get_if<FmsMessage>(&message)) {
+    if (const auto* fms = std::get_if<FmsReport>(&message)) {
         FUZZ_CHECK(fms->identifier.size() == 8);
         FUZZ_CHECK(fms->status >= 0 && fms->status <= 15);
-    } else if (const auto* pocsag = std::get_if<PocsagMessage>(&message)) {
+    } else if (const auto* pocsag = std::get_if<PocsagReport>(&message)) {
         FUZZ_CHECK(pocsag->ric >= 0 && pocsag->ric <= 2097151);
         FUZZ_CHECK(pocsag->function >= 0 && pocsag->function <= 3);
     }

@@ -3,10 +3,10 @@
 
 #include "FuzzSupport.h"
 #include "evaluation/ServiceProtocol.h"
-#include "evaluation/TelnetIni.h"
+#include "settings/TelnetIni.h"
 
 using namespace rufana;
-using namespace rufana::evaluation;
+using rufana::evaluation::parsePort;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

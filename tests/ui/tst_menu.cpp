@@ -400,7 +400,8 @@ void TestMenu::shutdownAndImmediateEnd()
     rig.prompter.script(Prompter::Answer::Yes);
     rig.choose(15);
     QCOMPARE(quit.size(), 1);
-    QCOMPARE(rig.runEndPhase(), Shutdown::kInfoTicks);
+    // The eleventh 300 ms tick of the information window ends the program.
+    QCOMPARE(rig.runEndPhase(), 11);
     QCOMPARE(quit.size(), 2);
     QVERIFY(rig.bytes("INIsound/ini.dat")
                 .startsWith("ini.dat zu Rufana.EXE, ge\xe4ndert 12.12.2026 08:30:2"));

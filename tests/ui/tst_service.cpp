@@ -533,8 +533,7 @@ void TestService::lostConnectionReconnects()
     rig.service.dropClients();
     QVERIFY(rig.runUntil([&] { return rig.status() == "Verbindung unterbrochen"; }));
     QVERIFY(anyContains(rig.lbRX(), "SK0: 54-321"));
-    QCOMPARE(rig.client().session().testTickCount(),
-             evaluation::ServiceSession::kTestTickAfterConnect);
+    QCOMPARE(rig.client().session().testTickCount(), 550);
     QCOMPARE(rig.client().session().restartStep(), 0);
     QVERIFY(rig.client().tmrneustart().isActive());
     QVERIFY(!rig.station->tmrA1().isActive());

@@ -1,11 +1,11 @@
-#include "evaluation/TelnetIni.h"
+#include "settings/TelnetIni.h"
 
 #include "settings/Cp1252.h"
 #include "settings/Text.h"
 
 #include <array>
 
-namespace rufana::evaluation {
+namespace rufana {
 
 namespace {
 
@@ -157,4 +157,4 @@ FileResult writeTelnetIni(const StationPaths& paths, const ConnectionSettings& s
     return paths.writeFileAtomically(kTelnetIniWritePath, rendered.bytes);
 }
 
-} // namespace rufana::evaluation
+} // namespace rufana

@@ -1,4 +1,4 @@
-#include "evaluation/TelnetIni.h"
+#include "settings/TelnetIni.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -7,9 +7,8 @@
 #include <QTest>
 
 using namespace rufana;
-using namespace rufana::evaluation;
 
-Q_DECLARE_METATYPE(rufana::evaluation::ConnectionSettings)
+Q_DECLARE_METATYPE(rufana::ConnectionSettings)
 
 namespace {
 

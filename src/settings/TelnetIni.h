@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rufana::evaluation {
+namespace rufana {
 
 // The decoder-service connection settings file "telnet.ini", code page 1252,
 // nine lines ended by CR LF. The format is shared with other stations, so it is
@@ -103,4 +103,4 @@ FileResult writeTelnetIni(const StationPaths& paths, const ConnectionSettings& s
                           std::string_view programDir, const LocalDateTime& written,
                           std::vector<std::string>* warnings = nullptr);
 
-} // namespace rufana::evaluation
+} // namespace rufana
