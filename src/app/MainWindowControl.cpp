@@ -1,5 +1,7 @@
 #include "app/MainWindowControl.h"
 
+#include "app/TransmitGuard.h"
+
 #include "app/ModeLine.h"
 #include "app/Text1252.h"
 #include "platform/Launcher.h"
@@ -192,7 +194,7 @@ void MainWindowControl::openManual()
 void MainWindowControl::showEvaluatorDisplay()
 {
     m_deps.showEvaluatorWindow();
-    m_deps.tmr4.start();
+    m_deps.boxPoll.startPolling();
     if (m_views.isLoaded(WindowId::frm6))
         m_views.evaluator->setLogViewerKeyEnabled(true);
 }
@@ -383,8 +385,8 @@ void MainWindowControl::lblCMDLQ_Click()
     m_deps.writeSettings();
     m_views.main->setAcknowledgementText(acknowledgementText(on));
     m_views.main->setAcknowledgementColour(on ? kAcknowledgementOnRgb : kAcknowledgementOffRgb);
-    m_deps.tmrA1.start();
-    m_deps.tmr4.start();
+    m_deps.servicePoll.startPolling();
+    m_deps.boxPoll.startPolling();
 }
 
 // ---- companion windows --------------------------------------------------

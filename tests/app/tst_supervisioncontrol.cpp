@@ -5,6 +5,7 @@
 // heartbeat file with its failure message.
 #include "FakeFrame.h"
 #include "SupervisionFakes.h"
+#include "app/TransmitGuard.h"
 #include "app/HeartbeatWriter.h"
 #include "app/SirenSupervision.h"
 #include "platform/Clock.h"
@@ -46,6 +47,7 @@ struct Rig
     VirtualClock clock{QDateTime(QDate(2026, 12, 12), QTime(5, 59, 50))};
     ScriptedPrompter prompter;
     QTimer tmr4;
+    TimerPoller boxPoll{tmr4};
     test::FakeSupervisionView view;
     FakeFrame frame;
 
@@ -66,7 +68,7 @@ struct Rig
             .paths = paths,
             .clock = clock,
             .prompter = prompter,
-            .tmr4 = tmr4,
+            .boxPoll = boxPoll,
             .view = ViewRef<SupervisionView>(view),
             .frame = ViewRef<WindowFrame>(frame),
             .boxPortChosen = [this] { return portChosen; },

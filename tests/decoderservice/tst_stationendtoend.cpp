@@ -153,7 +153,7 @@ void TestStationEndToEnd::decodedCallsReachTheDayLog()
             lastStep = elapsed.elapsed();
             client.tmrneustart_Timer();
         }
-        if (rig.station->tmrA1().isActive())
+        if (rig.station->service().tmrA1().isActive())
             client.tmrA1_Timer();
         QTest::qWait(5);
     }

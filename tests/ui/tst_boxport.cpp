@@ -5,6 +5,7 @@
 // again. The modem lines, which a pseudo-terminal refuses, go through the
 // ioctl stand-in (support/ioctl_interposer.h).
 #include "StationRig.h"
+#include "app/StationPort.h"
 #include "app/BoxLink.h"
 #include "app/Transmitter.h"
 #include "platform/QtSerialLine.h"
@@ -40,7 +41,7 @@ struct Rig : test::StationRig
         setIniLine(6, line06);
         station->start();
         station->platformIni().setComDevice(1, box->devicePath().toStdString());
-        station->transmitter().OpenTxPort();
+        station->stationPort().open();
         station->boxLink().watchPort();
         prompter.clear();
         return port.isOpen();

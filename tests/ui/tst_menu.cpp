@@ -1,5 +1,6 @@
 // The main window's menu on the real window offscreen: built from the name
 // lists, greyed by the settings, and every command id through the dispatcher.
+#include "app/BoxLink.h"
 #include "app/MainWindowControl.h"
 #include "app/Transmitter.h"
 #include "ui/MenuBar.h"
@@ -428,11 +429,11 @@ void TestMenu::evaluatorDisplay()
     Rig rig;
     rig.station->start();
     rig.window("frm6")->hide();
-    rig.station->transmitter().tmr4().stop();
+    rig.station->boxLink().tmr4().stop();
     rig.station->setEvaluationActive(true);
     rig.choose(24);
     QVERIFY(rig.visible("frm6"));
-    QVERIFY(rig.station->transmitter().tmr4().isActive());
+    QVERIFY(rig.station->boxLink().tmr4().isActive());
 }
 
 void TestMenu::toneParametersWindow()
@@ -518,7 +519,7 @@ void TestMenu::acknowledgementSwitch()
     QCOMPARE(f.text("frm1", "lblCMDLQ"), QString("FQ ist AN"));
     QCOMPARE(f.control("frm1", "lblCMDLQ")->property("foreColor").toInt(), 0x0000FF);
     QVERIFY(rig.bytes("INIsound/ini.dat").split('\n')[5].startsWith("01 11025"));
-    QVERIFY(rig.station->transmitter().tmr4().isActive());
+    QVERIFY(rig.station->boxLink().tmr4().isActive());
 }
 
 int main(int argc, char** argv)
