@@ -61,8 +61,7 @@ public:
         // One line to the encoder box outside a call; whether it left.
         virtual bool writeToBox(const std::string& line) = 0;
     };
-    static std::unique_ptr<Transmit> transmitVia(Transmitter& transmitter,
-                                                 const StationPort& port);
+    static std::unique_ptr<Transmit> transmitVia(Transmitter& transmitter, const StationPort& port);
 
     struct Deps
     {

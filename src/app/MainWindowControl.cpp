@@ -1,9 +1,8 @@
 #include "app/MainWindowControl.h"
 
-#include "app/TransmitGuard.h"
-
 #include "app/ModeLine.h"
 #include "app/Text1252.h"
+#include "app/TransmitGuard.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "settings/DataFiles.h"

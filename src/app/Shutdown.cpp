@@ -129,7 +129,7 @@ void Shutdown::programm_ende()
     // program still ends.
     m_deps.controllers.writeSettings();
     m_deps.controllers.appendDayLog(m_deps.controllers.dateTimeText() +
-                                QStringLiteral(" - Programm manuell beendet"));
+                                    QStringLiteral(" - Programm manuell beendet"));
     m_deps.tmrinfo.setInterval(kInfoTickMs);
     m_deps.tmrinfo.start();
     m_views.frminfo->show();

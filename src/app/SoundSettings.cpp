@@ -2,7 +2,6 @@
 
 #include "app/StationPort.h"
 #include "app/TransmitGuard.h"
-
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "settings/PlatformIni.h"
@@ -16,7 +15,6 @@
 namespace rufana {
 
 namespace {
-
 
 // Where frmsound opens relative to the main window, in twips: over its
 // upper left corner, below the menu bar (the height correction added).

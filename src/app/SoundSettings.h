@@ -58,7 +58,7 @@ public:
         Prompter& prompter;
         Launcher& launcher;
         SoundOutput& sound;
-        QTimer& tmr2;  // the main window's periodic duties
+        QTimer& tmr2; // the main window's periodic duties
         Poller& boxPoll;
         Poller& servicePoll;
         TxPortHooks port;

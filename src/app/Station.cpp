@@ -92,8 +92,8 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     connect(&m_tmr2, &QTimer::timeout, this, &Station::tmr2_Timer);
     m_tmrinfo.setObjectName(QStringLiteral("tmrinfo"));
     m_tmrinfo.setParent(this);
-    m_port = std::make_unique<StationPort>(m_settings, m_seams.serial, m_platformIni,
-                                           m_seams.prompter);
+    m_port =
+        std::make_unique<StationPort>(m_settings, m_seams.serial, m_platformIni, m_seams.prompter);
     m_sirens = std::make_unique<SirenStore>(m_paths);
     m_transmitterPorts = std::make_unique<TransmitterPorts>(*this);
     m_servicePoll = std::make_unique<ServicePoll>(*this);

@@ -379,7 +379,8 @@ void Transmitter::dispatchToneCall(const Transmission& t)
     const double freq = second ? s.toneCall2FreqHz : s.toneCall1FreqHz;
     const int durationMs = second ? s.toneCall2DurationMs : s.toneCall1DurationMs;
     signal::SynthesisState& synth = m_deps.encoder.synthesis();
-    signal::RenderToneCall(synth, freq, durationMs, m_deps.encoder.toneParameters().FrequencyFactor);
+    signal::RenderToneCall(synth, freq, durationMs,
+                           m_deps.encoder.toneParameters().FrequencyFactor);
     const Transmission call = t.withSamples(std::exchange(synth.SampleBytes, {}));
     WriteTransmitFile(call.samples());
     startRelease(m_tmr1, durationMs / kReleaseTicks, true);

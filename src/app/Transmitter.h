@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TransmitGuard.h"
 #include "app/Transmission.h"
+#include "app/TransmitGuard.h"
 #include "app/ViewRef.h"
 #include "app/views/TransmitKeysView.h"
 #include "app/views/WindowFrame.h"

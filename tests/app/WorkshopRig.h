@@ -9,10 +9,10 @@
 #include "EncoderFakes.h"
 #include "FakeFrame.h"
 #include "TransmitterFakes.h"
-#include "app/SirenStore.h"
-#include "app/StationPort.h"
 #include "app/Accessories.h"
 #include "app/ModulationTest.h"
+#include "app/SirenStore.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
@@ -80,10 +80,10 @@ struct WorkshopRig
     FakeFrame sirenWindow;
     FakeWorkshopView view;
     std::unique_ptr<ModulationTest> workshop;
-    Transmitter tx{Transmitter::Deps{settings, paths, clock, prompter, sound, port, sirens, encoder,
-                                     polls},
-                   Transmitter::Views{ViewRef<TransmitKeysView>(keys), ViewRef<WindowFrame>(main),
-                                      ViewRef<WindowFrame>(sirenWindow), [] {}}};
+    Transmitter tx{
+        Transmitter::Deps{settings, paths, clock, prompter, sound, port, sirens, encoder, polls},
+        Transmitter::Views{ViewRef<TransmitKeysView>(keys), ViewRef<WindowFrame>(main),
+                           ViewRef<WindowFrame>(sirenWindow), [] {}}};
     Accessories accessories{
         Accessories::Deps{platformIni, paths, clock, launcher, prompter, sound, tx}};
 

@@ -4,11 +4,11 @@
 // for a short text's confirmation.
 #include "app/BoxLink.h"
 #include "app/StationPort.h"
-#include "platform/Prompter.h"
-#include "settings/PlatformIni.h"
 #include "platform/Clock.h"
+#include "platform/Prompter.h"
 #include "platform/SerialLine.h"
 #include "settings/IniFile.h"
+#include "settings/PlatformIni.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -3,8 +3,8 @@
 // acknowledgement through the FMS hook, and the filter mode on both
 // windows. No widgets: what the windows would show is read from the fakes.
 #include "EvaluatorFakes.h"
-#include "app/TransmitGuard.h"
 #include "app/Evaluator.h"
+#include "app/TransmitGuard.h"
 #include "platform/Clock.h"
 #include "platform/Printer.h"
 #include "platform/Prompter.h"

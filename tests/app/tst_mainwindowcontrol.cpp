@@ -2,9 +2,9 @@
 // acknowledgement switch, the operating-mode line on both windows that show
 // it, the about window and the companion placement.
 #include "FakeWindows.h"
-#include "app/TransmitGuard.h"
 #include "app/MainWindowControl.h"
 #include "app/ModeLine.h"
+#include "app/TransmitGuard.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "settings/DataFiles.h"

@@ -3,8 +3,8 @@
 // that closing the window keeps the session, what "Trennen" ends, and that a
 // failed save keeps what the operator typed.
 #include "EvaluatorFakes.h"
-#include "app/TransmitGuard.h"
 #include "app/ServiceControl.h"
+#include "app/TransmitGuard.h"
 #include "evaluation/TelnetIni.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"

@@ -2,8 +2,8 @@
 // station's state, what opening and closing hold and release, the port
 // digits and the evaluator switch.
 #include "FakeWindows.h"
-#include "app/TransmitGuard.h"
 #include "app/SoundSettings.h"
+#include "app/TransmitGuard.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"

@@ -5,9 +5,9 @@
 // heartbeat file with its failure message.
 #include "FakeFrame.h"
 #include "SupervisionFakes.h"
-#include "app/TransmitGuard.h"
 #include "app/HeartbeatWriter.h"
 #include "app/SirenSupervision.h"
+#include "app/TransmitGuard.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "settings/DataFiles.h"

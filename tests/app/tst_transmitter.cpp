@@ -66,10 +66,10 @@ struct Rig
     FakeFrame main;
     FakeFrame sirenWindow;
     int faultChanges = 0;
-    Transmitter tx{Transmitter::Deps{settings, paths, clock, prompter, sound, port, sirens, encoder,
-                                     polls},
-                   Transmitter::Views{ViewRef<TransmitKeysView>(keys), ViewRef<WindowFrame>(main),
-                                      ViewRef<WindowFrame>(sirenWindow), [] {}}};
+    Transmitter tx{
+        Transmitter::Deps{settings, paths, clock, prompter, sound, port, sirens, encoder, polls},
+        Transmitter::Views{ViewRef<TransmitKeysView>(keys), ViewRef<WindowFrame>(main),
+                           ViewRef<WindowFrame>(sirenWindow), [] {}}};
 
     explicit Rig(int mode = 1)
     {
@@ -553,9 +553,12 @@ void TestTransmitter::eachKindKeysAndPausesByItsRow_data()
         bool servicePaused;
         int keyUpWaitMs;
     } kinds[] = {
-        {"five-tone", K::FiveTone, false, 0},     {"tone call", K::ToneCall, false, 0},
-        {"fms", K::Fms, true, 110},               {"fms answer", K::FmsAnswer, true, 110},
-        {"short text", K::ShortText, false, 275}, {"sound file", K::SoundFile, false, 0},
+        {"five-tone", K::FiveTone, false, 0},
+        {"tone call", K::ToneCall, false, 0},
+        {"fms", K::Fms, true, 110},
+        {"fms answer", K::FmsAnswer, true, 110},
+        {"short text", K::ShortText, false, 275},
+        {"sound file", K::SoundFile, false, 0},
     };
     for (const auto& k : kinds) {
         for (int mode : {0, 1, 2, 3})

@@ -3,9 +3,9 @@
 // text the box took is awaited and reported when its confirmation fails to
 // come.
 #include "StationRig.h"
-#include "app/StationPort.h"
 #include "app/BoxLink.h"
 #include "app/FmsControl.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 
 #include <QPlainTextEdit>

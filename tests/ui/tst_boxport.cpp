@@ -5,8 +5,8 @@
 // again. The modem lines, which a pseudo-terminal refuses, go through the
 // ioctl stand-in (support/ioctl_interposer.h).
 #include "StationRig.h"
-#include "app/StationPort.h"
 #include "app/BoxLink.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 #include "platform/QtSerialLine.h"
 #include "support/PtyBox.h"

@@ -2,11 +2,11 @@
 // short texts and the remote "m" request. Every telegram is read back from
 // the file the station wrote and compared with what the signal library
 // makes of the expected identifier.
-#include "app/ServiceControl.h"
 #include "app/BoxLink.h"
-#include "app/StationPort.h"
 #include "app/FiveToneEncoder.h"
 #include "app/FmsControl.h"
+#include "app/ServiceControl.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 #include "platform/QtSerialLine.h"
 #include "signal/FmsIdentifier.h"

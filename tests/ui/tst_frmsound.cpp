@@ -2,9 +2,9 @@
 // into the station's state at once and into ini.dat and platform.ini when
 // it closes.
 #include "app/BoxLink.h"
-#include "app/StationPort.h"
 #include "app/MainWindowControl.h"
 #include "app/SoundSettings.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 #include "settings/PlatformIni.h"
 #include "ui/RufanaApplication.h"

@@ -1,8 +1,8 @@
 // The operating-mode line: caption of the evaluator window and the two
 // evaluator indicators for every mode, evaluator switch and line rate.
-#include "app/StationPort.h"
 #include "app/MainWindowControl.h"
 #include "app/ModeLine.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 #include "ui/RufanaApplication.h"
 #include "ui/StationRig.h"

@@ -1,11 +1,11 @@
 // The settings file under run-time changes and faults: what the operator
 // changes reaches ini.dat, a damaged or unwritable file is said once and never
 // keeps the program from ending, and every way out writes the settings.
-#include "app/ServiceControl.h"
-#include "app/StationPort.h"
 #include "app/FiveToneEncoder.h"
 #include "app/OperationError.h"
+#include "app/ServiceControl.h"
 #include "app/Station.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 #include "settings/IniFile.h"
 #include "support/TestSupport.h"
