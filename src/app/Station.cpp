@@ -91,7 +91,6 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_tmr2.setInterval(500);
     connect(&m_tmr2, &QTimer::timeout, this, &Station::tmr2_Timer);
     m_tmrinfo.setObjectName(QStringLiteral("tmrinfo"));
-    m_tmrinfo.setParent(this);
     m_port =
         std::make_unique<StationPort>(m_settings, m_seams.serial, m_platformIni, m_seams.prompter);
     m_sirens = std::make_unique<SirenStore>(m_paths);
@@ -427,10 +426,6 @@ void Station::buildWorkshop()
         .sound = m_seams.sound,
         .transmitter = *m_tx,
     });
-    // Children, so the handlers that look timers up by name find them.
-    for (QTimer* t : {&m_workshop->tmrPegelP(), &m_workshop->tmrPegelM(), &m_workshop->tmrvol(),
-                      &m_accessories->tmrDTMF()})
-        t->setParent(this);
     m_main->setFeatureHandler(menu::kDtmf, [this] { m_accessories->startDtmf(); });
     m_main->setFeatureHandler(menu::kRadioClock, [this] { m_accessories->startRadioClock(); });
     m_main->setFeatureHandler(menu::kDateTime, [this] { m_accessories->openDateTime(); });
@@ -580,9 +575,6 @@ void Station::buildSupervision()
             },
         .endProgram = [this] { endWithoutQuestion(); },
     });
-    // Children, so the handlers that look timers up by name find them.
-    m_supervision->tmrSek().setParent(this);
-    m_supervision->tmr_AU2().setParent(this);
 }
 
 Station::~Station()

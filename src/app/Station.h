@@ -136,6 +136,8 @@ public:
     signal::SynthesisState& synth() { return m_synth; }
     PlatformIni& platformIni() { return m_platformIni; }
     QTimer& tmr2() { return m_tmr2; }
+    // The end phase's information ticks.
+    QTimer& tmrinfo() { return m_tmrinfo; }
 
     // Line rate of the box port (StationPort::baudRateFor).
     int baudRate() const;

@@ -229,7 +229,8 @@ void TestBoxLink::shortTextConfirmationAwaited()
     Rig rig;
     rig.link.awaitShortTextConfirmation();
     QVERIFY(rig.link.tmrTX().isActive());
-    QCOMPARE(rig.link.tmrTX().interval(), BoxLink::kShortTextConfirmationMs);
+    // Ten seconds for the box to confirm.
+    QCOMPARE(rig.link.tmrTX().interval(), 10000);
     rig.link.shortTextConfirmed();
     QVERIFY(!rig.link.tmrTX().isActive());
 

@@ -50,7 +50,7 @@ void TestCloseAndHelp::yesWritesOneEndEntry()
     rig.window("frm1")->close();
     QVERIFY(rig.window("frminfo")->isVisible());
     QCOMPARE(quit.size(), 0);
-    QCOMPARE(rig.runEndPhase(), Shutdown::kInfoTicks);
+    QCOMPARE(rig.runEndPhase(), 11); // eleven 300 ms ticks
     QCOMPARE(quit.size(), 1);
     QCOMPARE(rig.dayLog().count(" - Programm manuell beendet\r\n"), 1);
     const QList<QByteArray> ini = rig.bytes("INIsound/ini.dat").split('\n');

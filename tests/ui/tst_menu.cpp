@@ -1,5 +1,6 @@
 // The main window's menu on the real window offscreen: built from the name
 // lists, greyed by the settings, and every command id through the dispatcher.
+#include "app/Accessories.h"
 #include "app/BoxLink.h"
 #include "app/MainWindowControl.h"
 #include "app/Transmitter.h"
@@ -361,7 +362,7 @@ void TestMenu::accessoriesFromTheMenu()
     rig.choose(225);
     QCOMPARE(rig.launcher.calls().size(), started + 1);
     QCOMPARE(rig.launcher.calls().last().path, rig.file("dtmf/dtmf_ra.sh"));
-    QVERIFY(rig.station->findChild<QTimer*>("tmrDTMF")->isActive());
+    QVERIFY(rig.station->accessories().tmrDTMF().isActive());
     rig.choose(3310);
     QCOMPARE(rig.launcher.calls().last().path, QString("/usr/bin/kcmshell5"));
     QCOMPARE(rig.launcher.calls().last().arguments, QStringList{"clock"});
@@ -401,7 +402,7 @@ void TestMenu::shutdownAndImmediateEnd()
     rig.prompter.script(Prompter::Answer::Yes);
     rig.choose(15);
     QCOMPARE(quit.size(), 1);
-    QCOMPARE(rig.runEndPhase(), Shutdown::kInfoTicks);
+    QCOMPARE(rig.runEndPhase(), 11); // eleven 300 ms ticks
     QCOMPARE(quit.size(), 2);
     QVERIFY(rig.bytes("INIsound/ini.dat")
                 .startsWith("ini.dat zu Rufana.EXE, ge\xe4ndert 12.12.2026 08:30:2"));
@@ -412,8 +413,7 @@ void TestMenu::aboutWindowBesideMainWindow()
     Rig rig;
     rig.station->start();
     // The end phase's timer would hide the about window early.
-    auto* tmrinfo = rig.station->findChild<QTimer*>("tmrinfo");
-    QVERIFY(tmrinfo);
+    QTimer* tmrinfo = &rig.station->tmrinfo();
     tmrinfo->start(300);
     rig.choose(16);
     QVERIFY(!tmrinfo->isActive());
