@@ -6,9 +6,12 @@
 // Run build/<preset>/bench/rufana-bench-box.
 
 #include "app/BoxLink.h"
+#include "app/StationPort.h"
 #include "platform/Clock.h"
+#include "platform/Prompter.h"
 #include "platform/SerialLine.h"
 #include "settings/IniFile.h"
+#include "settings/PlatformIni.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,16 +31,15 @@ int main(int argc, char** argv)
     serial.open("/dev/ttyBOX", 19200);
     Settings settings = defaultSettings(0);
     settings.operatingMode = 3;
-    QTimer tmr4;
+    settings.ugaVersionDigit = "2"; // the MI-2000 at 19200 baud
+    const PlatformIni platformIni = PlatformIni::defaults();
+    ScriptedPrompter prompter;
+    StationPort port(settings, serial, platformIni, prompter);
+    port.setName(QStringLiteral("COM1"));
     int handled = 0;
     BoxLink link(BoxLink::Deps{
         .settings = settings,
-        .serial = serial,
-        .tmr4 = tmr4,
-        .txPort = [] { return QStringLiteral("COM1"); },
-        .baudRate = [] { return 19200; },
-        .portFailed = [](const QString&) {},
-        .reopenPort = [] { return true; },
+        .port = port,
         .lineReceived = [&](const evaluation::BoxLine&) { ++handled; },
         .squelchChanged = [](int, bool) {},
         .showRsp = [](const std::array<bool, 4>&) {},

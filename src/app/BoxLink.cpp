@@ -1,5 +1,6 @@
 #include "app/BoxLink.h"
 
+#include "app/StationPort.h"
 #include "platform/SerialLine.h"
 #include "settings/Settings.h"
 
@@ -9,7 +10,6 @@ namespace rufana {
 
 namespace {
 
-const QString kNoPort = QStringLiteral("COM0");
 // The address the UGA answers to when settings line 06 names none.
 constexpr const char* kDefaultBoxAddress = "$R1A";
 
@@ -20,7 +20,12 @@ BoxLink::BoxLink(Deps deps) : m_deps(std::move(deps))
     m_tmrReopen.setObjectName(QStringLiteral("tmrBoxReopen"));
     m_tmrReopen.setInterval(kReopenIntervalMs);
     connect(&m_tmrReopen, &QTimer::timeout, this, &BoxLink::tryReopen);
-    connect(&m_deps.tmr4, &QTimer::timeout, this, &BoxLink::tmr4_Timer);
+    m_tmr4.setObjectName(QStringLiteral("tmr4"));
+    connect(&m_tmr4, &QTimer::timeout, this, &BoxLink::tmr4_Timer);
+    // An opened port is polled from then on.
+    connect(&m_deps.port, &StationPort::opened, &m_tmr4, qOverload<>(&QTimer::start));
+    // A port lost or back: reopened until it works.
+    connect(&m_deps.port, &StationPort::faultChanged, this, &BoxLink::watchPort);
     m_tmrTX.setObjectName(QStringLiteral("tmrTX"));
     m_tmrTX.setSingleShot(true);
     m_tmrTX.setInterval(kShortTextConfirmationMs);
@@ -42,13 +47,19 @@ void BoxLink::shortTextConfirmed()
 
 bool BoxLink::portWanted() const
 {
-    const QString port = m_deps.txPort();
-    return !port.isEmpty() && port != kNoPort;
+    return m_deps.port.chosen();
+}
+
+void BoxLink::quiesce()
+{
+    m_tmr4.stop();
+    m_tmrReopen.stop();
+    m_tmrTX.stop();
 }
 
 void BoxLink::watchPort()
 {
-    if (portWanted() && !m_deps.serial.isOpen())
+    if (portWanted() && !m_deps.port.isOpen())
         m_tmrReopen.start();
     else
         m_tmrReopen.stop();
@@ -61,12 +72,12 @@ bool BoxLink::squelchOpen(int receiver) const
 
 void BoxLink::tmr4_Timer()
 {
-    SerialLine& serial = m_deps.serial;
+    SerialLine& serial = m_deps.port.line();
     if (!portWanted() || !serial.isOpen())
         return;
     const Settings& s = m_deps.settings;
     const bool boxInUse = s.operatingMode == 2 || s.operatingMode == 3;
-    if (boxInUse && m_deps.baudRate() != 19200) {
+    if (boxInUse && m_deps.port.baudRate() != 19200) {
         const std::string address = s.ugaAddress.empty() ? kDefaultBoxAddress : s.ugaAddress;
         const std::string poll = evaluation::BoxPollCommand(address);
         if (!serial.write(QByteArray::fromStdString(poll))) {
@@ -87,7 +98,7 @@ void BoxLink::tmr4_Timer()
 
 void BoxLink::handle(const std::string& raw)
 {
-    const evaluation::BoxLineParse parsed = evaluation::ParseBoxLine(raw, m_deps.baudRate());
+    const evaluation::BoxLineParse parsed = evaluation::ParseBoxLine(raw, m_deps.port.baudRate());
     if (!parsed.line) {
         qWarning().noquote() << "Boxzeile verworfen:" << QString::fromLatin1(raw.c_str())
                              << QString::fromLatin1(parsed.reason.c_str());
@@ -108,7 +119,7 @@ void BoxLink::refreshRsp()
 {
     if (!m_deps.showRsp)
         return;
-    const SerialLine::ModemLines lines = m_deps.serial.modemLines();
+    const SerialLine::ModemLines lines = m_deps.port.line().modemLines();
     m_deps.showRsp(evaluation::RspIndicatorsLit(m_deps.settings.rspPins,
                                                 m_deps.settings.rspInversion,
                                                 {lines.dcd, lines.dsr, lines.cts, lines.ri}));
@@ -117,7 +128,7 @@ void BoxLink::refreshRsp()
 void BoxLink::fail(const QString& reason)
 {
     m_assembler.reset();
-    m_deps.portFailed(reason);
+    m_deps.port.fail(reason);
     m_tmrReopen.start();
 }
 
@@ -127,7 +138,7 @@ void BoxLink::tryReopen()
         m_tmrReopen.stop();
         return;
     }
-    if (!m_deps.serial.isOpen() && !m_deps.reopenPort())
+    if (!m_deps.port.isOpen() && !m_deps.port.reopen())
         return;
     m_tmrReopen.stop();
     // Whatever was half received before the failure is gone with it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TransmitGuard.h"
 #include "evaluation/BoxProtocol.h"
 
 #include <QObject>
@@ -10,7 +11,7 @@
 
 namespace rufana {
 
-class SerialLine;
+class StationPort;
 struct Settings;
 
 // The receiving side of the serial encoder/decoder box: tmr4 polls the UGA
@@ -19,6 +20,10 @@ struct Settings;
 // one on: squelch reports to the receiver indicators, everything else to
 // the evaluator. A port that fails is reported once and opened again every
 // few seconds until it is back.
+//
+// It owns the poll timer tmr4. Others only pause it for a scope, through
+// the pause it hands out (a command line must not be interleaved with a
+// poll); it runs from the port's opening to the program's end.
 //
 // It runs on the window thread; a tick only takes what has arrived, so it
 // never holds the window for the line's time on the wire.
@@ -29,16 +34,8 @@ public:
     struct Deps
     {
         const Settings& settings;
-        SerialLine& serial;
-        // The poll timer; the transmitter stops it while a call is prepared.
-        QTimer& tmr4;
-        // "COM" + digit; "COM0": no port, nothing is read or sent.
-        std::function<QString()> txPort;
-        std::function<int()> baudRate;
-        // The port failed: the fault is shown and the port closed.
-        std::function<void(const QString& reason)> portFailed;
-        // Opens the port again; true when it is open.
-        std::function<bool()> reopenPort;
+        // Shared with the transmitter; "COM0": nothing is read or sent.
+        StationPort& port;
         // A line that is not a squelch report.
         std::function<void(const evaluation::BoxLine&)> lineReceived;
         std::function<void(int receiver, bool open)> squelchChanged;
@@ -59,6 +56,11 @@ public:
     explicit BoxLink(Deps deps);
 
     void tmr4_Timer();
+    QTimer& tmr4() { return m_tmr4; }
+    // The box poll as others may touch it: paused for a scope, or switched.
+    Poller& polling() { return m_polling; }
+    // The program ends: no more polls, no reopening, no short-text wait.
+    void quiesce();
     // After start-up or a change of port: a port that should be open and is
     // not is tried again from now on.
     void watchPort();
@@ -79,6 +81,8 @@ private:
     void refreshRsp();
 
     Deps m_deps;
+    QTimer m_tmr4;
+    TimerPoller m_polling{m_tmr4};
     evaluation::BoxLineAssembler m_assembler;
     std::array<bool, 2> m_squelch{};
     QTimer m_tmrReopen;

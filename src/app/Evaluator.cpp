@@ -222,7 +222,7 @@ void Evaluator::showRemoteShortText(const std::string& line)
 void Evaluator::acknowledge(const std::string& line)
 {
     Settings& s = m_deps.settings;
-    m_deps.tmrA1.stop();
+    const PollingPause receiving = m_deps.servicePoll.pausePolling();
     // Only the sound card with keying (optSound) sends the answer.
     if (s.operatingMode == 1) {
         m_deps.sound.stop();
@@ -231,7 +231,6 @@ void Evaluator::acknowledge(const std::string& line)
         m_deps.sendFmsAnswer(line);
         s.acknowledgementState = 1;
     }
-    m_deps.tmrA1.start();
 }
 
 void Evaluator::output(const evaluation::FormattedMessage& message)
@@ -262,7 +261,7 @@ void Evaluator::output(const evaluation::FormattedMessage& message)
     const bool pocsagShown =
         message.kind == evaluation::MessageKind::Pocsag && !message.lines.empty();
     if (pocsagShown || !message.filterCode.empty())
-        m_deps.tmr4.start();
+        m_deps.boxPoll.startPolling();
 }
 
 void Evaluator::outputStationLine(const std::string& line1252)

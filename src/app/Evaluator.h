@@ -3,6 +3,7 @@
 #include "app/FilterControl.h"
 #include "app/ListModels.h"
 #include "app/LogViewer.h"
+#include "app/TransmitGuard.h"
 #include "app/ViewRef.h"
 #include "app/views/EvaluatorView.h"
 #include "app/views/WindowFrame.h"
@@ -58,9 +59,9 @@ public:
         // lbRX, the list of all lines; the station's start entry goes there too.
         QStringListModel& lbRX;
         // The receive loop, paused while an answer telegram goes out.
-        QTimer& tmrA1;
+        Poller& servicePoll;
         // The box polling, started again after the filter and POCSAG steps.
-        QTimer& tmr4;
+        Poller& boxPoll;
         ViewRef<EvaluatorView> view;
         ViewRef<WindowFrame> frame;
         // Whether the decoder service is evaluated (chkAWEIN).

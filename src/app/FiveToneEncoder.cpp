@@ -1,6 +1,8 @@
 #include "app/FiveToneEncoder.h"
 
+#include "app/SirenStore.h"
 #include "app/Text1252.h"
+#include "app/TransmitGuard.h"
 #include "app/Transmitter.h"
 #include "settings/Settings.h"
 #include "settings/StationPaths.h"
@@ -8,7 +10,7 @@
 #include "signal/FiveTone.h"
 
 #include <QLocale>
-#include <filesystem>
+#include <optional>
 
 namespace rufana {
 
@@ -28,45 +30,43 @@ signal::Siren sirenOfOption(int option)
 class TransmitterLink final : public FiveToneEncoder::Transmit
 {
 public:
-    TransmitterLink(Transmitter& tx, const StationPaths& paths, signal::SynthesisState& synth)
-        : m_tx(tx), m_paths(paths), m_synth(synth)
+    TransmitterLink(Transmitter& tx, SirenStore& sirens, Poller& boxPoll)
+        : m_tx(tx), m_sirens(sirens), m_boxPoll(boxPoll)
     {
     }
 
     void send(TransmissionKind kind, const std::function<Transmission()>& prepare) override
     {
         m_tx.send(kind, prepare);
+        // The send key's press paused the poll until the call had gone out.
+        m_pressPause.reset();
     }
 
-    void pauseBoxPolling() override { m_tx.tmr4().stop(); }
+    void pauseBoxPolling() override
+    {
+        if (!m_pressPause)
+            m_pressPause.emplace(m_boxPoll.pausePolling());
+    }
 
     void computeMissingSirens() override { m_tx.tmrBerechne().start(); }
 
-    void discardSiren(signal::Siren siren) override
-    {
-        std::error_code ec;
-        std::filesystem::remove(m_paths.resolve(std::string(signal::SirenOf(siren).fileName)), ec);
-        m_synth.SirenImages[static_cast<std::size_t>(siren)].clear();
-    }
+    void discardSiren(signal::Siren siren) override { m_sirens.discard(siren); }
 
-    void discardSirenAtExit(signal::Siren siren) override
-    {
-        m_tx.DeleteAtExit[static_cast<std::size_t>(siren)] = true;
-    }
+    void discardSirenAtExit(signal::Siren siren) override { m_sirens.renewAtEnd(siren, true); }
 
 private:
     Transmitter& m_tx;
-    const StationPaths& m_paths;
-    signal::SynthesisState& m_synth;
+    SirenStore& m_sirens;
+    Poller& m_boxPoll;
+    std::optional<PollingPause> m_pressPause;
 };
 
 } // namespace
 
 std::unique_ptr<FiveToneEncoder::Transmit>
-FiveToneEncoder::transmitVia(Transmitter& transmitter, const StationPaths& paths,
-                             signal::SynthesisState& synth)
+FiveToneEncoder::transmitVia(Transmitter& transmitter, SirenStore& sirens, Poller& boxPoll)
 {
-    return std::make_unique<TransmitterLink>(transmitter, paths, synth);
+    return std::make_unique<TransmitterLink>(transmitter, sirens, boxPoll);
 }
 
 FiveToneEncoder::FiveToneEncoder(Deps deps)

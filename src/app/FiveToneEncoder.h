@@ -22,6 +22,8 @@ namespace rufana {
 
 struct Settings;
 class StationPaths;
+class Poller;
+class SirenStore;
 class Transmitter;
 
 // The encoder panel of the main window: five-tone code fields, call types,
@@ -53,8 +55,8 @@ public:
         // Deletes the siren's file at program end.
         virtual void discardSirenAtExit(signal::Siren siren) = 0;
     };
-    static std::unique_ptr<Transmit>
-    transmitVia(Transmitter& transmitter, const StationPaths& paths, signal::SynthesisState& synth);
+    static std::unique_ptr<Transmit> transmitVia(Transmitter& transmitter, SirenStore& sirens,
+                                                 Poller& boxPoll);
 
     struct Deps
     {

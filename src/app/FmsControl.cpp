@@ -1,5 +1,6 @@
 #include "app/FmsControl.h"
 
+#include "app/StationPort.h"
 #include "app/Text1252.h"
 #include "app/Transmitter.h"
 #include "platform/Clock.h"
@@ -59,10 +60,10 @@ bool isSteppedDigit(FmsField field)
 class TransmitterLink final : public FmsControl::Transmit
 {
 public:
-    explicit TransmitterLink(Transmitter& tx) : m_tx(tx) {}
+    TransmitterLink(Transmitter& tx, const StationPort& port) : m_tx(tx), m_port(port) {}
 
     int mode() const override { return m_tx.TxMode(); }
-    bool boxPortSet() const override { return m_tx.TxPort != QLatin1String("COM0"); }
+    bool boxPortSet() const override { return m_port.chosen(); }
     void send(TransmissionKind kind, const std::function<Transmission()>& prepare) override
     {
         m_tx.send(kind, prepare);
@@ -72,13 +73,15 @@ public:
 
 private:
     Transmitter& m_tx;
+    const StationPort& m_port;
 };
 
 } // namespace
 
-std::unique_ptr<FmsControl::Transmit> FmsControl::transmitVia(Transmitter& transmitter)
+std::unique_ptr<FmsControl::Transmit> FmsControl::transmitVia(Transmitter& transmitter,
+                                                              const StationPort& port)
 {
-    return std::make_unique<TransmitterLink>(transmitter);
+    return std::make_unique<TransmitterLink>(transmitter, port);
 }
 
 FmsControl::FmsControl(Deps deps)

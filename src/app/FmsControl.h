@@ -25,6 +25,7 @@ class Clock;
 struct DataFiles;
 class Prompter;
 struct Settings;
+class StationPort;
 class Transmitter;
 
 namespace signal {
@@ -49,7 +50,7 @@ public:
         virtual ~Transmit() = default;
         // TxMode 0..3 (settings line 05).
         virtual int mode() const = 0;
-        // A box port is set (TxPort is not "COM0").
+        // A box port is chosen (not "COM0").
         virtual bool boxPortSet() const = 0;
         // The transmit path: keys (or not, by kind and mode), makes the
         // telegram with `prepare`, sends it and releases on every path.
@@ -60,7 +61,7 @@ public:
         // One line to the encoder box outside a call; whether it left.
         virtual bool writeToBox(const std::string& line) = 0;
     };
-    static std::unique_ptr<Transmit> transmitVia(Transmitter& transmitter);
+    static std::unique_ptr<Transmit> transmitVia(Transmitter& transmitter, const StationPort& port);
 
     struct Deps
     {

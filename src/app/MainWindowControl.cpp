@@ -2,6 +2,7 @@
 
 #include "app/ModeLine.h"
 #include "app/Text1252.h"
+#include "app/TransmitGuard.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "settings/DataFiles.h"
@@ -192,7 +193,7 @@ void MainWindowControl::openManual()
 void MainWindowControl::showEvaluatorDisplay()
 {
     m_deps.showEvaluatorWindow();
-    m_deps.tmr4.start();
+    m_deps.boxPoll.startPolling();
     if (m_views.isLoaded(WindowId::frm6))
         m_views.evaluator->setLogViewerKeyEnabled(true);
 }
@@ -383,8 +384,8 @@ void MainWindowControl::lblCMDLQ_Click()
     m_deps.writeSettings();
     m_views.main->setAcknowledgementText(acknowledgementText(on));
     m_views.main->setAcknowledgementColour(on ? kAcknowledgementOnRgb : kAcknowledgementOffRgb);
-    m_deps.tmrA1.start();
-    m_deps.tmr4.start();
+    m_deps.servicePoll.startPolling();
+    m_deps.boxPoll.startPolling();
 }
 
 // ---- companion windows --------------------------------------------------

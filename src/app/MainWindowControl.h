@@ -19,6 +19,7 @@ namespace rufana {
 
 class LineTable;
 class Launcher;
+class Poller;
 class Prompter;
 class StationPaths;
 struct DataFiles;
@@ -68,8 +69,8 @@ public:
         const StationPaths& paths;
         Prompter& prompter;
         Launcher& launcher;
-        QTimer& tmr4;  // box polling
-        QTimer& tmrA1; // decoder-service polling
+        Poller& boxPoll;
+        Poller& servicePoll;
         std::function<bool()> evaluationActive;
         std::function<int()> baudRate;
         std::function<QString()> txPort;

@@ -79,7 +79,8 @@ ServiceControl::ServiceControl(Deps deps, std::unique_ptr<ServiceSocket> socket)
     connect(&m_tmrOK, &QTimer::timeout, this, &ServiceControl::tmrOK_Timer);
     connect(&m_tmrRetry, &QTimer::timeout, this, &ServiceControl::tmrRetry_Timer);
     connect(&m_tmrneustart, &QTimer::timeout, this, &ServiceControl::tmrneustart_Timer);
-    connect(&m_deps.tmrA1, &QTimer::timeout, this, &ServiceControl::tmrA1_Timer);
+    m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
+    connect(&m_tmrA1, &QTimer::timeout, this, &ServiceControl::tmrA1_Timer);
 }
 
 ServiceControl::~ServiceControl()
@@ -92,7 +93,7 @@ ServiceControl::~ServiceControl()
 void ServiceControl::prepare()
 {
     // An empty or zero interval in line 07 would poll without pause.
-    m_deps.tmrA1.setInterval(std::max(1, m_deps.settings.tmrA1IntervalMs));
+    m_tmrA1.setInterval(std::max(1, m_deps.settings.tmrA1IntervalMs));
     showInterval();
     // At the right edge of the main window, where the station keeps it; the
     // main window is at its stored place from the end of start-up on.
@@ -238,13 +239,13 @@ void ServiceControl::edEingabe_Enter(const QString& text)
 
 void ServiceControl::udn1_Click(int step)
 {
-    m_deps.tmrA1.setInterval(std::max(1, m_deps.tmrA1.interval() + step));
+    m_tmrA1.setInterval(std::max(1, m_tmrA1.interval() + step));
     showInterval();
 }
 
 void ServiceControl::showInterval()
 {
-    m_deps.view->showInterval(m_deps.tmrA1.interval());
+    m_deps.view->showInterval(m_tmrA1.interval());
 }
 
 void ServiceControl::showWindow()
@@ -287,7 +288,7 @@ void ServiceControl::tmrA1_Timer()
     // The FMS send and the acknowledgement switch start tmrA1 whatever the
     // evaluator switch says; with the evaluation off nothing is read.
     if (!m_deps.evaluationActive()) {
-        m_deps.tmrA1.stop();
+        m_tmrA1.stop();
         return;
     }
     m_session->receiveTick();
@@ -335,7 +336,7 @@ void ServiceControl::setTimerRunning(evaluation::ServiceTimer timer, bool runnin
     QTimer* t = nullptr;
     switch (timer) {
     case evaluation::ServiceTimer::Receive:
-        t = &m_deps.tmrA1;
+        t = &m_tmrA1;
         break;
     case evaluation::ServiceTimer::ConnectionTest:
         t = &m_tmrOK;
@@ -357,15 +358,12 @@ void ServiceControl::setTimerRunning(evaluation::ServiceTimer timer, bool runnin
 
 void ServiceControl::pauseBoxPolling()
 {
-    m_boxPollingWasActive = m_deps.tmr4.isActive();
-    m_deps.tmr4.stop();
+    m_boxPause.emplace(m_deps.boxPoll.pausePolling(PollingPause::Restart::ThoseThatRan));
 }
 
 void ServiceControl::resumeBoxPolling()
 {
-    if (m_boxPollingWasActive)
-        m_deps.tmr4.start();
-    m_boxPollingWasActive = false;
+    m_boxPause.reset();
 }
 
 void ServiceControl::setIndicator(bool connected)

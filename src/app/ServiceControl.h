@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ModeLine.h"
+#include "app/TransmitGuard.h"
 #include "app/ViewRef.h"
 #include "app/views/ServiceWindowView.h"
 #include "app/views/WindowFrame.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace rufana {
@@ -31,9 +33,10 @@ class StationPaths;
 // The session logic is evaluation::ServiceSession; this class is its view
 // (evaluation::ServiceView: frmaw through ServiceWindowView, the timers, the
 // indicator, the evaluator) and its socket (ServiceLink, on the platform's
-// ServiceSocket). It owns tmrOK, tmrneustart and tmrRetry (the slower
-// attempts after the reconnection gave up); tmrA1 is the station's,
-// because the FMS send and the acknowledgement switch stop and start it too.
+// ServiceSocket). It owns tmrOK, tmrneustart, tmrRetry (the slower
+// attempts after the reconnection gave up) and the receive loop's tmrA1;
+// others (an FMS telegram going out, the acknowledgement switch) pause or
+// start the receive loop only through polling().
 // The password is read from and written to edPasswort and "telnet.ini"
 // only: it never reaches a status text, a list or a log.
 class ServiceControl : public QObject, private evaluation::ServiceView
@@ -47,10 +50,8 @@ public:
         const StationPaths& paths;
         Clock& clock;
         Prompter& prompter;
-        // The receive loop.
-        QTimer& tmrA1;
         // The box polling, paused while received lines are handled.
-        QTimer& tmr4;
+        Poller& boxPoll;
         ViewRef<ServiceWindowView> view;
         ViewRef<WindowFrame> frame;
         // frm1: frmaw sits at its right edge.
@@ -105,6 +106,11 @@ public:
     // stopped with it and the connection test would only report it lost.
     void evaluationSwitched(bool on);
 
+    // The receive loop.
+    QTimer& tmrA1() { return m_tmrA1; }
+    Poller& polling() { return m_polling; }
+    // The program ends: nothing more is received.
+    void quiesce() { m_tmrA1.stop(); }
     QTimer& tmrOK() { return m_tmrOK; }
     QTimer& tmrneustart() { return m_tmrneustart; }
     QTimer& tmrRetry() { return m_tmrRetry; }
@@ -169,6 +175,8 @@ private:
     Deps m_deps;
     std::unique_ptr<Link> m_link;
     std::unique_ptr<evaluation::ServiceSession> m_session;
+    QTimer m_tmrA1;
+    TimerPoller m_polling{m_tmrA1};
     QTimer m_tmrOK;
     QTimer m_tmrneustart;
     QTimer m_tmrRetry;
@@ -178,8 +186,8 @@ private:
     // FMS line, or the client's own station message).
     QString m_alarmText;
     bool m_showInList = false;
-    // tmr4's state before the receive loop paused it.
-    bool m_boxPollingWasActive = false;
+    // The box poll while received lines are handled.
+    std::optional<PollingPause> m_boxPause;
 };
 
 } // namespace rufana

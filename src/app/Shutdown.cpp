@@ -1,12 +1,12 @@
 #include "app/Shutdown.h"
 
 #include "app/ServiceScripts.h"
+#include "app/SirenStore.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "settings/Settings.h"
 #include "settings/StationPaths.h"
-#include "signal/ToneCalls.h"
 
 #include <QDebug>
 #include <filesystem>
@@ -24,7 +24,7 @@ constexpr const char* kTransmitFile = "\\inisound\\ra.wav";
 
 } // namespace
 
-Shutdown::Shutdown(Deps deps) : m_deps(std::move(deps))
+Shutdown::Shutdown(Deps deps, Views views) : m_deps(deps), m_views(std::move(views))
 {
     m_deps.tmrinfo.setInterval(kInfoTickMs);
     connect(&m_deps.tmrinfo, &QTimer::timeout, this, &Shutdown::tmrinfo_Timer);
@@ -36,7 +36,7 @@ void Shutdown::requestClose()
         return;
     // No remote request may end or key the station while the question is
     // open.
-    m_deps.tmr2.stop();
+    m_deps.controllers.setPeriodicDutiesRunning(false);
     m_endFlag = false;
     const Prompter::Answer answer =
         m_deps.prompter.ask(QStringLiteral("Programm auch aus der Taskleiste entfernen?"),
@@ -56,14 +56,14 @@ void Shutdown::requestClose()
     case Prompter::Answer::Ok:
         break;
     }
-    m_deps.tmr2.start();
+    m_deps.controllers.setPeriodicDutiesRunning(true);
 }
 
 void Shutdown::endWithoutQuestion()
 {
     if (ending())
         return;
-    m_deps.tmr2.stop();
+    m_deps.controllers.setPeriodicDutiesRunning(false);
     endProgram();
 }
 
@@ -71,8 +71,8 @@ void Shutdown::showMainWindow()
 {
     if (ending())
         return;
-    m_deps.frm1->show();
-    m_deps.frm1->raise();
+    m_views.frm1->show();
+    m_views.frm1->raise();
     m_phase = Phase::Running;
 }
 
@@ -81,13 +81,12 @@ void Shutdown::endProgram()
     m_phase = Phase::Ending;
     // Before anything that takes time: a transmitter left keyed through the
     // service scripts' waits would block the channel for seconds.
-    m_deps.releaseTransmitter();
-    m_deps.endServiceSession();
-    hideIfLoaded(WindowId::frm3, m_deps.frm3);
-    hideIfLoaded(WindowId::frm4, m_deps.frm4);
-    m_deps.resetRepeatBoxes();
-    m_deps.tmrRep.stop();
-    m_deps.tmr4.stop();
+    m_deps.controllers.releaseTransmitter();
+    m_deps.controllers.endServiceSession();
+    hideIfLoaded(WindowId::frm3, m_views.frm3);
+    hideIfLoaded(WindowId::frm4, m_views.frm4);
+    m_deps.controllers.stopRepetition();
+    m_deps.controllers.quiesce();
 
     // A missing script is no reason to stay: the launcher does nothing then.
     m_deps.launcher.run(QString::fromStdString(m_deps.paths.resolve("\\monitord\\_stop.bat")),
@@ -97,7 +96,7 @@ void Shutdown::endProgram()
         QString::fromStdString(m_deps.paths.resolve("\\monitord\\uninstall-service.bat")),
         Launcher::Show::Hidden);
     m_deps.clock.wait(kServiceScriptWaitMs);
-    m_deps.tray->hide();
+    m_views.tray->hide();
     deleteSoundFiles();
     programm_ende();
 }
@@ -106,22 +105,21 @@ void Shutdown::keepRunningInBackground()
 {
     m_phase = Phase::Background;
     // The box keeps being polled, so its alarms still reach the evaluator.
-    if (m_deps.txPort() != QStringLiteral("COM0"))
-        m_deps.tmr4.start();
-    hideIfLoaded(WindowId::frm3, m_deps.frm3);
-    hideIfLoaded(WindowId::frm4, m_deps.frm4);
+    if (m_deps.controllers.boxPortChosen())
+        m_deps.controllers.startBoxPolling();
+    hideIfLoaded(WindowId::frm3, m_views.frm3);
+    hideIfLoaded(WindowId::frm4, m_views.frm4);
     // Hidden only where the notification area offers the way back; else the
     // taskbar entry of the minimised window is that way.
-    if (m_deps.tray->isAvailable()) {
-        m_deps.tray->show();
-        m_deps.frm1->hide();
+    if (m_views.tray->isAvailable()) {
+        m_views.tray->show();
+        m_views.frm1->hide();
     } else {
-        m_deps.frm1->minimise();
+        m_views.frm1->minimise();
     }
     m_endFlag = false;
-    m_deps.resetRepeatBoxes();
-    m_deps.tmrRep.stop();
-    m_deps.tmr2.start();
+    m_deps.controllers.stopRepetition();
+    m_deps.controllers.setPeriodicDutiesRunning(true);
 }
 
 void Shutdown::programm_ende()
@@ -130,35 +128,40 @@ void Shutdown::programm_ende()
     m_infoTicks = 0;
     // A file that cannot be written has been reported by the writer; the
     // program still ends.
-    m_deps.writeSettings();
-    m_deps.appendDayLog(m_deps.dateTimeText() + QStringLiteral(" - Programm manuell beendet"));
+    m_deps.controllers.writeSettings();
+    m_deps.controllers.appendDayLog(m_deps.controllers.dateTimeText() +
+                                    QStringLiteral(" - Programm manuell beendet"));
     m_deps.tmrinfo.setInterval(kInfoTickMs);
     m_deps.tmrinfo.start();
-    m_deps.frminfo->show();
-    m_deps.frminfo->raise();
-    stopEncoderTimers();
+    m_views.frminfo->show();
+    m_views.frminfo->raise();
+    m_deps.controllers.setPeriodicDutiesRunning(false);
+    m_deps.controllers.quiesce();
 }
 
 void Shutdown::tmrinfo_Timer()
 {
     ++m_infoTicks;
     const std::pair<WindowId, const ViewRef<WindowFrame>*> locked[] = {
-        {WindowId::frm1, &m_deps.frm1},
-        {WindowId::frm6, &m_deps.frm6},
-        {WindowId::FRM7, &m_deps.frm7}};
+        {WindowId::frm1, &m_views.frm1},
+        {WindowId::frm6, &m_views.frm6},
+        {WindowId::FRM7, &m_views.frm7}};
     for (const auto& [id, frame] : locked) {
-        if (m_deps.isLoaded(id))
+        if (m_views.isLoaded(id))
             (*frame)->setEnabled(false);
     }
-    stopEncoderTimers();
-    m_deps.frminfo->raise();
+    // Pending window events are still handled meanwhile; whatever they
+    // started comes to rest again.
+    m_deps.controllers.setPeriodicDutiesRunning(false);
+    m_deps.controllers.quiesce();
+    m_views.frminfo->raise();
     if (m_infoTicks < kInfoTicks)
         return;
     m_deps.tmrinfo.stop();
-    m_deps.frminfo->hide();
+    m_views.frminfo->hide();
     if (m_endFlag) {
         recordOpenMessages();
-        m_deps.quit();
+        m_deps.controllers.quit();
     }
 }
 
@@ -170,20 +173,15 @@ void Shutdown::recordOpenMessages()
     for (const Prompter::Message& message : m_deps.prompter.closeOpenMessages()) {
         const QString text = Prompter::asLogText(message);
         qWarning().noquote() << "Meldung ohne Bestätigung geschlossen:" << text;
-        m_deps.appendDayLog(m_deps.dateTimeText() +
-                            QStringLiteral(" - Meldung ohne Bestätigung geschlossen: ") + text);
+        m_deps.controllers.appendDayLog(m_deps.controllers.dateTimeText() +
+                                        QStringLiteral(" - Meldung ohne Bestätigung geschlossen: ") +
+                                        text);
     }
-}
-
-void Shutdown::stopEncoderTimers()
-{
-    for (QTimer* timer : {&m_deps.tmr1, &m_deps.tmr2, &m_deps.tmr4, &m_deps.tmrRep, &m_deps.tmrTX})
-        timer->stop();
 }
 
 void Shutdown::hideIfLoaded(WindowId id, const ViewRef<WindowFrame>& frame)
 {
-    if (m_deps.isLoaded(id))
+    if (m_views.isLoaded(id))
         frame->hide();
 }
 
@@ -198,20 +196,13 @@ void Shutdown::deleteSoundFiles()
     // the next start with the offset then current. With switch 10 on the
     // station keeps no sound files at all between runs.
     const bool all = evaluatorSwitchOn(kDeleteSoundFilesSwitch);
-    const std::array<bool, 3> flagged = m_deps.sirenFilesToDelete();
-    auto remove = [this](std::string_view programPath) {
+    if (all) {
         std::error_code ec;
-        const std::filesystem::path file = m_deps.paths.resolve(programPath);
+        const std::filesystem::path file = m_deps.paths.resolve(kTransmitFile);
         if (std::filesystem::is_regular_file(file, ec))
             std::filesystem::remove(file, ec);
-    };
-    if (all)
-        remove(kTransmitFile);
-    const auto& sirens = signal::SirenTable();
-    for (std::size_t i = 0; i < sirens.size(); ++i) {
-        if (all || flagged[i])
-            remove(sirens[i].fileName);
     }
+    m_deps.sirens.removeAtEnd(all);
 }
 
 } // namespace rufana

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <array>
 #include <functional>
 
 namespace rufana {
@@ -15,6 +14,7 @@ namespace rufana {
 class Clock;
 class Launcher;
 class Prompter;
+class SirenStore;
 class StationPaths;
 struct Settings;
 
@@ -44,6 +44,40 @@ public:
         Ending,
     };
 
+    // What the end asks of the rest of the station; implemented once in the
+    // assembly.
+    class Controllers
+    {
+    public:
+        virtual ~Controllers() = default;
+        // Keying line down and playback stopped, on the transmitter's own
+        // release path, whatever call was under way.
+        virtual void releaseTransmitter() = 0;
+        // Logs the station out of the decoder service and ends reconnecting.
+        virtual void endServiceSession() = 0;
+        // Every controller comes to rest: release and repetition timers,
+        // the box and decoder-service polls, the box's short-text wait.
+        virtual void quiesce() = 0;
+        // chk1 and chk2 cleared and the repetition stopped: no repetition
+        // survives the question.
+        virtual void stopRepetition() = 0;
+        // The main window's periodic duties (tmr2: remote requests, the
+        // midnight log change).
+        virtual void setPeriodicDutiesRunning(bool on) = 0;
+        // The box port is chosen ("COM0": none); then its poll goes on in
+        // the background.
+        virtual bool boxPortChosen() const = 0;
+        virtual void startBoxPolling() = 0;
+        // ini_schreiben: false when the file could not be written (the
+        // writer has told the operator why).
+        virtual bool writeSettings() = 0;
+        virtual void appendDayLog(const QString& line) = 0;
+        // "DD.MM.YYYY HH:MM:SS" of now, as the day log's entries start.
+        virtual QString dateTimeText() const = 0;
+        // Leaves the event loop: the program's last step.
+        virtual void quit() = 0;
+    };
+
     struct Deps
     {
         const Settings& settings;
@@ -51,32 +85,15 @@ public:
         Clock& clock;
         Prompter& prompter;
         Launcher& launcher;
-        // Release timers, box poll, repetition, the box's short-text wait,
-        // and the main window's periodic duties (remote requests).
-        QTimer& tmr1;
-        QTimer& tmr2;
-        QTimer& tmr4;
-        QTimer& tmrRep;
-        QTimer& tmrTX;
         // The information window's ticks to the end.
         QTimer& tmrinfo;
-        // Keying line down and playback stopped, on the transmitter's own
-        // release path, whatever call was under way.
-        std::function<void()> releaseTransmitter;
-        // Logs the station out of the decoder service and ends reconnecting.
-        std::function<void()> endServiceSession;
-        // ini_schreiben: false when the file could not be written (the
-        // writer has told the operator why).
-        std::function<bool()> writeSettings;
-        std::function<void(const QString& line)> appendDayLog;
-        // "DD.MM.YYYY HH:MM:SS" of now, as the day log's entries start.
-        std::function<QString()> dateTimeText;
-        // The box port; "COM0" means none, and then there is no poll to keep.
-        std::function<QString()> txPort;
-        // Per siren (P, F, K): its file is to be made afresh at the next start.
-        std::function<std::array<bool, 3>()> sirenFilesToDelete;
-        // chk1 and chk2: no repetition survives the question.
-        std::function<void()> resetRepeatBoxes;
+        // Siren files to be made afresh at the next start go at the end.
+        const SirenStore& sirens;
+        Controllers& controllers;
+    };
+
+    struct Views
+    {
         ViewRef<WindowFrame> frm1;
         ViewRef<WindowFrame> frm3;
         ViewRef<WindowFrame> frm4;
@@ -85,15 +102,13 @@ public:
         ViewRef<WindowFrame> frminfo;
         std::function<bool(WindowId)> isLoaded;
         ViewRef<TrayView> tray;
-        // Leaves the event loop: the program's last step.
-        std::function<void()> quit;
     };
 
     // The information window stays about 3.3 s: eleven ticks of this length.
     static constexpr int kInfoTickMs = 300;
     static constexpr int kInfoTicks = 11;
 
-    explicit Shutdown(Deps deps);
+    Shutdown(Deps deps, Views views);
 
     // Closing the main window or "Programm beenden": the question.
     void requestClose();
@@ -115,7 +130,6 @@ private:
     void endProgram();
     void keepRunningInBackground();
     void programm_ende();
-    void stopEncoderTimers();
     // Messages still open at the end are closed, not waited for.
     void recordOpenMessages();
     void deleteSoundFiles();
@@ -124,6 +138,7 @@ private:
     bool evaluatorSwitchOn(int position) const;
 
     Deps m_deps;
+    Views m_views;
     Phase m_phase = Phase::Running;
     bool m_endFlag = false;
     int m_infoTicks = 0;

@@ -247,8 +247,8 @@ void SirenSupervision::dailyTest()
     // The supervision's own timers and the box poll stand still while the
     // box clears its states, and run again afterwards: a poll between the
     // clearing lines would reach the box as part of them.
-    const PollingPause pause({&m_tmrSek, &m_tmrAU2, &m_deps.tmr4},
-                             PollingPause::Restart::ThoseThatRan);
+    const PollingPause own({&m_tmrSek, &m_tmrAU2}, PollingPause::Restart::ThoseThatRan);
+    const PollingPause box = m_deps.boxPoll.pausePolling(PollingPause::Restart::ThoseThatRan);
     ClearStationStates();
     m_deps.clock.wait(kDailyTestSettleMs);
 }

@@ -19,6 +19,7 @@
 namespace rufana {
 
 class Clock;
+class Poller;
 class Prompter;
 struct Settings;
 struct StationList;
@@ -52,7 +53,7 @@ public:
         Clock& clock;
         Prompter& prompter;
         // The box poll of the main window, paused with the daily test.
-        QTimer& tmr4;
+        Poller& boxPoll;
         ViewRef<SupervisionView> view;
         ViewRef<WindowFrame> frame;
         // A serial port is chosen (the port is not "COM0"): queries and the

@@ -1,5 +1,7 @@
 #include "app/SoundSettings.h"
 
+#include "app/StationPort.h"
+#include "app/TransmitGuard.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "settings/PlatformIni.h"
@@ -13,8 +15,6 @@
 namespace rufana {
 
 namespace {
-
-const QString kNoPort = QStringLiteral("COM0");
 
 // Where frmsound opens relative to the main window, in twips: over its
 // upper left corner, below the menu bar (the height correction added).
@@ -68,7 +68,7 @@ std::optional<int> SoundSettings::digitForChoice(const QString& text, const Plat
 
 QStringList SoundSettings::portChoices() const
 {
-    QStringList choices{kNoPort};
+    QStringList choices{StationPort::kNoPort};
     choices.append(systemDevices());
     const QString current = portText();
     if (!choices.contains(current))
@@ -81,7 +81,7 @@ QString SoundSettings::portText() const
     const QString port = m_deps.port.port();
     const std::optional<int> digit = comDigit(port);
     if (!digit || *digit == 0)
-        return kNoPort;
+        return StationPort::kNoPort;
     const QString device = QString::fromStdString(m_deps.platformIni.comDevice(*digit));
     return device.isEmpty() ? port : device;
 }
@@ -144,7 +144,7 @@ void SoundSettings::setWindowsEnabled(bool on)
 void SoundSettings::frmsound_Open()
 {
     // No box polling and no remote requests while the port and mode may change.
-    m_deps.tmr4.stop();
+    m_deps.boxPoll.stopPolling();
     m_views.frmsound->moveTwips(m_views.frm1->leftTwips() + kOpenLeftTwips,
                                 m_views.frm1->topTwips() + kOpenTopTwips +
                                     m_deps.corrections.heightCorrection);
@@ -174,7 +174,7 @@ void SoundSettings::frmsound_Close()
     if (m_portChanged)
         m_deps.port.open(); // starts the box polling when a port is open
     else if (m_deps.port.isOpen())
-        m_deps.tmr4.start();
+        m_deps.boxPoll.startPolling();
     m_portChanged = false;
     m_deps.tmr2.start();
     m_deps.refreshModeLine();
@@ -263,10 +263,10 @@ void SoundSettings::chkAWEIN_Click(bool checked)
 {
     if (checked) {
         switchEvaluatorOn();
-        m_deps.tmrA1.start();
+        m_deps.servicePoll.startPolling();
     } else {
         m_deps.setEvaluationActive(false);
-        m_deps.tmrA1.stop();
+        m_deps.servicePoll.stopPolling();
         m_deps.launcher.run(
             QString::fromStdString(m_deps.paths.resolve("\\monitord\\_stop.bat").string()),
             Launcher::Show::Hidden);

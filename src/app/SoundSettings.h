@@ -15,6 +15,7 @@ class QTimer;
 namespace rufana {
 
 class Launcher;
+class Poller;
 class PlatformIni;
 class Prompter;
 class StationPaths;
@@ -57,9 +58,9 @@ public:
         Prompter& prompter;
         Launcher& launcher;
         SoundOutput& sound;
-        QTimer& tmr2;  // the main window's periodic duties
-        QTimer& tmr4;  // box polling
-        QTimer& tmrA1; // decoder-service polling
+        QTimer& tmr2; // the main window's periodic duties
+        Poller& boxPoll;
+        Poller& servicePoll;
         TxPortHooks port;
         std::function<int()> baudRate;
         std::function<void()> refreshModeLine;

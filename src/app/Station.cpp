@@ -14,8 +14,11 @@
 #include "app/ServiceControl.h"
 #include "app/ServiceScripts.h"
 #include "app/Shutdown.h"
+#include "app/SirenStore.h"
 #include "app/SirenSupervision.h"
 #include "app/SoundSettings.h"
+#include "app/StationLinks.h"
+#include "app/StationPort.h"
 #include "app/Text1252.h"
 #include "app/TransmitGuard.h"
 #include "app/Transmitter.h"
@@ -87,39 +90,36 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     m_tmr2.setObjectName(QStringLiteral("tmr2"));
     m_tmr2.setInterval(500);
     connect(&m_tmr2, &QTimer::timeout, this, &Station::tmr2_Timer);
-    m_tmrA1.setObjectName(QStringLiteral("tmrA1"));
     m_tmrinfo.setObjectName(QStringLiteral("tmrinfo"));
-    m_tmrinfo.setParent(this);
-    m_tx = std::make_unique<Transmitter>(Transmitter::Deps{
-        .settings = m_settings,
-        .paths = m_paths,
-        .clock = m_seams.clock,
-        .prompter = m_seams.prompter,
-        .sound = m_seams.sound,
-        .serial = m_seams.serial,
-        .synth = m_synth,
-        .platformIni = m_platformIni,
-        .system = m_system,
-        .keys = ViewRef<TransmitKeysView>(
-            [this]() -> TransmitKeysView& { return m_windows->transmitKeysView(); }),
-        .mainWindow = frameRef(WindowId::frm1),
-        .sirenWindow = frameRef(WindowId::frmBer),
-        .tmrA1 = m_tmrA1,
-        .toneParameters = [this]() -> const signal::ToneParameters& {
-            return m_fiveTone->parameters();
+    m_port =
+        std::make_unique<StationPort>(m_settings, m_seams.serial, m_platformIni, m_seams.prompter);
+    m_sirens = std::make_unique<SirenStore>(m_paths);
+    m_transmitterPorts = std::make_unique<TransmitterPorts>(*this);
+    m_servicePoll = std::make_unique<ServicePoll>(*this);
+    m_endOfRun = std::make_unique<EndOfRun>(*this);
+    buildBoxLink();
+    m_tx = std::make_unique<Transmitter>(
+        Transmitter::Deps{
+            .settings = m_settings,
+            .paths = m_paths,
+            .clock = m_seams.clock,
+            .prompter = m_seams.prompter,
+            .sound = m_seams.sound,
+            .port = *m_port,
+            .sirens = *m_sirens,
+            .encoder = *m_transmitterPorts,
+            .polls = *m_transmitterPorts,
         },
-        .showSirenBusy = [this](bool busy) { m_fiveTone->showSirenBusy(busy); },
-        .baudRate = [this] { return baudRate(); },
-        .applyOutputLevel = [this] { m_workshop->tmrvol_Timer(); },
-        .repaintNow = [this] { repaintNow(); },
-        .faultChanged =
-            [this] {
-                m_main->refreshModeLine();
-                // A port lost while keyed is opened again like one the box
-                // poll found gone.
-                if (m_box)
-                    m_box->watchPort();
-            },
+        Transmitter::Views{
+            .keys = ViewRef<TransmitKeysView>(
+                [this]() -> TransmitKeysView& { return m_windows->transmitKeysView(); }),
+            .mainWindow = frameRef(WindowId::frm1),
+            .sirenWindow = frameRef(WindowId::frmBer),
+            .repaintNow = [this] { repaintNow(); },
+        });
+    connect(m_tx.get(), &Transmitter::faultChanged, this, [this] {
+        if (m_main)
+            m_main->refreshModeLine();
     });
     buildEncoder();
     RemoteRequests::Actions remote;
@@ -146,10 +146,7 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
     remote.transmitterBusy = [this] { return m_tx->isBusy(); };
     m_remote = std::make_unique<RemoteRequests>(m_paths, m_seams.prompter, std::move(remote));
     buildEvaluator();
-    buildBoxLink();
     buildSupervision();
-    // A child, so the handlers that look timers up by name find it.
-    m_tmrA1.setParent(this);
     buildShutdownAndHelp();
     buildMainWindowControls();
     buildNameListEditor();
@@ -158,36 +155,27 @@ Station::Station(const QString& stationDir, Seams seams, SystemVersion system, Q
 
 void Station::buildShutdownAndHelp()
 {
-    m_shutdown = std::make_unique<Shutdown>(Shutdown::Deps{
-        .settings = m_settings,
-        .paths = m_paths,
-        .clock = m_seams.clock,
-        .prompter = m_seams.prompter,
-        .launcher = m_seams.launcher,
-        .tmr1 = m_tx->tmr1(),
-        .tmr2 = m_tmr2,
-        .tmr4 = m_tx->tmr4(),
-        .tmrRep = m_fiveTone->tmrRep(),
-        .tmrTX = m_box->tmrTX(),
-        .tmrinfo = m_tmrinfo,
-        .releaseTransmitter = [this] { m_tx->releaseForEnd(); },
-        .endServiceSession = [this] { m_service->cmddisconnect_Click(); },
-        .writeSettings = [this] { return ini_schreiben(); },
-        .appendDayLog = [this](const QString& line) { appendDayLog(line); },
-        .dateTimeText = [this] { return dateTimeText(); },
-        .txPort = [this] { return m_tx->TxPort; },
-        .sirenFilesToDelete = [this] { return m_tx->DeleteAtExit; },
-        .resetRepeatBoxes = [this] { m_fiveTone->resetRepeatBoxes(); },
-        .frm1 = frameRef(WindowId::frm1),
-        .frm3 = frameRef(WindowId::frm3),
-        .frm4 = frameRef(WindowId::frm4),
-        .frm6 = frameRef(WindowId::frm6),
-        .frm7 = frameRef(WindowId::FRM7),
-        .frminfo = frameRef(WindowId::frminfo),
-        .isLoaded = [this](WindowId id) { return m_windows && m_windows->isLoaded(id); },
-        .tray = ViewRef<TrayView>([this]() -> TrayView& { return m_windows->trayView(); }),
-        .quit = [this] { emit quitRequested(); },
-    });
+    m_shutdown = std::make_unique<Shutdown>(
+        Shutdown::Deps{
+            .settings = m_settings,
+            .paths = m_paths,
+            .clock = m_seams.clock,
+            .prompter = m_seams.prompter,
+            .launcher = m_seams.launcher,
+            .tmrinfo = m_tmrinfo,
+            .sirens = *m_sirens,
+            .controllers = *m_endOfRun,
+        },
+        Shutdown::Views{
+            .frm1 = frameRef(WindowId::frm1),
+            .frm3 = frameRef(WindowId::frm3),
+            .frm4 = frameRef(WindowId::frm4),
+            .frm6 = frameRef(WindowId::frm6),
+            .frm7 = frameRef(WindowId::FRM7),
+            .frminfo = frameRef(WindowId::frminfo),
+            .isLoaded = [this](WindowId id) { return m_windows && m_windows->isLoaded(id); },
+            .tray = ViewRef<TrayView>([this]() -> TrayView& { return m_windows->trayView(); }),
+        });
     m_help = std::make_unique<Help>(Help::Deps{
         .paths = m_paths,
         .platformIni = m_platformIni,
@@ -211,11 +199,11 @@ void Station::buildMainWindowControls()
             .paths = m_paths,
             .prompter = m_seams.prompter,
             .launcher = m_seams.launcher,
-            .tmr4 = m_tx->tmr4(),
-            .tmrA1 = m_tmrA1,
+            .boxPoll = m_box->polling(),
+            .servicePoll = *m_servicePoll,
             .evaluationActive = [this] { return m_evaluationActive; },
             .baudRate = [this] { return baudRate(); },
-            .txPort = [this] { return m_tx->TxPort; },
+            .txPort = [this] { return m_port->name(); },
             .txFault = [this] { return m_tx->fault(); },
             .towardsVehicle = [this] { return m_fms->towardsVehicle(); },
             .writeSettings = [this] { ini_schreiben(); },
@@ -230,6 +218,7 @@ void Station::buildMainWindowControls()
             .endAtOnce =
                 [this] {
                     m_tx->releaseForEnd();
+                    m_endOfRun->quiesce();
                     emit quitRequested();
                 },
             .applyNameRecord = [this](const NameRecord& r) { applyNameRecord(r); },
@@ -278,14 +267,14 @@ void Station::buildMainWindowControls()
             .launcher = m_seams.launcher,
             .sound = m_seams.sound,
             .tmr2 = m_tmr2,
-            .tmr4 = m_tx->tmr4(),
-            .tmrA1 = m_tmrA1,
+            .boxPoll = m_box->polling(),
+            .servicePoll = *m_servicePoll,
             .port =
                 {
-                    .port = [this] { return m_tx->TxPort; },
-                    .setPort = [this](const QString& port) { m_tx->TxPort = port; },
-                    .open = [this] { m_tx->OpenTxPort(); },
-                    .isOpen = [this] { return m_tx->portOpen(); },
+                    .port = [this] { return m_port->name(); },
+                    .setPort = [this](const QString& port) { m_port->setName(port); },
+                    .open = [this] { m_port->open(); },
+                    .isOpen = [this] { return m_port->isOpen(); },
                 },
             .baudRate = [this] { return baudRate(); },
             .refreshModeLine = [this] { m_main->refreshModeLine(); },
@@ -356,8 +345,8 @@ void Station::applyEditedSettings()
     // must show what the file says, or the next write would undo the edits.
     m_fiveTone->initialise();
     m_fms->applyStartCode(m_settings.fmsStartCode);
-    m_tmrA1.setInterval(std::max(1, m_settings.tmrA1IntervalMs));
-    m_tx->tmr4().setInterval(std::max(1, m_settings.tmr4IntervalMs));
+    m_service->tmrA1().setInterval(std::max(1, m_settings.tmrA1IntervalMs));
+    m_box->tmr4().setInterval(std::max(1, m_settings.tmr4IntervalMs));
     const auto place = [this](WindowId id, const WindowPlacement& placement, bool height) {
         if (!m_windows->isLoaded(id))
             return;
@@ -383,7 +372,7 @@ void Station::buildEncoder()
     m_fiveTone = std::make_unique<FiveToneEncoder>(FiveToneEncoder::Deps{
         .settings = m_settings,
         .paths = m_paths,
-        .transmit = FiveToneEncoder::transmitVia(*m_tx, m_paths, m_synth),
+        .transmit = FiveToneEncoder::transmitVia(*m_tx, *m_sirens, m_box->polling()),
         .view =
             ViewRef<FiveToneView>([this]() -> FiveToneView& { return m_windows->fiveToneView(); }),
         .keys = transmitKeys,
@@ -399,7 +388,7 @@ void Station::buildEncoder()
         .prompter = m_seams.prompter,
         .clock = m_seams.clock,
         .synth = m_synth,
-        .transmit = FmsControl::transmitVia(*m_tx),
+        .transmit = FmsControl::transmitVia(*m_tx, *m_port),
         .view = ViewRef<FmsView>([this]() -> FmsView& { return m_windows->fmsView(); }),
         .keys = transmitKeys,
         .keypad = ViewRef<KeypadView>([this]() -> KeypadView& { return m_windows->keypadView(); }),
@@ -437,10 +426,6 @@ void Station::buildWorkshop()
         .sound = m_seams.sound,
         .transmitter = *m_tx,
     });
-    // Children, so the handlers that look timers up by name find them.
-    for (QTimer* t : {&m_workshop->tmrPegelP(), &m_workshop->tmrPegelM(), &m_workshop->tmrvol(),
-                      &m_accessories->tmrDTMF()})
-        t->setParent(this);
     m_main->setFeatureHandler(menu::kDtmf, [this] { m_accessories->startDtmf(); });
     m_main->setFeatureHandler(menu::kRadioClock, [this] { m_accessories->startRadioClock(); });
     m_main->setFeatureHandler(menu::kDateTime, [this] { m_accessories->openDateTime(); });
@@ -450,12 +435,7 @@ void Station::buildBoxLink()
 {
     m_box = std::make_unique<BoxLink>(BoxLink::Deps{
         .settings = m_settings,
-        .serial = m_seams.serial,
-        .tmr4 = m_tx->tmr4(),
-        .txPort = [this] { return m_tx->TxPort; },
-        .baudRate = [this] { return baudRate(); },
-        .portFailed = [this](const QString& reason) { m_tx->portFailed(reason); },
-        .reopenPort = [this] { return m_tx->reopenPort(); },
+        .port = *m_port,
         .lineReceived =
             [this](const evaluation::BoxLine& line) { m_evaluator->handleBoxLine(line); },
         .squelchChanged = [this](int receiver,
@@ -492,8 +472,8 @@ void Station::buildEvaluator()
         .prompter = m_seams.prompter,
         .sound = m_seams.sound,
         .lbRX = m_lbRX,
-        .tmrA1 = m_tmrA1,
-        .tmr4 = m_tx->tmr4(),
+        .servicePoll = *m_servicePoll,
+        .boxPoll = m_box->polling(),
         .view = evaluatorView,
         .frame = frameRef(WindowId::frm6),
         .evaluationActive = evaluating,
@@ -549,8 +529,7 @@ void Station::buildEvaluator()
             .paths = m_paths,
             .clock = m_seams.clock,
             .prompter = m_seams.prompter,
-            .tmrA1 = m_tmrA1,
-            .tmr4 = m_tx->tmr4(),
+            .boxPoll = m_box->polling(),
             .view = serviceView,
             .frame = frameRef(WindowId::frmaw),
             .mainFrame = frameRef(WindowId::frm1),
@@ -576,14 +555,14 @@ void Station::buildSupervision()
         .paths = m_paths,
         .clock = m_seams.clock,
         .prompter = m_seams.prompter,
-        .tmr4 = m_tx->tmr4(),
+        .boxPoll = m_box->polling(),
         .view = ViewRef<SupervisionView>(
             [this]() -> SupervisionView& { return m_windows->supervisionView(); }),
         .frame = frameRef(WindowId::frm400),
-        .boxPortChosen = [this] { return m_tx->TxPort != QStringLiteral("COM0"); },
+        .boxPortChosen = [this] { return m_port->chosen(); },
         .sendBoxCommand =
             [this](const std::string& command) {
-                if (m_tx->TxPort == QStringLiteral("COM0"))
+                if (!m_port->chosen())
                     return false;
                 return m_tx->writeToBox(command + '\r');
             },
@@ -596,9 +575,6 @@ void Station::buildSupervision()
             },
         .endProgram = [this] { endWithoutQuestion(); },
     });
-    // Children, so the handlers that look timers up by name find them.
-    m_supervision->tmrSek().setParent(this);
-    m_supervision->tmr_AU2().setParent(this);
 }
 
 Station::~Station()
@@ -624,7 +600,7 @@ void Station::repaintNow()
 
 int Station::baudRate() const
 {
-    return m_settings.ugaVersionDigit == "2" ? 19200 : 4800;
+    return StationPort::baudRateFor(m_settings);
 }
 
 void Station::setMainWindowBusy(bool busy)
@@ -756,7 +732,6 @@ void Station::makeEncoderWindows()
 
 void Station::readSettings()
 {
-    m_txPort = QStringLiteral("COM0");
     ini_lesen();
     m_corrections = windowCorrectionsFor(m_settings.systemType);
     // Stored heights were read before the correction was known.
@@ -774,8 +749,8 @@ void Station::readSettings()
     // The level of line 31 holds from the start, not only from the first
     // keying: in mode 0 nothing keys.
     m_workshop->tmrvol_Timer();
-    m_tx->TxPort = QString::fromStdString(m_settings.TxPort);
-    m_tx->tmr4().setInterval(std::max(1, m_settings.tmr4IntervalMs));
+    m_port->setName(QString::fromStdString(m_settings.TxPort));
+    m_box->tmr4().setInterval(std::max(1, m_settings.tmr4IntervalMs));
 }
 
 void Station::prepareMainWindow()
@@ -801,7 +776,7 @@ void Station::placeKeypadAndOpenPort()
     keypad.setHeightTwips(kKeypadHeightTwips + m_corrections.heightCorrection);
     keypad.moveTwips(m_settings.frm1.left + kKeypadOffsetTwips, m_settings.frm1.top);
     window(WindowId::frm5);
-    m_tx->OpenTxPort();
+    m_port->open();
     m_box->watchPort();
 }
 
@@ -929,8 +904,8 @@ void Station::takeRunTimeSettings()
     take(WindowId::FRM7, m_settings.FRM7, true);
     // The tone set chosen in frm2 and the receive interval set with udn1.
     m_settings.toneSet = m_fiveTone->parameters().ToneSet;
-    if (m_tmrA1.interval() > 0)
-        m_settings.tmrA1IntervalMs = m_tmrA1.interval();
+    if (m_service->tmrA1().interval() > 0)
+        m_settings.tmrA1IntervalMs = m_service->tmrA1().interval();
 }
 
 bool Station::ini_schreiben()
@@ -944,8 +919,8 @@ bool Station::ini_schreiben()
     FileResult r;
     {
         // The release and box timers pause while the file is written.
-        const PollingPause pause({&m_tx->tmr1(), &m_tx->tmr4()},
-                                 PollingPause::Restart::ThoseThatRan);
+        const PollingPause release({&m_tx->tmr1()}, PollingPause::Restart::ThoseThatRan);
+        const PollingPause box = m_box->polling().pausePolling(PollingPause::Restart::ThoseThatRan);
         m_seams.clock.wait(kIniWriteSettleMs);
         r = writeIni(m_paths, m_settings, m_lines, now(), m_corrections.heightCorrection);
     }

@@ -39,7 +39,9 @@ class ServiceControl;
 class Shutdown;
 class SirenSupervision;
 class SoundOutput;
+class SirenStore;
 class SoundSettings;
+class StationPort;
 class Transmitter;
 
 // The running station: program-wide state, the start-up sequence and the
@@ -115,6 +117,9 @@ public:
     MainWindowControl& mainWindow() { return *m_main; }
     SoundSettings& soundSettings() { return *m_soundSettings; }
     Transmitter& transmitter() { return *m_tx; }
+    // The serial port shared by the transmitter and the box.
+    StationPort& stationPort() { return *m_port; }
+    SirenStore& sirens() { return *m_sirens; }
     FiveToneEncoder& fiveTone() { return *m_fiveTone; }
     FmsControl& fms() { return *m_fms; }
     Evaluator& evaluator() { return *m_evaluator; }
@@ -128,14 +133,13 @@ public:
     Accessories& accessories() { return *m_accessories; }
     // Rows of the status picker lb1 (frm4).
     QStringListModel* fmsPicker() { return &m_fmsPicker; }
-    // Polls the decoder-service socket.
-    QTimer& tmrA1() { return m_tmrA1; }
     signal::SynthesisState& synth() { return m_synth; }
     PlatformIni& platformIni() { return m_platformIni; }
     QTimer& tmr2() { return m_tmr2; }
+    // The end phase's information ticks.
+    QTimer& tmrinfo() { return m_tmrinfo; }
 
-    // Line rate of the box port: 19200 for the MI-2000 (version digit "2"),
-    // else 4800 for the UGA.
+    // Line rate of the box port (StationPort::baudRateFor).
     int baudRate() const;
     // The main window's busy mark (wait cursor) during a transmission.
     void setMainWindowBusy(bool busy);
@@ -185,13 +189,18 @@ signals:
     void quitRequested();
 
 private:
+    // The ports the controllers reach each other through (StationLinks).
+    class TransmitterPorts;
+    class ServicePoll;
+    class EndOfRun;
+
     // The encoder controllers with their views and their link to the
     // transmitter.
     void buildEncoder();
     // The evaluator, its viewer and filter, and the decoder-service client,
     // with the views and hooks they use.
     void buildEvaluator();
-    // The box's receiving side on the transmitter's port and poll timer.
+    // The box's receiving side on the station port, with its poll timer.
     void buildBoxLink();
     // The siren-trigger supervision with its window and the hooks to the
     // box, the FMS encoder and the alarm-log viewer.
@@ -248,7 +257,6 @@ private:
     QStringListModel m_lbRX;
 
     QString m_monitorStartFile;
-    QString m_txPort = QStringLiteral("COM0");
     int m_startCounter = 0;
     bool m_fauFlag = false;
     bool m_evaluationActive = false;
@@ -256,7 +264,6 @@ private:
     bool m_iniCreated = false;
     QTimer m_tmrStart;
     QTimer m_tmr2;
-    QTimer m_tmrA1;
     // Keeps the about window up for the end phase's last seconds; the about
     // window opened from the menu stops it so it is not hidden early.
     QTimer m_tmrinfo;
@@ -267,12 +274,18 @@ private:
     bool m_iniErrorShown = false;
 
     std::unique_ptr<Windows> m_windows;
+    std::unique_ptr<StationPort> m_port;
+    std::unique_ptr<SirenStore> m_sirens;
+    // Before every controller that may hold its poll paused, so it goes last.
+    std::unique_ptr<BoxLink> m_box;
+    std::unique_ptr<TransmitterPorts> m_transmitterPorts;
+    std::unique_ptr<ServicePoll> m_servicePoll;
+    std::unique_ptr<EndOfRun> m_endOfRun;
     std::unique_ptr<Transmitter> m_tx;
     std::unique_ptr<RemoteRequests> m_remote;
     std::unique_ptr<FiveToneEncoder> m_fiveTone;
     std::unique_ptr<FmsControl> m_fms;
     std::unique_ptr<Evaluator> m_evaluator;
-    std::unique_ptr<BoxLink> m_box;
     std::unique_ptr<ServiceControl> m_service;
     std::unique_ptr<SirenSupervision> m_supervision;
     std::unique_ptr<Shutdown> m_shutdown;

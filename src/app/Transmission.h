@@ -16,8 +16,8 @@ enum class TransmissionKind
     ToneCall,
     // "m": an FMS telegram from the send key, the keypad or the picker.
     Fms,
-    // "m": the automatic acknowledgement of a received telegram; it does not
-    // key the transmitter itself.
+    // "m": the automatic acknowledgement of a received telegram, keyed like
+    // the send key's telegram so that it goes on air.
     FmsAnswer,
     // An FMS short text through the sound card; the box command is the
     // telegram's.
@@ -32,8 +32,9 @@ enum class TransmissionKind
 // One transmission as a value: its kind, the command line the encoder box
 // receives unchanged (3 characters of the box address, the kind letter and
 // the call's data, "$R1t060000"), and the samples to play. Five-tone calls
-// and tone calls are rendered by the transmitter from the command and the
-// tone parameters; FMS telegrams and short texts come rendered.
+// and tone calls come as a command; the transmitter renders them from the
+// tone parameters into the value (withSamples). FMS telegrams and short
+// texts come rendered.
 //
 // A transmission can also be refused before it goes out (a field the
 // telegram cannot carry): it then holds the German reason, and the
@@ -75,6 +76,14 @@ public:
     {
         Transmission t(kind, {}, {});
         t.m_refusal = std::move(reason);
+        return t;
+    }
+
+    // The same transmission with its rendered samples.
+    Transmission withSamples(std::string samples) const
+    {
+        Transmission t = *this;
+        t.m_samples = std::move(samples);
         return t;
     }
 

@@ -44,7 +44,8 @@ private:
 // Polling timers stopped for the length of a scope: the serial box must not
 // see a poll between the lines of a command, and a handler that writes a file
 // or waits must not be interleaved with a poll. On leaving the scope the
-// timers run again: all of them, or only those that ran before.
+// timers run again: all of them, or only those that ran before. A pause can
+// be handed on (moved) to whoever ends it later.
 class PollingPause
 {
 public:
@@ -67,11 +68,49 @@ public:
         for (QTimer* t : m_restart)
             t->start();
     }
+    PollingPause(PollingPause&& other) noexcept : m_restart(std::move(other.m_restart))
+    {
+        other.m_restart.clear();
+    }
     PollingPause(const PollingPause&) = delete;
     PollingPause& operator=(const PollingPause&) = delete;
+    PollingPause& operator=(PollingPause&&) = delete;
 
 private:
     std::vector<QTimer*> m_restart;
+};
+
+// A poll timer as the rest of the station sees it, handed out by the class
+// that polls with it (the box link's tmr4, the decoder-service client's
+// tmrA1). Others pause it only for a scope; starting and stopping it are
+// the station's switches (a port opened, the evaluation switched on or off).
+class Poller
+{
+public:
+    virtual ~Poller() = default;
+    [[nodiscard]] virtual PollingPause
+    pausePolling(PollingPause::Restart restart = PollingPause::Restart::All) = 0;
+    virtual void startPolling() = 0;
+    virtual void stopPolling() = 0;
+    virtual bool isPolling() const = 0;
+};
+
+// The Poller of one QTimer: what an owner hands out, and what a test gives a
+// controller in place of the owner.
+class TimerPoller final : public Poller
+{
+public:
+    explicit TimerPoller(QTimer& timer) : m_timer(timer) {}
+    PollingPause pausePolling(PollingPause::Restart restart = PollingPause::Restart::All) override
+    {
+        return PollingPause({&m_timer}, restart);
+    }
+    void startPolling() override { m_timer.start(); }
+    void stopPolling() override { m_timer.stop(); }
+    bool isPolling() const override { return m_timer.isActive(); }
+
+private:
+    QTimer& m_timer;
 };
 
 } // namespace rufana

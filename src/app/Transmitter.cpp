@@ -1,15 +1,14 @@
 #include "app/Transmitter.h"
 
 #include "app/ModeLine.h"
+#include "app/SirenStore.h"
+#include "app/StationPort.h"
 #include "app/Text1252.h"
 #include "app/TransmitGuard.h"
 #include "evaluation/TransmitRecord.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "platform/SerialLine.h"
 #include "platform/SoundOutput.h"
-#include "platform/SystemInfo.h"
-#include "settings/PlatformIni.h"
 #include "settings/Settings.h"
 #include "settings/StationPaths.h"
 #include "settings/Text.h"
@@ -19,6 +18,7 @@
 #include <QDebug>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace rufana {
 
@@ -37,8 +37,8 @@ constexpr int kRepeatGapMs = 852;
 // Between the call and the siren double tone, so that the siren receivers
 // hear the call end before the double tone starts.
 constexpr int kSirenGapMs = 945;
-// The FMS send key keys the transmitter this long before the telegram, so
-// the transmitter is fully up when the preamble starts.
+// An FMS telegram keys the transmitter this long before it starts, so the
+// transmitter is fully up when the preamble starts.
 constexpr int kFmsKeyUpMs = 110;
 // A short text starts with its own telegram and the text blocks behind it;
 // the transmitter is given longer to come up.
@@ -63,13 +63,6 @@ constexpr int kSirenWindowLeftTwips = 960;
 constexpr int kSirenWindowTopTwips = 2160;
 constexpr int kSirenWindowWidthTwips = 6960;
 
-const QString kNoPort = QStringLiteral("COM0");
-
-std::size_t sirenIndex(signal::Siren s)
-{
-    return static_cast<std::size_t>(s);
-}
-
 // A transmission that cannot go on: the release runs as the stack unwinds,
 // then the message (empty when the operator was told already).
 struct TransmitFailure
@@ -79,22 +72,86 @@ struct TransmitFailure
 
 } // namespace
 
-Transmitter::Transmitter(Deps deps) : m_deps(std::move(deps))
+// How a transmission ends once its signal is out.
+enum class Release
+{
+    // The release timer tmr1 ends it after its ten ticks.
+    ReleaseTimer,
+    // The FMS writer releases it when the telegram has been played.
+    WhenPlayed,
+    // tmrPause ends it after the transmission's hold time.
+    HoldTimer,
+};
+
+// Which polls rest while the transmission is prepared: the box poll must
+// not interleave with a command line; an FMS telegram is short and sent in
+// answer to what was just received, so the decoder service waits too.
+enum class PausedPolls
+{
+    Box,
+    BoxAndService,
+};
+
+struct Transmitter::Policy
+{
+    TransmissionKind kind;
+    // frm1 is locked while the call is prepared.
+    bool locksMainWindow;
+    // Operating modes (bit per mode 0-3) in which the transmitter is keyed.
+    unsigned keyedModes;
+    // Wait between keying and the signal, so the transmitter is up.
+    int keyUpWaitMs;
+    PausedPolls polls;
+    // Sent only while the send key shows no other call; else it waits for
+    // the operator to send it again.
+    bool needsFreeSendKey;
+    Release release;
+};
+
+namespace {
+
+// Mode 0 ("nur Sound") keys nothing; modes 1 to 3 key the transmitter,
+// mode 3 for the box, which transmits itself.
+constexpr unsigned kModes1To3 = 0b1110;
+
+} // namespace
+
+const Transmitter::Policy& Transmitter::policyFor(TransmissionKind kind)
+{
+    using K = TransmissionKind;
+    static const Policy kPolicies[] = {
+        {K::FiveTone, true, kModes1To3, 0, PausedPolls::Box, false, Release::ReleaseTimer},
+        {K::ToneCall, false, kModes1To3, 0, PausedPolls::Box, false, Release::ReleaseTimer},
+        {K::Fms, false, kModes1To3, kFmsKeyUpMs, PausedPolls::BoxAndService, true,
+         Release::WhenPlayed},
+        {K::FmsAnswer, false, kModes1To3, kFmsKeyUpMs, PausedPolls::BoxAndService, true,
+         Release::WhenPlayed},
+        {K::ShortText, false, kModes1To3, kShortTextKeyUpMs, PausedPolls::Box, false,
+         Release::WhenPlayed},
+        {K::SoundFile, true, kModes1To3, 0, PausedPolls::Box, false, Release::HoldTimer},
+    };
+    for (const Policy& p : kPolicies) {
+        if (p.kind == kind)
+            return p;
+    }
+    return kPolicies[0];
+}
+
+Transmitter::Transmitter(Deps deps, Views views) : m_deps(deps), m_views(std::move(views))
 {
     m_tmr1.setObjectName(QStringLiteral("tmr1"));
     m_tmrs.setObjectName(QStringLiteral("tmrs"));
-    m_tmr4.setObjectName(QStringLiteral("tmr4"));
     m_tmrBerechne.setObjectName(QStringLiteral("tmrBerechne"));
     m_tmrPause.setObjectName(QStringLiteral("tmrPause"));
     m_tmrPause.setSingleShot(true);
     connect(&m_tmrPause, &QTimer::timeout, this, &Transmitter::tmrPause_Timer);
-    m_tmrPortWatch.setObjectName(QStringLiteral("tmrPortWatch"));
-    m_tmrPortWatch.setInterval(kKeyedPortCheckMs);
-    connect(&m_tmrPortWatch, &QTimer::timeout, this, &Transmitter::tmrPortWatch_Timer);
     m_tmrBerechne.setInterval(100);
     connect(&m_tmr1, &QTimer::timeout, this, &Transmitter::tmr1_Timer);
     connect(&m_tmrs, &QTimer::timeout, this, &Transmitter::tmrs_Timer);
     connect(&m_tmrBerechne, &QTimer::timeout, this, &Transmitter::tmrBerechne_Timer);
+    connect(&m_deps.port, &StationPort::faultChanged, this, &Transmitter::faultChanged);
+    // A port gone while it keys: the rest of the call would go out unheard.
+    connect(&m_deps.port, &StationPort::lostWhileKeyed, this, &Transmitter::endTransmissionNow);
 }
 
 int Transmitter::TxMode() const
@@ -102,14 +159,9 @@ int Transmitter::TxMode() const
     return m_deps.settings.operatingMode;
 }
 
-bool Transmitter::portOpen() const
-{
-    return m_deps.serial.isOpen();
-}
-
 QString Transmitter::fault() const
 {
-    if (m_serialFault)
+    if (m_deps.port.faulty())
         return ModeLine::kPortFault;
     if (m_soundFault)
         return QStringLiteral("Keine Tonausgabe");
@@ -119,119 +171,20 @@ QString Transmitter::fault() const
 bool Transmitter::isBusy() const
 {
     return m_tmr1.isActive() || m_tmrs.isActive() || m_tmrPause.isActive() ||
-           m_deps.keys->isSendKeyPressed();
-}
-
-void Transmitter::OpenTxPort()
-{
-    SerialLine& serial = m_deps.serial;
-    serial.close();
-    if (TxPort.isEmpty() || TxPort == kNoPort) {
-        setSerialFault(false, {});
-        return;
-    }
-    const QString device =
-        QString::fromStdString(m_deps.platformIni.deviceForPort(TxPort.toStdString()));
-    if (device.isEmpty() || !serial.open(device, m_deps.baudRate())) {
-        qWarning().noquote() << "Kein Anschluß:" << TxPort << device << serial.errorString();
-        // The box's own message, without a title; the mode line keeps saying
-        // it, and a failing write does not repeat it.
-        m_serialFault = true;
-        m_deps.prompter.ask(QStringLiteral("Kein Anschluß"), QString(), Prompter::Buttons::Ok);
-        if (m_deps.faultChanged)
-            m_deps.faultChanged();
-        return;
-    }
-    setSerialFault(false, {});
-    m_tmr4.start();
-    // Unkeyed from the start. A port without modem lines (a pseudo-terminal,
-    // some adapters) still carries the box's lines, so a refusal here is only
-    // logged.
-    if (!serial.setDtr(false) || !serial.setRts(false))
-        qWarning().noquote() << "RTS/DTR nicht schaltbar an" << device << serial.errorString();
-}
-
-QString Transmitter::portLost(const QString& reason, bool duringTransmission)
-{
-    m_deps.serial.close();
-    if (setSerialFault(true, reason).isEmpty())
-        return {};
-    return QStringLiteral("Kein Anschluß an %1: die Verbindung ist unterbrochen.\r%2\r\r")
-               .arg(TxPort, reason) +
-           (duringTransmission
-                ? QStringLiteral("Die Aussendung wurde abgebrochen, der Sender ist freigegeben.\r")
-                : QString()) +
-           QStringLiteral("Der Anschluss wird laufend neu geöffnet.");
-}
-
-void Transmitter::portFailed(const QString& reason)
-{
-    // A call keyed through this port, or handed to the box on it: the rest
-    // of it would go out unheard.
-    const bool onAir = isBusy() && TxMode() != 0;
-    const QString message = portLost(reason, onAir);
-    if (onAir)
-        endTransmissionNow();
-    if (!message.isEmpty())
-        m_deps.prompter.inform(message, kNoticeTitle);
-}
-
-bool Transmitter::reopenPort()
-{
-    if (TxPort.isEmpty() || TxPort == kNoPort)
-        return false;
-    SerialLine& serial = m_deps.serial;
-    const QString device =
-        QString::fromStdString(m_deps.platformIni.deviceForPort(TxPort.toStdString()));
-    if (device.isEmpty() || !serial.open(device, m_deps.baudRate()))
-        return false;
-    serial.setDtr(false);
-    serial.setRts(false);
-    const bool told = m_serialFault;
-    setSerialFault(false, {});
-    m_tmr4.start();
-    if (told)
-        m_deps.prompter.inform(
-            QStringLiteral("Der Anschluss %1 ist wieder verbunden und geöffnet.").arg(TxPort),
-            kNoticeTitle);
-    return true;
-}
-
-void Transmitter::setKeyingLine(bool on)
-{
-    if (keyingLineFor(m_deps.settings.keyLine) == KeyingLine::Rts)
-        m_deps.serial.setRts(on);
-    else
-        m_deps.serial.setDtr(on);
+           m_views.keys->isSendKeyPressed();
 }
 
 void Transmitter::KeyOn()
 {
-    m_tmr4.stop();
-    SerialLine& serial = m_deps.serial;
-    if (serial.isOpen()) {
-        // Gone since the last box poll: nothing would key the transmitter,
-        // and the call would go out unheard.
-        if (!serial.stillPresent())
-            throw TransmitFailure{portLost(serial.errorString(), true)};
-        m_tmrPortWatch.start();
-    }
-    setKeyingLine(true);
-    m_deps.applyOutputLevel();
+    QString lost;
+    if (!m_deps.port.keyOn(lost))
+        throw TransmitFailure{lost};
+    m_deps.encoder.applyOutputLevel();
 }
 
 void Transmitter::KeyOff()
 {
-    setKeyingLine(false);
-    m_tmrPortWatch.stop();
-    m_tmr4.start();
-}
-
-void Transmitter::tmrPortWatch_Timer()
-{
-    SerialLine& serial = m_deps.serial;
-    if (serial.isOpen() && !serial.stillPresent())
-        portFailed(serial.errorString());
+    m_deps.port.keyOff();
 }
 
 // ---- the transmit path ---------------------------------------------------
@@ -250,33 +203,66 @@ void Transmitter::reportingFailures(const std::function<void()>& work)
         m_deps.prompter.inform(message, kNoticeTitle);
 }
 
+void Transmitter::releaseEarly(const Policy& policy, bool keyed)
+{
+    switch (policy.release) {
+    case Release::ReleaseTimer:
+        m_tmr1.stop();
+        m_releaseCount = 0;
+        m_alertFlag = false;
+        if (policy.kind == TransmissionKind::FiveTone)
+            m_command.clear();
+        EndOfTransmission();
+        break;
+    case Release::WhenPlayed:
+        // Keyed here and not yet released by the FMS writer.
+        if (keyed)
+            KeyOff();
+        m_deps.clock.wait(kFmsRestoreMs);
+        FmsRestore();
+        announceFree();
+        break;
+    case Release::HoldTimer:
+        m_tmrPause.stop();
+        m_heldPolls.reset();
+        EndOfTransmission();
+        emit soundFileEnded();
+        break;
+    }
+}
+
 void Transmitter::send(TransmissionKind kind, const std::function<Transmission()>& prepare)
 {
+    const Policy& policy = policyFor(kind);
     reportingFailures([&] {
-        switch (kind) {
-        case TransmissionKind::FiveTone:
-        case TransmissionKind::ToneCall: {
-            WindowFrame& main = *m_deps.mainWindow;
-            if (kind == TransmissionKind::FiveTone)
-                main.setEnabled(false);
-            else
-                m_tmr4.stop();
-            // Refused, failed or thrown: released at once. A call that went
-            // out is handed to the release timer.
-            TransmitGuard release([this, kind] {
-                m_tmr1.stop();
-                m_releaseCount = 0;
-                m_alertFlag = false;
-                if (kind == TransmissionKind::FiveTone)
-                    m_command.clear();
-                EndOfTransmission();
-            });
-            if (TxMode() != 0)
-                KeyOn();
-            const Transmission t = prepare();
-            m_command = t.command();
-            if (t.isRefused())
-                throw TransmitFailure{QString::fromStdString(t.refusal())};
+        WindowFrame& main = *m_views.mainWindow;
+        if (policy.locksMainWindow)
+            main.setEnabled(false);
+        std::optional<PollingPause> boxPoll(m_deps.polls.pauseBox());
+        std::optional<PollingPause> servicePoll;
+        if (policy.polls == PausedPolls::BoxAndService)
+            servicePoll.emplace(m_deps.polls.pauseService());
+        // Keyed here and not yet released by the FMS writer; marked before
+        // keying, so a port found gone there is still released.
+        bool keyed = false;
+        // Refused, failed or thrown: released at once. A call that went out
+        // is handed to its release timer.
+        TransmitGuard release([this, &policy, &keyed] { releaseEarly(policy, keyed); });
+        if (policy.needsFreeSendKey && m_views.keys->isSendKeyPressed())
+            return;
+        const int mode = TxMode();
+        if (mode >= 0 && mode <= 3 && (policy.keyedModes >> mode & 1u)) {
+            keyed = true;
+            KeyOn();
+            if (policy.keyUpWaitMs > 0)
+                m_deps.clock.wait(policy.keyUpWaitMs);
+        }
+        const Transmission t = prepare();
+        m_command = t.command();
+        if (t.isRefused())
+            throw TransmitFailure{QString::fromStdString(t.refusal())};
+        switch (policy.release) {
+        case Release::ReleaseTimer:
             if (kind == TransmissionKind::ToneCall && t.detail() == '1')
                 main.setBusy(true);
             Dispatch(t);
@@ -287,68 +273,23 @@ void Transmitter::send(TransmissionKind kind, const std::function<Transmission()
                 main.setEnabled(true);
             }
             break;
-        }
-        case TransmissionKind::Fms:
-        case TransmissionKind::FmsAnswer:
-        case TransmissionKind::ShortText: {
-            std::optional<PollingPause> polls;
-            if (kind != TransmissionKind::ShortText)
-                polls.emplace(std::initializer_list<QTimer*>{&m_tmr4, &m_deps.tmrA1},
-                              PollingPause::Restart::All);
-            // Keyed here and not yet released by the FMS writer.
-            bool keyed = false;
-            TransmitGuard release([this, &keyed] {
-                if (keyed)
-                    KeyOff();
-                m_deps.synth.SampleBytes.clear();
-                m_deps.clock.wait(kFmsRestoreMs);
-                FmsRestore();
-            });
-            // Another call holds the transmitter: the telegram waits for the
-            // operator to send it again.
-            if (kind != TransmissionKind::ShortText && m_deps.keys->isSendKeyPressed())
-                return;
-            // Marked before keying: a port found gone there still restarts
-            // the box poll with the release.
-            if (kind == TransmissionKind::Fms && TxMode() >= 1 && TxMode() <= 3) {
-                keyed = true;
-                KeyOn();
-                m_deps.clock.wait(kFmsKeyUpMs);
-            } else if (kind == TransmissionKind::ShortText && TxMode() != 0) {
-                keyed = true;
-                KeyOn();
-                m_deps.clock.wait(kShortTextKeyUpMs);
-            }
-            const Transmission t = prepare();
-            m_command = t.command();
-            if (t.isRefused())
-                throw TransmitFailure{QString::fromStdString(t.refusal())};
+        case Release::WhenPlayed:
             WriteFmsFile(t);
             keyed = false;
             break;
-        }
-        case TransmissionKind::SoundFile:
-            sendSoundFile(prepare);
+        case Release::HoldTimer:
+            playSoundFile(t);
+            // The box poll rests until tmrPause has ended the sound.
+            m_heldPolls.emplace(std::move(*boxPoll));
+            boxPoll.reset();
+            release.handOver();
             break;
         }
     });
 }
 
-void Transmitter::sendSoundFile(const std::function<Transmission()>& prepare)
+void Transmitter::playSoundFile(const Transmission& t)
 {
-    WindowFrame& main = *m_deps.mainWindow;
-    main.setEnabled(false);
-    m_tmr4.stop();
-    TransmitGuard release([this] {
-        m_tmrPause.stop();
-        EndOfTransmission();
-        emit soundFileEnded();
-    });
-    if (TxMode() != 0)
-        KeyOn();
-    const Transmission t = prepare();
-    if (t.isRefused())
-        throw TransmitFailure{QString::fromStdString(t.refusal())};
     const QString file = QString::fromStdString(m_deps.paths.resolve(t.file()).string());
     if (!m_deps.sound.play(file)) {
         // Keying silence for the sound's length would only put a carrier on
@@ -362,12 +303,12 @@ void Transmitter::sendSoundFile(const std::function<Transmission()>& prepare)
     setSoundFault(false, {});
     m_tmrPause.setInterval(std::max(1, t.holdMs()));
     m_tmrPause.start();
-    release.handOver();
 }
 
 void Transmitter::tmrPause_Timer()
 {
     m_tmrPause.stop();
+    m_heldPolls.reset();
     EndOfTransmission();
     emit soundFileEnded();
 }
@@ -384,18 +325,18 @@ void Transmitter::Dispatch(const Transmission& t)
     default:
         break;
     }
-    m_tmr4.start();
 }
 
 void Transmitter::dispatchFiveTone(const Transmission& t)
 {
     m_boxSent = false;
-    const signal::ToneParameters& parameters = m_deps.toneParameters();
-    m_deps.keys->setSendKeyPressed(true);
+    const signal::ToneParameters& parameters = m_deps.encoder.toneParameters();
+    m_views.keys->setSendKeyPressed(true);
     startRelease(m_tmr1, parameters.ToneDurationMs * 6 / 10, true);
 
     const std::string code = Mid(t.command(), 6, 5);
-    const auto rendered = signal::RenderFiveToneCall(m_deps.synth, parameters, code);
+    signal::SynthesisState& synth = m_deps.encoder.synthesis();
+    const auto rendered = signal::RenderFiveToneCall(synth, parameters, code);
     if (!rendered.ok) {
         // A code the fields let through but no receiver could decode:
         // released at once instead of sending garbage.
@@ -403,7 +344,9 @@ void Transmitter::dispatchFiveTone(const Transmission& t)
                                              "muss aus fünf Ziffern 0-9 bestehen.")
                                   .arg(fromCp1252(code))};
     }
-    WriteTransmitFile(m_deps.synth.SampleBytes);
+    // The rendered call travels with the transmission from here on.
+    const Transmission call = t.withSamples(std::exchange(synth.SampleBytes, {}));
+    WriteTransmitFile(call.samples());
 
     const char callType = t.detail();
     if (callType != '0' && TxMode() < 3) {
@@ -435,31 +378,36 @@ void Transmitter::dispatchToneCall(const Transmission& t)
     const bool second = t.detail() == '2';
     const double freq = second ? s.toneCall2FreqHz : s.toneCall1FreqHz;
     const int durationMs = second ? s.toneCall2DurationMs : s.toneCall1DurationMs;
-    signal::RenderToneCall(m_deps.synth, freq, durationMs, m_deps.toneParameters().FrequencyFactor);
-    WriteTransmitFile(m_deps.synth.SampleBytes);
+    signal::SynthesisState& synth = m_deps.encoder.synthesis();
+    signal::RenderToneCall(synth, freq, durationMs,
+                           m_deps.encoder.toneParameters().FrequencyFactor);
+    const Transmission call = t.withSamples(std::exchange(synth.SampleBytes, {}));
+    WriteTransmitFile(call.samples());
     startRelease(m_tmr1, durationMs / kReleaseTicks, true);
 }
 
 void Transmitter::sendAlertTone()
 {
-    const double factor = m_deps.toneParameters().FrequencyFactor;
+    const double factor = m_deps.encoder.toneParameters().FrequencyFactor;
     if (!m_deps.paths.isFile(kAlertFile)) {
         m_alertFlag = true;
-        m_tmr4.stop();
         m_tmr1.stop();
         m_deps.clock.wait(kRepeatGapMs);
         m_releaseCount = 0;
-        const std::string image = signal::RenderAlertTone(m_deps.synth, factor);
+        signal::SynthesisState& synth = m_deps.encoder.synthesis();
+        const std::string image = signal::RenderAlertTone(synth, factor);
         m_lastImageLength = image.size();
         writeStationFile(kAlertFile, signal::MonoFileBytes(image));
         PlayFile(kAlertFile);
-        WriteTransmitFile(m_deps.synth.SampleBytes);
+        // The transmit file becomes the alert tone; the box gets no second
+        // command meanwhile (AlertFlag).
+        WriteTransmitFile(std::exchange(synth.SampleBytes, {}));
     } else {
         PlayFile(kTransmitFile);
         m_deps.clock.wait(kRepeatGapMs);
         PlayFile(kAlertFile);
     }
-    m_deps.keys->setSendKeyPressed(true);
+    m_views.keys->setSendKeyPressed(true);
     m_tmr1.setInterval(kAlertReleaseIntervalMs);
     m_tmr1.start();
     m_alertFlag = false;
@@ -468,35 +416,14 @@ void Transmitter::sendAlertTone()
 void Transmitter::sendSiren(signal::Siren siren)
 {
     m_deps.clock.wait(kSirenGapMs);
-    const std::string& image = sirenImage(siren);
-    m_deps.synth.SampleBytes = image.size() > signal::kWavHeaderSize
-                                   ? image.substr(signal::kWavHeaderSize)
-                                   : std::string();
-    m_lastImageLength = image.size();
-    m_deps.keys->setSendKeyPressed(true);
+    // PlayFile's wait follows the siren's length.
+    m_lastImageLength = m_deps.sirens.image(siren).size();
+    m_views.keys->setSendKeyPressed(true);
     m_releaseCount = 0;
     m_boxSent = false;
     m_tmr1.setInterval(kSirenReleaseIntervalMs);
     m_tmr1.start();
     PlayFile(std::string(signal::SirenOf(siren).fileName));
-}
-
-const std::string& Transmitter::sirenImage(signal::Siren siren)
-{
-    std::string& image = m_deps.synth.SirenImages[sirenIndex(siren)];
-    if (image.empty()) {
-        // Made in an earlier run: its file holds header, samples and the
-        // trailer; the image is header and the declared samples.
-        const FileBytes file =
-            m_deps.paths.readFileBytes(std::string(signal::SirenOf(siren).fileName));
-        if (file && file.bytes.size() > signal::kWavHeaderSize) {
-            const auto b = reinterpret_cast<const unsigned char*>(file.bytes.data());
-            const std::size_t declared =
-                b[40] | (b[41] << 8) | (b[42] << 16) | (std::size_t(b[43]) << 24);
-            image = file.bytes.substr(0, signal::kWavHeaderSize + declared);
-        }
-    }
-    return image;
 }
 
 void Transmitter::PlayFile(const std::string& programPath)
@@ -530,7 +457,7 @@ void Transmitter::writeStationFile(const std::string& programPath, const std::st
 
 void Transmitter::WriteTransmitFile(const std::string& samples)
 {
-    const int rate = m_deps.synth.SampleRate;
+    const int rate = m_deps.encoder.synthesis().SampleRate;
     m_lastImageLength = signal::kWavHeaderSize + samples.size();
     if (TxMode() != 3)
         writeStationFile(kTransmitFile, signal::TransmitFileBytes(samples, rate));
@@ -540,7 +467,7 @@ void Transmitter::WriteTransmitFile(const std::string& samples)
 
 void Transmitter::boxHandOver(bool failureEndsTransmission)
 {
-    if (TxPort == kNoPort || m_alertFlag || m_boxSent || TxMode() != 3 || m_command.empty())
+    if (!m_deps.port.chosen() || m_alertFlag || m_boxSent || TxMode() != 3 || m_command.empty())
         return;
     writeBoxLine(m_command + '\r', failureEndsTransmission);
     m_boxSent = true;
@@ -548,18 +475,10 @@ void Transmitter::boxHandOver(bool failureEndsTransmission)
 
 bool Transmitter::writeBoxLine(const std::string& line, bool failureEndsTransmission)
 {
-    // Without a port nothing goes out and nothing is wrong. Only whole
-    // commands reach the box: a bare line end (a siren computed while no
-    // call was prepared) would read to it as a command it cannot take.
-    if (TxPort.isEmpty() || TxPort == kNoPort)
-        return false;
-    if (line.find_first_not_of("\r\n") == std::string::npos)
-        return false;
-    if (m_deps.serial.write(QByteArray::fromStdString(line))) {
-        setSerialFault(false, {});
-        return true;
-    }
-    const QString message = setSerialFault(true, m_deps.serial.errorString());
+    QString message;
+    const StationPort::Written written = m_deps.port.writeLine(line, message);
+    if (written != StationPort::Written::Failed)
+        return written == StationPort::Written::Sent;
     if (failureEndsTransmission)
         throw TransmitFailure{message};
     if (!message.isEmpty())
@@ -579,8 +498,7 @@ QString Transmitter::setSoundFault(bool on, const QString& reason)
     if (on == m_soundFault)
         return {};
     m_soundFault = on;
-    if (m_deps.faultChanged)
-        m_deps.faultChanged();
+    emit faultChanged();
     if (!on)
         return {};
     qWarning().noquote() << "Keine Tonausgabe:" << reason;
@@ -588,27 +506,13 @@ QString Transmitter::setSoundFault(bool on, const QString& reason)
            (reason.isEmpty() ? QStringLiteral("Das Tonausgabegerät arbeitet nicht.") : reason);
 }
 
-QString Transmitter::setSerialFault(bool on, const QString& reason)
-{
-    if (on == m_serialFault)
-        return {};
-    m_serialFault = on;
-    if (m_deps.faultChanged)
-        m_deps.faultChanged();
-    if (!on)
-        return {};
-    qWarning().noquote() << "Kein Anschluß:" << TxPort << reason;
-    return QStringLiteral("Kein Anschluß an %1: der Befehl hat das Gerät nicht erreicht.\r%2")
-        .arg(TxPort, reason);
-}
-
 void Transmitter::WriteFmsFile(const Transmission& t)
 {
-    const std::string bytes = signal::FmsFileBytes(t.samples(), m_deps.system.fmsTail());
+    const std::string bytes = signal::FmsFileBytes(t.samples(), m_deps.encoder.fmsTail());
     // The image is the file without its closing CR LF.
     m_lastImageLength = bytes.size() - 2;
     writeStationFile(kTransmitFile, bytes);
-    if (TxPort != kNoPort && !m_alertFlag) {
+    if (m_deps.port.chosen() && !m_alertFlag) {
         // Only when the box is the transmitter does a dead port end the
         // telegram; otherwise it plays through the sound card regardless.
         writeBoxLine(t.command() + '\r', TxMode() == 3);
@@ -649,14 +553,28 @@ void Transmitter::tmrs_Timer()
 
 void Transmitter::EndOfTransmission()
 {
-    WindowFrame& main = *m_deps.mainWindow;
+    WindowFrame& main = *m_views.mainWindow;
     main.setBusy(false);
     main.setEnabled(true);
-    TransmitKeysView& keys = *m_deps.keys;
+    TransmitKeysView& keys = *m_views.keys;
     keys.setToneCallKeyDown(1, false);
     keys.setToneCallKeyDown(2, false);
     keys.setSendKeyPressed(false);
     KeyOff();
+    announceFree();
+}
+
+void Transmitter::announceFree()
+{
+    // From the event loop: the release that calls this may still be
+    // unwinding a send, and another call may have started by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isBusy())
+                emit freed();
+        },
+        Qt::QueuedConnection);
 }
 
 void Transmitter::endTransmissionNow()
@@ -665,6 +583,7 @@ void Transmitter::endTransmissionNow()
     m_tmr1.stop();
     m_tmrs.stop();
     m_tmrPause.stop();
+    m_heldPolls.reset();
     m_releaseCount = 0;
     m_deps.sound.stop();
     EndOfTransmission();
@@ -676,15 +595,20 @@ void Transmitter::releaseForEnd()
 {
     FmsRestore();
     endTransmissionNow();
-    m_tmr4.stop();
+}
+
+void Transmitter::quiesce()
+{
+    m_tmr1.stop();
+    m_tmrs.stop();
 }
 
 void Transmitter::FmsRestore()
 {
-    WindowFrame& main = *m_deps.mainWindow;
+    WindowFrame& main = *m_views.mainWindow;
     main.setBusy(false);
     main.setEnabled(true);
-    m_deps.keys->setFmsKeyPressed(false);
+    m_views.keys->setFmsKeyPressed(false);
 }
 
 void Transmitter::writeTransmitRecord(const std::string& command)
@@ -706,13 +630,13 @@ void Transmitter::writeTransmitRecord(const std::string& command)
 void Transmitter::tmrBerechne_Timer()
 {
     m_tmrBerechne.stop();
-    WindowFrame& main = *m_deps.mainWindow;
-    WindowFrame& window = *m_deps.sirenWindow;
+    WindowFrame& main = *m_views.mainWindow;
+    WindowFrame& window = *m_views.sirenWindow;
     const bool mainWasVisible = main.isVisible();
     window.moveTwips(main.leftTwips() + kSirenWindowLeftTwips,
                      main.topTwips() + kSirenWindowTopTwips);
     window.setWidthTwips(kSirenWindowWidthTwips);
-    const double factor = m_deps.toneParameters().FrequencyFactor;
+    const double factor = m_deps.encoder.toneParameters().FrequencyFactor;
     bool computed = false;
     reportingFailures([&] {
         // Made or failed: the windows come back and the transmitter is free.
@@ -723,7 +647,7 @@ void Transmitter::tmrBerechne_Timer()
             window.hide();
             if (mainWasVisible)
                 main.show();
-            m_deps.showSirenBusy(false);
+            m_deps.encoder.showSirenBusy(false);
         });
         for (const signal::SirenTone& siren : signal::SirenTable()) {
             const std::string file(siren.fileName);
@@ -731,20 +655,24 @@ void Transmitter::tmrBerechne_Timer()
                 continue;
             computed = true;
             window.setCaption(fromCp1252(signal::SirenCaption(siren.siren, factor)));
-            m_deps.showSirenBusy(true);
+            m_deps.encoder.showSirenBusy(true);
             window.show();
-            m_deps.repaintNow();
+            m_views.repaintNow();
             m_alertFlag = false;
-            const std::string image = signal::RenderSiren(m_deps.synth, siren.siren, factor);
+            std::string image =
+                signal::RenderSiren(m_deps.encoder.synthesis(), siren.siren, factor);
             m_lastImageLength = image.size();
             writeStationFile(file, signal::MonoFileBytes(image));
+            m_deps.sirens.store(siren.siren, std::move(image));
             // The siren builder hands the call to the box like a transmission.
             // A dead port is told, but the remaining sirens are still made.
             m_deps.clock.wait(kSirenBoxHandOverMs);
             boxHandOver(false);
             m_deps.clock.wait(kSirenFileSettleMs);
+            // A probe siren made with a frequency offset is made afresh at
+            // the next start, with the offset then current.
             if (siren.siren == signal::Siren::P)
-                DeleteAtExit[sirenIndex(signal::Siren::P)] = factor != 1.0;
+                m_deps.sirens.renewAtEnd(signal::Siren::P, factor != 1.0);
         }
     });
 }

@@ -8,8 +8,11 @@
 
 #include "EncoderFakes.h"
 #include "FakeFrame.h"
+#include "TransmitterFakes.h"
 #include "app/Accessories.h"
 #include "app/ModulationTest.h"
+#include "app/SirenStore.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
@@ -66,22 +69,21 @@ struct WorkshopRig
     RecordingSoundOutput sound{clock};
     MemorySerialLine serial{clock};
     RecordingLauncher launcher;
-    signal::SynthesisState synth;
     PlatformIni platformIni = PlatformIni::defaults();
-    SystemVersion system{6, 1, 7601, false};
+    StationPort port{settings, serial, platformIni, prompter};
+    SirenStore sirens{paths};
+    test::FakeEncoderLink encoder;
+    signal::SynthesisState& synth = encoder.synth;
+    test::FakePolls polls;
     FakeTransmitKeys keys;
     FakeFrame main;
     FakeFrame sirenWindow;
-    QTimer tmrA1;
     FakeWorkshopView view;
-    signal::ToneParameters tones = signal::SelectToneSet(signal::BuildToneTable(), 1, 0);
     std::unique_ptr<ModulationTest> workshop;
     Transmitter tx{
-        Transmitter::Deps{settings, paths, clock, prompter, sound, serial, synth, platformIni,
-                          system, ViewRef<TransmitKeysView>(keys), ViewRef<WindowFrame>(main),
-                          ViewRef<WindowFrame>(sirenWindow), tmrA1,
-                          [this]() -> const signal::ToneParameters& { return tones; }, [](bool) {},
-                          [] { return 4800; }, [this] { workshop->tmrvol_Timer(); }, [] {}, [] {}}};
+        Transmitter::Deps{settings, paths, clock, prompter, sound, port, sirens, encoder, polls},
+        Transmitter::Views{ViewRef<TransmitKeysView>(keys), ViewRef<WindowFrame>(main),
+                           ViewRef<WindowFrame>(sirenWindow), [] {}}};
     Accessories accessories{
         Accessories::Deps{platformIni, paths, clock, launcher, prompter, sound, tx}};
 
@@ -92,7 +94,8 @@ struct WorkshopRig
         synth.Amplitude = signal::kStationAmplitude;
         paths.ensureDirectory("INIsound");
         serial.open("/dev/ttyS0", 4800);
-        tx.TxPort = "COM1";
+        port.setName("COM1");
+        encoder.outputLevel = [this] { workshop->tmrvol_Timer(); };
         workshop = std::make_unique<ModulationTest>(ModulationTest::Deps{
             settings, paths, prompter, sound, synth, tx, ViewRef<WorkshopView>(view)});
         workshop->initialise();
@@ -115,7 +118,7 @@ struct WorkshopRig
     // poll running, nothing holding the transmitter.
     bool released()
     {
-        return !serial.dtr() && main.enabled && tx.tmr4().isActive() && !tx.isBusy();
+        return !serial.dtr() && main.enabled && polls.tmr4.isActive() && !tx.isBusy();
     }
 };
 

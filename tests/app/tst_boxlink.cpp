@@ -3,9 +3,12 @@
 // kept apart, a port that fails reported once and reopened, and the wait
 // for a short text's confirmation.
 #include "app/BoxLink.h"
+#include "app/StationPort.h"
 #include "platform/Clock.h"
+#include "platform/Prompter.h"
 #include "platform/SerialLine.h"
 #include "settings/IniFile.h"
+#include "settings/PlatformIni.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,36 +17,46 @@ using namespace rufana;
 
 namespace {
 
+// The in-memory line, counting the attempts to open it.
+struct CountingLine final : SerialLine
+{
+    MemorySerialLine& line;
+    int opens = 0;
+    explicit CountingLine(MemorySerialLine& l) : line(l) {}
+    bool open(const QString& device, int baudRate) override
+    {
+        ++opens;
+        return line.open(device, baudRate);
+    }
+    void close() override { line.close(); }
+    bool isOpen() const override { return line.isOpen(); }
+    QString errorString() const override { return line.errorString(); }
+    bool setBaudRate(int baudRate) override { return line.setBaudRate(baudRate); }
+    bool write(const QByteArray& bytes) override { return line.write(bytes); }
+    QByteArray readAvailable(int timeoutMs) override { return line.readAvailable(timeoutMs); }
+    bool readFailed() const override { return line.readFailed(); }
+    bool stillPresent() override { return line.stillPresent(); }
+    bool setRts(bool on) override { return line.setRts(on); }
+    bool setDtr(bool on) override { return line.setDtr(on); }
+    ModemLines modemLines() override { return line.modemLines(); }
+};
+
 struct Rig
 {
     VirtualClock clock;
     MemorySerialLine serial{clock};
+    CountingLine counted{serial};
     Settings settings = defaultSettings(0);
-    QTimer tmr4;
-    QString port = QStringLiteral("COM2");
-    int baud = 4800;
-    QStringList failures;
-    int reopens = 0;
+    PlatformIni platformIni = PlatformIni::defaults();
+    ScriptedPrompter prompter;
+    StationPort port{settings, counted, platformIni, prompter};
     QStringList lines; // "channel:text"
     QList<QPair<int, bool>> squelch;
     std::array<bool, 4> rsp{};
     int unconfirmed = 0;
     BoxLink link{BoxLink::Deps{
         .settings = settings,
-        .serial = serial,
-        .tmr4 = tmr4,
-        .txPort = [this] { return port; },
-        .baudRate = [this] { return baud; },
-        .portFailed =
-            [this](const QString& reason) {
-                failures.append(reason);
-                serial.close();
-            },
-        .reopenPort =
-            [this] {
-                ++reopens;
-                return serial.open("/dev/ttyBOX", baud);
-            },
+        .port = port,
         .lineReceived =
             [this](const evaluation::BoxLine& l) {
                 lines.append(QString::number(l.channel) + ":" +
@@ -61,14 +74,27 @@ struct Rig
     {
         settings.operatingMode = 3;
         settings.ugaAddress = "$R1A";
-        serial.open("/dev/ttyBOX", baud);
+        platformIni.setComDevice(2, "/dev/ttyBOX");
+        // The test ticks by hand.
+        link.tmr4().setInterval(60000);
+        port.setName(QStringLiteral("COM2"));
+        port.open();
         serial.clearEvents();
+    }
+    void setBaud(int baud) { settings.ugaVersionDigit = baud == 19200 ? "2" : "1"; }
+    // What the operator was told of a lost port.
+    QStringList failures() const
+    {
+        QStringList out;
+        for (const auto& shown : prompter.shown())
+            if (shown.text.startsWith(QString::fromUtf8("Kein Anschluß an COM2")))
+                out.append(shown.text);
+        return out;
     }
     QByteArray polls() const { return serial.written(); }
 };
 
 } // namespace
-
 class TestBoxLink : public QObject
 {
     Q_OBJECT
@@ -102,7 +128,7 @@ void TestBoxLink::pollsOnlyTheUgaInBoxModes()
     QFETCH(int, baud);
     Rig rig;
     rig.settings.operatingMode = mode;
-    rig.baud = baud;
+    rig.setBaud(baud);
     rig.link.tmr4_Timer();
     QTEST(rig.polls(), "written");
 }
@@ -123,7 +149,7 @@ void TestBoxLink::linesInPiecesHandedOnOnce()
 void TestBoxLink::squelchReportsStayApart()
 {
     Rig rig;
-    rig.baud = 19200;
+    rig.setBaud(19200);
     rig.serial.feed("$1RS1\r$2RS1\r$1RS0\r");
     rig.link.tmr4_Timer();
     QCOMPARE(rig.squelch, (QList<QPair<int, bool>>{{1, true}, {2, true}, {1, false}}));
@@ -135,14 +161,14 @@ void TestBoxLink::squelchReportsStayApart()
 void TestBoxLink::noPortNoTraffic()
 {
     Rig rig;
-    rig.port = "COM0";
+    rig.port.setName(QStringLiteral("COM0"));
     rig.serial.feed("$1RX21\r");
     rig.link.tmr4_Timer();
     QVERIFY(rig.polls().isEmpty());
     QVERIFY(rig.lines.isEmpty());
     rig.link.watchPort();
     QVERIFY(!rig.link.tmrReopen().isActive());
-    QVERIFY(rig.failures.isEmpty());
+    QVERIFY(rig.failures().isEmpty());
 }
 
 void TestBoxLink::failedPortReportedOnceAndReopened()
@@ -153,21 +179,25 @@ void TestBoxLink::failedPortReportedOnceAndReopened()
     rig.serial.feed("$R1A $1RX5D86");
     rig.serial.failNextRead();
     rig.link.tmr4_Timer();
-    QCOMPARE(rig.failures.size(), 1);
-    QVERIFY(rig.failures[0].contains("nicht mehr vorhanden"));
+    QCOMPARE(rig.failures().size(), 1);
+    QVERIFY(rig.failures()[0].contains("nicht mehr vorhanden"));
     QVERIFY(rig.link.tmrReopen().isActive());
     // Ticks meanwhile do nothing and report nothing again.
     rig.link.tmr4_Timer();
-    QCOMPARE(rig.failures.size(), 1);
+    QCOMPARE(rig.failures().size(), 1);
 
     // The adapter is still missing at the first try, back at the second.
     rig.serial.failOpen("/dev/ttyBOX");
-    QTRY_VERIFY(rig.reopens >= 1);
+    const int opensBefore = rig.counted.opens;
+    QTRY_VERIFY(rig.counted.opens > opensBefore);
     QVERIFY(rig.link.tmrReopen().isActive());
     QVERIFY(!rig.serial.isOpen());
+    // Whatever stopped the poll meanwhile: a port that is back is polled.
+    rig.link.tmr4().stop();
     rig.serial.restore("/dev/ttyBOX");
     QTRY_VERIFY(rig.serial.isOpen());
     QVERIFY(!rig.link.tmrReopen().isActive());
+    QVERIFY(rig.link.tmr4().isActive());
 
     // The half line from before the failure is not completed by what follows.
     rig.serial.feed("60031711\r$R1A $1RX21\r");
@@ -180,7 +210,7 @@ void TestBoxLink::failedPollReportsThePort()
     Rig rig;
     rig.serial.failWrites(true);
     rig.link.tmr4_Timer();
-    QCOMPARE(rig.failures.size(), 1);
+    QCOMPARE(rig.failures().size(), 1);
     QVERIFY(rig.link.tmrReopen().isActive());
 }
 

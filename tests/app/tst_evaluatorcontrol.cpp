@@ -4,6 +4,7 @@
 // windows. No widgets: what the windows would show is read from the fakes.
 #include "EvaluatorFakes.h"
 #include "app/Evaluator.h"
+#include "app/TransmitGuard.h"
 #include "platform/Clock.h"
 #include "platform/Printer.h"
 #include "platform/Prompter.h"
@@ -37,6 +38,8 @@ struct Rig
     QStringListModel lbRX;
     QTimer tmrA1;
     QTimer tmr4;
+    TimerPoller servicePoll{tmrA1};
+    TimerPoller boxPoll{tmr4};
     test::FakeEvaluatorView view;
     FakeFrame frame;
     test::FakeLogViewerView viewerView;
@@ -70,8 +73,8 @@ struct Rig
             .prompter = prompter,
             .sound = sound,
             .lbRX = lbRX,
-            .tmrA1 = tmrA1,
-            .tmr4 = tmr4,
+            .servicePoll = servicePoll,
+            .boxPoll = boxPoll,
             .view = ViewRef<EvaluatorView>(view),
             .frame = ViewRef<WindowFrame>(frame),
             .evaluationActive = [this] { return evaluating; },

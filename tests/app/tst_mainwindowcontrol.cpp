@@ -4,6 +4,7 @@
 #include "FakeWindows.h"
 #include "app/MainWindowControl.h"
 #include "app/ModeLine.h"
+#include "app/TransmitGuard.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "settings/DataFiles.h"
@@ -32,6 +33,8 @@ struct Rig
     ScriptedPrompter prompter;
     RecordingLauncher launcher;
     QTimer tmr4, tmrA1;
+    TimerPoller boxPoll{tmr4};
+    TimerPoller servicePoll{tmrA1};
     bool evaluating = true;
     bool towardsVehicle = false;
     int writes = 0;
@@ -58,8 +61,8 @@ struct Rig
                 .paths = paths,
                 .prompter = prompter,
                 .launcher = launcher,
-                .tmr4 = tmr4,
-                .tmrA1 = tmrA1,
+                .boxPoll = boxPoll,
+                .servicePoll = servicePoll,
                 .evaluationActive = [this] { return evaluating; },
                 .baudRate = [this] { return settings.ugaVersionDigit == "2" ? 19200 : 4800; },
                 .txPort = [] { return QStringLiteral("COM2"); },

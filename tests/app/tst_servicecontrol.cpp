@@ -4,6 +4,7 @@
 // failed save keeps what the operator typed.
 #include "EvaluatorFakes.h"
 #include "app/ServiceControl.h"
+#include "app/TransmitGuard.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "settings/IniFile.h"
@@ -26,8 +27,8 @@ struct Rig
     Settings settings = defaultSettings(0);
     VirtualClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 0, 0))};
     ScriptedPrompter prompter;
-    QTimer tmrA1;
     QTimer tmr4;
+    TimerPoller boxPoll{tmr4};
     test::FakeServiceWindowView view;
     test::FakeFrame frame;
     test::FakeFrame mainFrame;
@@ -47,8 +48,7 @@ struct Rig
                 .paths = paths,
                 .clock = clock,
                 .prompter = prompter,
-                .tmrA1 = tmrA1,
-                .tmr4 = tmr4,
+                .boxPoll = boxPoll,
                 .view = ViewRef<ServiceWindowView>(view),
                 .frame = ViewRef<WindowFrame>(frame),
                 .mainFrame = ViewRef<WindowFrame>(mainFrame),
@@ -99,7 +99,7 @@ struct Rig
         client->tmrneustart_Timer();
         client->tmrneustart_Timer();
         QCOMPARE(view.status, QString("Verbindung zu MONOTORD hergestellt"));
-        QVERIFY(tmrA1.isActive());
+        QVERIFY(client->tmrA1().isActive());
     }
     static constexpr char kLogin[] = "220:55736572:4C6A766F636C756B:0004\r\n";
 };
@@ -152,7 +152,7 @@ void TestServiceControl::startUp()
     QCOMPARE(rig.frame.top, 700);
     QCOMPARE(rig.frame.title, QString("Telnet-Client"));
     // An interval of 0 would poll without pause.
-    QCOMPARE(rig.tmrA1.interval(), 1);
+    QCOMPARE(rig.client->tmrA1().interval(), 1);
     QCOMPARE(rig.view.interval, 1);
     QCOMPARE(rig.view.shown.address, QString("127.0.0.1"));
     QCOMPARE(rig.frame.visible, shown);
@@ -226,7 +226,7 @@ void TestServiceControl::serviceClosingReconnectsAtOnce()
     }
     rig.socket->dropConnection();
     // A transmission starts the receive loop whatever the session's state.
-    rig.tmrA1.start();
+    rig.client->tmrA1().start();
     const QDateTime noticed = rig.clock.now();
     rig.client->tmrA1_Timer();
 
@@ -242,7 +242,7 @@ void TestServiceControl::serviceClosingReconnectsAtOnce()
     // What came before the close is handled, the unfinished line is not.
     QCOMPARE(rig.handled, QList<std::string>{message.toStdString()});
     QCOMPARE(rig.view.status, QString("Verbindung unterbrochen"));
-    QVERIFY(!rig.tmrA1.isActive());
+    QVERIFY(!rig.client->tmrA1().isActive());
     QVERIFY(!rig.client->tmrOK().isActive());
     QCOMPARE(rig.indicator.last(), ServiceControl::kIndicatorRed);
 

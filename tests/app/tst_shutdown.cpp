@@ -5,6 +5,7 @@
 // about.
 #include "FakeFrame.h"
 #include "app/Shutdown.h"
+#include "app/SirenStore.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
@@ -37,7 +38,7 @@ struct FakeTray : TrayView
 const char* const kSoundFiles[] = {"INIsound/ra.wav", "INIsound/P.wav", "INIsound/F.wav",
                                    "INIsound/K.wav"};
 
-struct Rig
+struct Rig : Shutdown::Controllers
 {
     QTemporaryDir dir;
     StationPaths paths{dir.path().toStdString()};
@@ -45,9 +46,11 @@ struct Rig
     VirtualClock clock;
     ScriptedPrompter prompter;
     RecordingLauncher launcher;
+    SirenStore sirens{paths};
+    // The controllers' timers: release, periodic duties, box poll,
+    // repetition, the box's short-text wait.
     QTimer tmr1, tmr2, tmr4, tmrRep, tmrTX, tmrinfo;
     QString txPort = QStringLiteral("COM0");
-    std::array<bool, 3> sirenFlags{};
     bool settingsWritable = true;
     // What happened, in order: "release", "service", "script <name>",
     // "settings", "log <line>", "quit".
@@ -64,41 +67,59 @@ struct Rig
         for (QTimer* t : {&tmr1, &tmr2, &tmr4, &tmrRep, &tmrTX})
             t->start(60000);
         frm1.visible = frm3.visible = frm4.visible = frm6.visible = true;
-        shutdown = std::make_unique<Shutdown>(Shutdown::Deps{
-            .settings = settings,
-            .paths = paths,
-            .clock = clock,
-            .prompter = prompter,
-            .launcher = launcher,
-            .tmr1 = tmr1,
-            .tmr2 = tmr2,
-            .tmr4 = tmr4,
-            .tmrRep = tmrRep,
-            .tmrTX = tmrTX,
-            .tmrinfo = tmrinfo,
-            .releaseTransmitter = [this] { events << "release"; },
-            .endServiceSession = [this] { events << "service"; },
-            .writeSettings =
-                [this] {
-                    events << "settings";
-                    return settingsWritable;
-                },
-            .appendDayLog = [this](const QString& line) { events << "log " + line; },
-            .dateTimeText = [] { return QStringLiteral("12.12.2026 08:00:03"); },
-            .txPort = [this] { return txPort; },
-            .sirenFilesToDelete = [this] { return sirenFlags; },
-            .resetRepeatBoxes = [this] { ++repeatResets; },
-            .frm1 = ViewRef<WindowFrame>(frm1),
-            .frm3 = ViewRef<WindowFrame>(frm3),
-            .frm4 = ViewRef<WindowFrame>(frm4),
-            .frm6 = ViewRef<WindowFrame>(frm6),
-            .frm7 = ViewRef<WindowFrame>(frm7),
-            .frminfo = ViewRef<WindowFrame>(frminfo),
-            .isLoaded = [this](WindowId id) { return loaded.count(id) > 0; },
-            .tray = ViewRef<TrayView>(tray),
-            .quit = [this] { events << "quit"; },
-        });
+        shutdown = std::make_unique<Shutdown>(
+            Shutdown::Deps{
+                .settings = settings,
+                .paths = paths,
+                .clock = clock,
+                .prompter = prompter,
+                .launcher = launcher,
+                .tmrinfo = tmrinfo,
+                .sirens = sirens,
+                .controllers = *this,
+            },
+            Shutdown::Views{
+                .frm1 = ViewRef<WindowFrame>(frm1),
+                .frm3 = ViewRef<WindowFrame>(frm3),
+                .frm4 = ViewRef<WindowFrame>(frm4),
+                .frm6 = ViewRef<WindowFrame>(frm6),
+                .frm7 = ViewRef<WindowFrame>(frm7),
+                .frminfo = ViewRef<WindowFrame>(frminfo),
+                .isLoaded = [this](WindowId id) { return loaded.count(id) > 0; },
+                .tray = ViewRef<TrayView>(tray),
+            });
     }
+
+    // The station's controllers as the end sees them.
+    void releaseTransmitter() override { events << "release"; }
+    void endServiceSession() override { events << "service"; }
+    void quiesce() override
+    {
+        for (QTimer* t : {&tmr1, &tmr4, &tmrRep, &tmrTX})
+            t->stop();
+    }
+    void stopRepetition() override
+    {
+        ++repeatResets;
+        tmrRep.stop();
+    }
+    void setPeriodicDutiesRunning(bool on) override
+    {
+        if (on)
+            tmr2.start();
+        else
+            tmr2.stop();
+    }
+    bool boxPortChosen() const override { return txPort != QStringLiteral("COM0"); }
+    void startBoxPolling() override { tmr4.start(); }
+    bool writeSettings() override
+    {
+        events << "settings";
+        return settingsWritable;
+    }
+    void appendDayLog(const QString& line) override { events << "log " + line; }
+    QString dateTimeText() const override { return QStringLiteral("12.12.2026 08:00:03"); }
+    void quit() override { events << "quit"; }
 
     void close(Prompter::Answer answer)
     {
@@ -307,7 +328,8 @@ void TestShutdown::soundFilesDeletedAtTheEnd()
     Rig rig;
     rig.makeSoundFiles();
     rig.settings.evaluatorSwitches[10] = switch10 ? 1 : 0;
-    rig.sirenFlags = {flags[0], flags[1], flags[2]};
+    for (int i = 0; i < 3; ++i)
+        rig.sirens.renewAtEnd(static_cast<signal::Siren>(i), flags[i]);
 
     // Running on in the background keeps every file: the sirens still sound.
     rig.close(Prompter::Answer::No);

@@ -3,6 +3,7 @@
 // digits and the evaluator switch.
 #include "FakeWindows.h"
 #include "app/SoundSettings.h"
+#include "app/TransmitGuard.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
@@ -33,6 +34,8 @@ struct Rig
     VirtualClock clock{QDateTime(QDate(2026, 12, 12), QTime(8, 30))};
     RecordingSoundOutput sound{clock};
     QTimer tmr2, tmr4, tmrA1;
+    TimerPoller boxPoll{tmr4};
+    TimerPoller servicePoll{tmrA1};
     QString txPort = QStringLiteral("COM0");
     bool portOpen = false;
     int portOpened = 0;
@@ -60,8 +63,8 @@ struct Rig
                 .launcher = launcher,
                 .sound = sound,
                 .tmr2 = tmr2,
-                .tmr4 = tmr4,
-                .tmrA1 = tmrA1,
+                .boxPoll = boxPoll,
+                .servicePoll = servicePoll,
                 .port =
                     {
                         .port = [this] { return txPort; },

@@ -7,6 +7,7 @@
 #include "SupervisionFakes.h"
 #include "app/HeartbeatWriter.h"
 #include "app/SirenSupervision.h"
+#include "app/TransmitGuard.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "settings/DataFiles.h"
@@ -46,6 +47,7 @@ struct Rig
     VirtualClock clock{QDateTime(QDate(2026, 12, 12), QTime(5, 59, 50))};
     ScriptedPrompter prompter;
     QTimer tmr4;
+    TimerPoller boxPoll{tmr4};
     test::FakeSupervisionView view;
     FakeFrame frame;
 
@@ -66,7 +68,7 @@ struct Rig
             .paths = paths,
             .clock = clock,
             .prompter = prompter,
-            .tmr4 = tmr4,
+            .boxPoll = boxPoll,
             .view = ViewRef<SupervisionView>(view),
             .frame = ViewRef<WindowFrame>(frame),
             .boxPortChosen = [this] { return portChosen; },

@@ -3,6 +3,9 @@
 // output or serial port that fails, an exception), failures are told once in
 // German, and a call that went out is left to its release timer.
 #include "FakeFrame.h"
+#include "TransmitterFakes.h"
+#include "app/SirenStore.h"
+#include "app/StationPort.h"
 #include "app/TransmitGuard.h"
 #include "app/Transmitter.h"
 #include "platform/Clock.h"
@@ -52,32 +55,33 @@ struct Rig
     ScriptedPrompter prompter;
     RecordingSoundOutput sound{clock};
     MemorySerialLine serial{clock};
-    signal::SynthesisState synth;
     PlatformIni platformIni = PlatformIni::defaults();
-    SystemVersion system{6, 1, 7601, false};
+    StationPort port{settings, serial, platformIni, prompter};
+    SirenStore sirens{paths};
+    test::FakeEncoderLink encoder;
+    test::FakePolls polls;
+    QTimer& tmr4 = polls.tmr4;
+    QTimer& tmrA1 = polls.tmrA1;
     FakeKeys keys;
     FakeFrame main;
     FakeFrame sirenWindow;
-    QTimer tmrA1;
-    signal::ToneParameters tones = signal::SelectToneSet(signal::BuildToneTable(), 1, 0);
     int faultChanges = 0;
     Transmitter tx{
-        Transmitter::Deps{settings, paths, clock, prompter, sound, serial, synth, platformIni,
-                          system, ViewRef<TransmitKeysView>(keys), ViewRef<WindowFrame>(main),
-                          ViewRef<WindowFrame>(sirenWindow), tmrA1,
-                          [this]() -> const signal::ToneParameters& { return tones; }, [](bool) {},
-                          [] { return 4800; }, [] {}, [] {}, [this] { ++faultChanges; }}};
+        Transmitter::Deps{settings, paths, clock, prompter, sound, port, sirens, encoder, polls},
+        Transmitter::Views{ViewRef<TransmitKeysView>(keys), ViewRef<WindowFrame>(main),
+                           ViewRef<WindowFrame>(sirenWindow), [] {}}};
 
     explicit Rig(int mode = 1)
     {
         settings.operatingMode = mode;
         settings.keyLine = "RTS";
-        synth.Amplitude = signal::kStationAmplitude;
+        encoder.synth.Amplitude = signal::kStationAmplitude;
         paths.ensureDirectory("INIsound");
         serial.open("/dev/ttyS0", 4800);
-        tx.TxPort = "COM1";
+        port.setName("COM1");
         tmrA1.setInterval(10);
         tmrA1.start();
+        QObject::connect(&tx, &Transmitter::faultChanged, [this] { ++faultChanges; });
     }
     QString file(const QString& rel) const { return dir.filePath(rel); }
     QList<QByteArray> keyingHistory() const
@@ -110,7 +114,7 @@ struct Rig
         QVERIFY2(!keys.anyDown(), where);
         QVERIFY2(main.enabled && !main.busy, where);
         QVERIFY2(!tx.tmr1().isActive(), where);
-        QVERIFY2(tx.tmr4().isActive(), where);
+        QVERIFY2(tmr4.isActive(), where);
         QVERIFY2(!tx.isBusy(), where);
     }
     QString lastMessage() const
@@ -179,6 +183,10 @@ private slots:
     void adapterPulledOutEndsTheTransmission_data();
     void adapterPulledOutEndsTheTransmission();
     void portLostAndBackToldOnceEach();
+    void eachKindKeysAndPausesByItsRow_data();
+    void eachKindKeysAndPausesByItsRow();
+    void freedOnceReleased_data();
+    void freedOnceReleased();
 };
 
 void TestTransmitter::keyingLineIsTheOneTheSettingDoesNotName_data()
@@ -429,7 +437,7 @@ void TestTransmitter::noPortAndEmptyCommandsSendNothing()
     QVERIFY(!rig.tx.writeToBox(""));
     QVERIFY(rig.written().isEmpty());
     // COM0: no port, so nothing goes out and nothing is wrong.
-    rig.tx.TxPort = "COM0";
+    rig.port.setName("COM0");
     rig.serial.close();
     QVERIFY(!rig.tx.writeToBox("$R1KD8660031TEXT\r"));
     QVERIFY(rig.prompter.shown().isEmpty());
@@ -470,21 +478,21 @@ void TestTransmitter::adapterPulledOutEndsTheTransmission()
     } else {
         QVERIFY(rig.serial.dtr());
         QVERIFY(rig.tx.isBusy());
-        QVERIFY(rig.tx.tmrPortWatch().isActive());
-        rig.tx.tmrPortWatch_Timer();
+        QVERIFY(rig.port.tmrPortWatch().isActive());
+        rig.port.tmrPortWatch_Timer();
         QVERIFY(rig.prompter.shown().isEmpty()); // still there
         rig.serial.unplug();
         if (noticed == Noticed::ByTheWatch)
-            rig.tx.tmrPortWatch_Timer();
+            rig.port.tmrPortWatch_Timer();
         else
-            rig.tx.portFailed(QStringLiteral("Lesen: Gerät nicht mehr vorhanden"));
+            rig.port.fail(QStringLiteral("Lesen: Gerät nicht mehr vorhanden"));
     }
     QVERIFY(!rig.serial.isOpen());
     QVERIFY(!rig.serial.dtr() && !rig.serial.rts());
     QVERIFY(!rig.tx.isBusy());
     QVERIFY(!rig.keys.anyDown());
     QVERIFY(rig.main.enabled && !rig.main.busy);
-    QVERIFY(!rig.tx.tmrPortWatch().isActive());
+    QVERIFY(!rig.port.tmrPortWatch().isActive());
     QVERIFY(!rig.sound.isPlaying());
     QCOMPARE(soundFileEnded.size(), kind == TransmissionKind::SoundFile ? 1 : 0);
     QCOMPARE(rig.tx.fault(), QString::fromUtf8("Kein Anschluß"));
@@ -505,24 +513,131 @@ void TestTransmitter::adapterPulledOutEndsTheTransmission()
 void TestTransmitter::portLostAndBackToldOnceEach()
 {
     Rig rig;
-    rig.tx.portFailed(QStringLiteral("Lesen: Gerät nicht mehr vorhanden"));
+    QSignalSpy opened(&rig.port, &StationPort::opened);
+    rig.port.fail(QStringLiteral("Lesen: Gerät nicht mehr vorhanden"));
     rig.serial.failOpen("/dev/ttyS0");
-    QVERIFY(!rig.tx.reopenPort());
-    QVERIFY(!rig.tx.reopenPort());
-    rig.tx.portFailed(QStringLiteral("Lesen: Gerät nicht mehr vorhanden"));
+    QVERIFY(!rig.port.reopen());
+    QVERIFY(!rig.port.reopen());
+    rig.port.fail(QStringLiteral("Lesen: Gerät nicht mehr vorhanden"));
     QCOMPARE(rig.tx.fault(), QString::fromUtf8("Kein Anschluß"));
 
     rig.serial.restore("/dev/ttyS0");
-    QVERIFY(rig.tx.reopenPort());
+    QVERIFY(rig.port.reopen());
     QVERIFY(rig.serial.isOpen());
     QVERIFY(!rig.serial.dtr() && !rig.serial.rts());
-    QVERIFY(rig.tx.tmr4().isActive());
+    // Back: the box link polls it again.
+    QCOMPARE(opened.size(), 1);
     QVERIFY(rig.tx.fault().isEmpty());
     QCOMPARE(rig.prompter.shown().size(), 2);
     QVERIFY(rig.prompter.shown()[0].text.startsWith(QString::fromUtf8("Kein Anschluß an COM1")));
     QVERIFY(!rig.prompter.shown()[0].text.contains("Aussendung"));
     QCOMPARE(rig.lastMessage(),
              QString::fromUtf8("Der Anschluss COM1 ist wieder verbunden und geöffnet."));
+}
+
+// Every kind keys the transmitter in modes 1 to 3 and never in mode 0
+// (sound only), rests the box poll while it is prepared, an FMS telegram the
+// decoder-service poll too, waits for the transmitter to come up before its
+// signal, and leaves everything running and unkeyed once released.
+void TestTransmitter::eachKindKeysAndPausesByItsRow_data()
+{
+    using K = TransmissionKind;
+    QTest::addColumn<TransmissionKind>("kind");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("servicePaused");
+    QTest::addColumn<int>("keyUpWaitMs");
+    const struct
+    {
+        const char* name;
+        K kind;
+        bool servicePaused;
+        int keyUpWaitMs;
+    } kinds[] = {
+        {"five-tone", K::FiveTone, false, 0},
+        {"tone call", K::ToneCall, false, 0},
+        {"fms", K::Fms, true, 110},
+        {"fms answer", K::FmsAnswer, true, 110},
+        {"short text", K::ShortText, false, 275},
+        {"sound file", K::SoundFile, false, 0},
+    };
+    for (const auto& k : kinds) {
+        for (int mode : {0, 1, 2, 3})
+            QTest::addRow("%s, mode %d", k.name, mode)
+                << k.kind << mode << k.servicePaused << (mode == 0 ? 0 : k.keyUpWaitMs);
+    }
+}
+
+void TestTransmitter::eachKindKeysAndPausesByItsRow()
+{
+    QFETCH(TransmissionKind, kind);
+    QFETCH(int, mode);
+    QFETCH(bool, servicePaused);
+    QFETCH(int, keyUpWaitMs);
+    Rig rig(mode);
+    QVERIFY(test::writeAll(rig.file("INIsound/modtest1.wav"), "RIFF"));
+    rig.tmr4.start(1000);
+    bool prepared = false;
+    rig.tx.send(kind, [&] {
+        prepared = true;
+        // Keyed before the signal is made, and given its time to come up.
+        [&] {
+            QCOMPARE(rig.serial.dtr(), mode != 0);
+            QCOMPARE(rig.clock.waits(), keyUpWaitMs ? QList<int>{keyUpWaitMs} : QList<int>{});
+            QVERIFY(!rig.tmr4.isActive());
+            QCOMPARE(rig.tmrA1.isActive(), !servicePaused);
+        }();
+        switch (kind) {
+        case TransmissionKind::FmsAnswer:
+            return Transmission::fmsAnswer(kFmsCommand, std::string(4000, '\0'));
+        case TransmissionKind::ShortText:
+            return Transmission::shortText(kFmsCommand, std::string(4000, '\0'));
+        default:
+            return transmissionOf(kind);
+        }
+    });
+    QVERIFY(prepared);
+    rig.releaseTicks();
+    if (rig.tx.tmrPause().isActive())
+        rig.tx.tmrPause_Timer();
+    rig.verifyReleased("after the release");
+    QVERIFY(rig.tmrA1.isActive());
+}
+
+// The transmitter says when it is free again, from the event loop and only
+// once nothing holds it: a queued answer can go out then.
+void TestTransmitter::freedOnceReleased_data()
+{
+    QTest::addColumn<TransmissionKind>("kind");
+    QTest::addColumn<bool>("refused");
+    QTest::addRow("five-tone") << TransmissionKind::FiveTone << false;
+    QTest::addRow("five-tone refused") << TransmissionKind::FiveTone << true;
+    QTest::addRow("fms") << TransmissionKind::Fms << false;
+    QTest::addRow("fms refused") << TransmissionKind::Fms << true;
+    QTest::addRow("sound file") << TransmissionKind::SoundFile << false;
+}
+
+void TestTransmitter::freedOnceReleased()
+{
+    QFETCH(TransmissionKind, kind);
+    QFETCH(bool, refused);
+    Rig rig;
+    QVERIFY(test::writeAll(rig.file("INIsound/modtest1.wav"), "RIFF"));
+    QSignalSpy freed(&rig.tx, &Transmitter::freed);
+    rig.tx.send(kind, [&] {
+        return refused ? Transmission::refused(kind, "Feld Ort: Zeichen \"x\" nicht erlaubt")
+                       : transmissionOf(kind);
+    });
+    const bool heldByTimer = rig.tx.isBusy();
+    QCOMPARE(heldByTimer, !refused && kind != TransmissionKind::Fms);
+    if (heldByTimer) {
+        QCoreApplication::processEvents();
+        QCOMPARE(freed.size(), 0);
+        rig.releaseTicks();
+        if (rig.tx.tmrPause().isActive())
+            rig.tx.tmrPause_Timer();
+    }
+    QTRY_COMPARE(freed.size(), 1);
+    QVERIFY(!rig.tx.isBusy());
 }
 
 QTEST_GUILESS_MAIN(TestTransmitter)

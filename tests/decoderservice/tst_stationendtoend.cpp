@@ -165,7 +165,7 @@ QString runStationUntilLogged(test::StationRig& rig, const ExpectedLog& expected
             lastStep = elapsed.elapsed();
             client.tmrneustart_Timer();
         }
-        if (rig.station->tmrA1().isActive())
+        if (rig.station->service().tmrA1().isActive())
             client.tmrA1_Timer();
         QTest::qWait(5);
     }

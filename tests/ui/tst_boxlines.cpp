@@ -5,6 +5,7 @@
 #include "StationRig.h"
 #include "app/BoxLink.h"
 #include "app/FmsControl.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 
 #include <QPlainTextEdit>
@@ -22,7 +23,7 @@ struct Rig : test::StationRig
         setIniLine(6, line06);
         station->start();
         station->platformIni().setComDevice(1, "/dev/ttyBOX");
-        station->transmitter().OpenTxPort();
+        station->stationPort().open();
     }
     bool listed(const QString& text) const
     {

@@ -6,6 +6,7 @@
 // ioctl stand-in (support/ioctl_interposer.h).
 #include "StationRig.h"
 #include "app/BoxLink.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 #include "platform/QtSerialLine.h"
 #include "support/PtyBox.h"
@@ -40,7 +41,7 @@ struct Rig : test::StationRig
         setIniLine(6, line06);
         station->start();
         station->platformIni().setComDevice(1, box->devicePath().toStdString());
-        station->transmitter().OpenTxPort();
+        station->stationPort().open();
         station->boxLink().watchPort();
         prompter.clear();
         return port.isOpen();

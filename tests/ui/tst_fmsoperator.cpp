@@ -2,8 +2,11 @@
 // short texts and the remote "m" request. Every telegram is read back from
 // the file the station wrote and compared with what the signal library
 // makes of the expected identifier.
+#include "app/BoxLink.h"
 #include "app/FiveToneEncoder.h"
 #include "app/FmsControl.h"
+#include "app/ServiceControl.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 #include "platform/QtSerialLine.h"
 #include "signal/FmsIdentifier.h"
@@ -94,7 +97,8 @@ private slots:
     void directionToggle();
     void pickerFillsAndSends();
     void badFieldIsRefused();
-    void answerTelegramDoesNotKey();
+    void answerTelegramKeyedLikeTheSendKey_data();
+    void answerTelegramKeyedLikeTheSendKey();
     void shortTextThroughSoundCard();
     void shortTextCommandToBoxOverPty();
     void remoteFmsRequest();
@@ -180,8 +184,8 @@ void TestFmsOperator::keyingOrderAndWaits()
     QCOMPARE(waits.last(), 110);
     QVERIFY(rig.bytes("RA-RX.dat").startsWith("$1RX5"));
     QVERIFY(rig.bytes("RA-RX.dat").endsWith("D866003131\r\n"));
-    QVERIFY(rig.station->transmitter().tmr4().isActive());
-    QVERIFY(rig.station->tmrA1().isActive());
+    QVERIFY(rig.station->boxLink().tmr4().isActive());
+    QVERIFY(rig.station->service().tmrA1().isActive());
 }
 
 void TestFmsOperator::fieldFilters()
@@ -297,16 +301,37 @@ void TestFmsOperator::badFieldIsRefused()
     QCOMPARE(rig.serial.events()[1].data, QByteArray("0"));
 }
 
-void TestFmsOperator::answerTelegramDoesNotKey()
+void TestFmsOperator::answerTelegramKeyedLikeTheSendKey_data()
 {
+    QTest::addColumn<QByteArray>("line05");
+    QTest::addColumn<bool>("keyed");
+    QTest::addRow("sound only") << QByteArray("03 11025") << false;
+    QTest::addRow("keyed sound card") << QByteArray("13 11025") << true;
+    QTest::addRow("box receives") << QByteArray("23 11025") << true;
+    QTest::addRow("box transmits") << QByteArray("33 11025") << true;
+}
+
+void TestFmsOperator::answerTelegramKeyedLikeTheSendKey()
+{
+    QFETCH(QByteArray, line05);
+    QFETCH(bool, keyed);
     Rig rig;
-    rig.begin("13 11025");
+    rig.begin(line05, "10 $R1A");
     rig.fms().SendFmsAnswer("310:0:1:0:xxxxx:6876543231:1:1");
+    QList<QByteArray> keying;
     for (const auto& e : rig.serial.events())
-        QVERIFY(!(e.kind == Kind::Dtr && e.data == "1"));
+        if (e.kind == Kind::Dtr)
+            keying.append(e.data);
+    // An answer nobody hears would be reported as sent: on air in every
+    // mode that keys, and released again.
+    if (keyed)
+        QCOMPARE(keying, (QList<QByteArray>{"1", "0"}));
+    else
+        QVERIFY(!keying.contains("1"));
     QCOMPARE(rig.raWav(),
              rig.expectedFile(std::string("310:0:1:0:xxxxx:6876543231:1:1").substr(17, 8), "u", "L",
                               "I", 2, true));
+    QVERIFY(!rig.station->transmitter().isBusy());
 }
 
 void TestFmsOperator::shortTextThroughSoundCard()
@@ -341,7 +366,7 @@ void TestFmsOperator::shortTextCommandToBoxOverPty()
     rig.makeStation();
     rig.begin("33 11025", "10 $R1A");
     rig.station->platformIni().setComDevice(1, pty.slavePath().toStdString());
-    rig.station->transmitter().OpenTxPort();
+    rig.station->stationPort().open();
     QVERIFY(port.isOpen());
     rig.fms().cmdKT_Click();
     rig.control<QPlainTextEdit>("frmKT", "edKText")->setPlainText(QString::fromUtf8(" Grüße #1 "));

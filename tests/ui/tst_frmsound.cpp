@@ -1,8 +1,10 @@
 // The sound and COM settings window: opened from the menu, its choices go
 // into the station's state at once and into ini.dat and platform.ini when
 // it closes.
+#include "app/BoxLink.h"
 #include "app/MainWindowControl.h"
 #include "app/SoundSettings.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 #include "settings/PlatformIni.h"
 #include "ui/RufanaApplication.h"
@@ -81,7 +83,7 @@ void TestFrmsound::openAndCloseFromMenu()
     Rig rig;
     rig.start();
     auto f = test::formsOf(*rig.station);
-    rig.station->transmitter().tmr4().start();
+    rig.station->boxLink().tmr4().start();
     rig.open();
     QVERIFY(rig.window("frmsound")->isVisible());
     QCOMPARE(f.leftTwips("frmsound"), f.leftTwips("frm1") + 60);
@@ -89,7 +91,7 @@ void TestFrmsound::openAndCloseFromMenu()
     for (const char* form : {"frm1", "frm3", "frm6"})
         QVERIFY2(!rig.window(form)->isEnabled(), form);
     QVERIFY(!rig.station->tmr2().isActive());
-    QVERIFY(!rig.station->transmitter().tmr4().isActive());
+    QVERIFY(!rig.station->boxLink().tmr4().isActive());
     // Sound only (the default mode): no port or line-rate frame.
     QVERIFY(!rig.control<QWidget>("frmsound", "frxCOM")->isVisible());
     QVERIFY(!rig.control<QWidget>("frmsound", "frxBAUD")->isVisible());
@@ -106,7 +108,7 @@ void TestFrmsound::openAndCloseFromMenu()
         QVERIFY2(rig.window(form)->isEnabled(), form);
     QVERIFY(rig.station->tmr2().isActive());
     // No port: the box is not polled.
-    QVERIFY(!rig.station->transmitter().tmr4().isActive());
+    QVERIFY(!rig.station->boxLink().tmr4().isActive());
     QVERIFY(rig.ini()[0].startsWith("ini.dat zu Rufana.EXE, ge\xe4ndert"));
     QVERIFY(rig.platform().contains("com1=/dev/ttyS0\r\n"));
 }
@@ -138,7 +140,7 @@ void TestFrmsound::roundTrip()
     QVERIFY(rig.serial.isOpen());
     QCOMPARE(rig.serial.device(), QString("/dev/ttyUSB0"));
     QCOMPARE(rig.serial.baudRate(), 19200);
-    QVERIFY(rig.station->transmitter().tmr4().isActive());
+    QVERIFY(rig.station->boxLink().tmr4().isActive());
 
     // The next start shows the same choices.
     rig.makeStation();
@@ -146,7 +148,7 @@ void TestFrmsound::roundTrip()
     auto f = test::formsOf(*rig.station);
     QVERIFY(f.isChecked("frmsound", "optTXUGA"));
     QVERIFY(f.isChecked("frmsound", "opt19200"));
-    QCOMPARE(rig.station->transmitter().TxPort, QString("COM2"));
+    QCOMPARE(rig.station->stationPort().name(), QString("COM2"));
     QCOMPARE(rig.station->soundSettings().portText(), QString("/dev/ttyUSB0"));
     QCOMPARE(rig.ports()->currentText(), QString("/dev/ttyUSB0"));
     QCOMPARE(rig.caption(),
@@ -170,19 +172,19 @@ void TestFrmsound::typedDeviceGetsFreeDigit()
     rig.open();
     rig.click("optSound");
     rig.type("/dev/pts/7");
-    QCOMPARE(rig.station->transmitter().TxPort, QString("COM2"));
+    QCOMPARE(rig.station->stationPort().name(), QString("COM2"));
     QCOMPARE(rig.caption(), QString(" Auswerter und Geber über Soundkarte. Tastung: COM2"));
     // Typing the same device again changes nothing.
     rig.type("/dev/pts/7");
-    QCOMPARE(rig.station->transmitter().TxPort, QString("COM2"));
+    QCOMPARE(rig.station->stationPort().name(), QString("COM2"));
     // A listed device keeps its own digit.
     rig.pick("/dev/ttyS0");
-    QCOMPARE(rig.station->transmitter().TxPort, QString("COM1"));
+    QCOMPARE(rig.station->stationPort().name(), QString("COM1"));
     // "COM3" typed is the digit itself.
     rig.type("com3");
-    QCOMPARE(rig.station->transmitter().TxPort, QString("COM3"));
+    QCOMPARE(rig.station->stationPort().name(), QString("COM3"));
     rig.type("/dev/pts/7");
-    QCOMPARE(rig.station->transmitter().TxPort, QString("COM2"));
+    QCOMPARE(rig.station->stationPort().name(), QString("COM2"));
     rig.close();
     QVERIFY(rig.platform().contains("com2=/dev/pts/7\r\n"));
     QVERIFY2(rig.ini()[6].startsWith("20 "), rig.ini()[6].constData());

@@ -1,5 +1,7 @@
 // The main window's menu on the real window offscreen: built from the name
 // lists, greyed by the settings, and every command id through the dispatcher.
+#include "app/Accessories.h"
+#include "app/BoxLink.h"
 #include "app/MainWindowControl.h"
 #include "app/Transmitter.h"
 #include "ui/MenuBar.h"
@@ -360,7 +362,7 @@ void TestMenu::accessoriesFromTheMenu()
     rig.choose(225);
     QCOMPARE(rig.launcher.calls().size(), started + 1);
     QCOMPARE(rig.launcher.calls().last().path, rig.file("dtmf/dtmf_ra.sh"));
-    QVERIFY(rig.station->findChild<QTimer*>("tmrDTMF")->isActive());
+    QVERIFY(rig.station->accessories().tmrDTMF().isActive());
     rig.choose(3310);
     QCOMPARE(rig.launcher.calls().last().path, QString("/usr/bin/kcmshell5"));
     QCOMPARE(rig.launcher.calls().last().arguments, QStringList{"clock"});
@@ -412,8 +414,7 @@ void TestMenu::aboutWindowBesideMainWindow()
     Rig rig;
     rig.station->start();
     // The end phase's timer would hide the about window early.
-    auto* tmrinfo = rig.station->findChild<QTimer*>("tmrinfo");
-    QVERIFY(tmrinfo);
+    QTimer* tmrinfo = &rig.station->tmrinfo();
     tmrinfo->start(300);
     rig.choose(16);
     QVERIFY(!tmrinfo->isActive());
@@ -429,11 +430,11 @@ void TestMenu::evaluatorDisplay()
     Rig rig;
     rig.station->start();
     rig.window("frm6")->hide();
-    rig.station->transmitter().tmr4().stop();
+    rig.station->boxLink().tmr4().stop();
     rig.station->setEvaluationActive(true);
     rig.choose(24);
     QVERIFY(rig.visible("frm6"));
-    QVERIFY(rig.station->transmitter().tmr4().isActive());
+    QVERIFY(rig.station->boxLink().tmr4().isActive());
 }
 
 void TestMenu::toneParametersWindow()
@@ -519,7 +520,7 @@ void TestMenu::acknowledgementSwitch()
     QCOMPARE(f.text("frm1", "lblCMDLQ"), QString("FQ ist AN"));
     QCOMPARE(f.control("frm1", "lblCMDLQ")->property("foreColor").toInt(), 0x0000FF);
     QVERIFY(rig.bytes("INIsound/ini.dat").split('\n')[5].startsWith("01 11025"));
-    QVERIFY(rig.station->transmitter().tmr4().isActive());
+    QVERIFY(rig.station->boxLink().tmr4().isActive());
 }
 
 int main(int argc, char** argv)

@@ -2,6 +2,7 @@
 // evaluator indicators for every mode, evaluator switch and line rate.
 #include "app/MainWindowControl.h"
 #include "app/ModeLine.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 #include "ui/RufanaApplication.h"
 #include "ui/StationRig.h"
@@ -103,7 +104,7 @@ void TestModeLine::rows()
     f.setBackColor("frm6", "lblAWUGA", kUntouched);
     rig.station->settings().operatingMode = mode;
     rig.station->settings().ugaVersionDigit = fastLine ? "2" : "3";
-    rig.station->transmitter().TxPort = "COM2";
+    rig.station->stationPort().setName("COM2");
     rig.station->setEvaluationActive(evaluatorOn);
     rig.station->mainWindow().refreshModeLine();
 

@@ -166,7 +166,7 @@ struct Rig : test::StationRig
                 lastStep = elapsed.elapsed();
                 client().tmrneustart_Timer();
             }
-            if (station->tmrA1().isActive())
+            if (station->service().tmrA1().isActive())
                 client().tmrA1_Timer();
             QTest::qWait(5);
         }
@@ -184,7 +184,7 @@ struct Rig : test::StationRig
         QElapsedTimer elapsed;
         elapsed.start();
         while (elapsed.elapsed() < ms) {
-            if (station->tmrA1().isActive())
+            if (station->service().tmrA1().isActive())
                 client().tmrA1_Timer();
             QTest::qWait(5);
         }
@@ -260,7 +260,7 @@ void TestService::autoStartLogsIn()
     QVERIFY(!rig.enabled("cmdConnect"));
     QVERIFY(rig.enabled("cmddisconnect"));
     QCOMPARE(rig.client().session().restartStep(), 0);
-    QVERIFY(rig.station->tmrA1().isActive());
+    QVERIFY(rig.station->service().tmrA1().isActive());
     // Minimised after the login while it stays hidden (the file exists, so
     // the window was not shown).
     QVERIFY(!rig.frmaw()->isVisible());
@@ -470,7 +470,7 @@ void TestService::refusedLoginAsks()
     QCOMPARE(rig.hint(), QString("Verbindung zu Frontend beendet"));
     QVERIFY(rig.enabled("cmdConnect"));
     QVERIFY(!rig.client().tmrneustart().isActive());
-    QVERIFY(!rig.station->tmrA1().isActive());
+    QVERIFY(!rig.station->service().tmrA1().isActive());
     // "Yes" ends the station as its own question's "Yes" does, without
     // asking that question too.
     QCOMPARE(rig.station->shutdown().ending(), endProgram);
@@ -504,7 +504,7 @@ void TestService::connectionTestTicks()
     QCOMPARE(rig.service.received().size(), sent);
     rig.client().tmrOK_Timer();
     QCOMPARE(rig.client().session().testTickCount(), 599);
-    QVERIFY(!rig.station->tmrA1().isActive());
+    QVERIFY(!rig.station->service().tmrA1().isActive());
     QVERIFY(rig.runUntil([&] { return rig.service.received().size() == sent + 1; }));
     QCOMPARE(rig.service.received().last(), QByteArray("202"));
     QTRY_VERIFY_WITH_TIMEOUT(rig.answerWaiting(), test::kRealTimeWaitMs);
@@ -512,7 +512,7 @@ void TestService::connectionTestTicks()
     rig.client().tmrOK_Timer();
     QCOMPARE(rig.client().session().testTickCount(), 0);
     QCOMPARE(rig.status(), QString("Verbindung zu MONITORD OK"));
-    QVERIFY(rig.station->tmrA1().isActive());
+    QVERIFY(rig.station->service().tmrA1().isActive());
     // A passed test sends the login again.
     QVERIFY(rig.runUntil([&] { return rig.service.received().size() == sent + 2; }));
     QCOMPARE(rig.service.received().last(), kLogin);
@@ -536,7 +536,7 @@ void TestService::lostConnectionReconnects()
     QCOMPARE(rig.client().session().testTickCount(), 550);
     QCOMPARE(rig.client().session().restartStep(), 0);
     QVERIFY(rig.client().tmrneustart().isActive());
-    QVERIFY(!rig.station->tmrA1().isActive());
+    QVERIFY(!rig.station->service().tmrA1().isActive());
     QVERIFY(rig.established());
     QCOMPARE(rig.service.connectionsAccepted(), 2);
     QCOMPARE(rig.service.loggedInClients(), 1);
@@ -680,7 +680,7 @@ void TestService::disconnectAndConnectButtons()
     QCOMPARE(rig.hint(), QString("Verbindung zu Frontend beendet"));
     QVERIFY(rig.enabled("cmdConnect"));
     QVERIFY(!rig.enabled("cmddisconnect"));
-    QVERIFY(!rig.station->tmrA1().isActive());
+    QVERIFY(!rig.station->service().tmrA1().isActive());
     QVERIFY(!rig.client().tmrOK().isActive());
     QCOMPARE(test::formsOf(*rig.station).backColor("frmsound", "lblsoundAW"), 0xFF0000);
     QVERIFY(rig.runUntil([&] { return rig.service.loggedInClients() == 0; }));
@@ -714,16 +714,16 @@ void TestService::receiveIntervalSteps()
     ini.start = '0';
     rig.startWith(ini);
     // ini.dat line 07 columns 10-12 by default: 10 ms.
-    QCOMPARE(rig.station->tmrA1().interval(), 10);
+    QCOMPARE(rig.station->service().tmrA1().interval(), 10);
     QCOMPARE(rig.text("lblSK"), QString("10"));
     auto* up = rig.control<QToolButton>("frmaw", "udn1Up");
     auto* down = rig.control<QToolButton>("frmaw", "udn1Down");
     up->click();
-    QCOMPARE(rig.station->tmrA1().interval(), 11);
+    QCOMPARE(rig.station->service().tmrA1().interval(), 11);
     QCOMPARE(rig.text("lblSK"), QString("11"));
     for (int i = 0; i < 15; ++i)
         down->click();
-    QCOMPARE(rig.station->tmrA1().interval(), 1);
+    QCOMPARE(rig.station->service().tmrA1().interval(), 1);
     QCOMPARE(rig.text("lblSK"), QString("1"));
 }
 
@@ -748,13 +748,13 @@ void TestService::evaluatorSwitchEndsAndResumes()
     QVERIFY(awein->isChecked());
     awein->click();
     QVERIFY(!rig.station->evaluationActive());
-    QVERIFY(!rig.station->tmrA1().isActive());
+    QVERIFY(!rig.station->service().tmrA1().isActive());
     QVERIFY(rig.runUntil([&] { return rig.service.loggedInClients() == 0; }));
     // Started again by another part (an FMS send), tmrA1 reads nothing while
     // the evaluation is off.
-    rig.station->tmrA1().start();
+    rig.station->service().tmrA1().start();
     rig.client().tmrA1_Timer();
-    QVERIFY(!rig.station->tmrA1().isActive());
+    QVERIFY(!rig.station->service().tmrA1().isActive());
 
     awein->click();
     QVERIFY(rig.station->evaluationActive());

@@ -3,7 +3,9 @@
 // keeps the program from ending, and every way out writes the settings.
 #include "app/FiveToneEncoder.h"
 #include "app/OperationError.h"
+#include "app/ServiceControl.h"
 #include "app/Station.h"
+#include "app/StationPort.h"
 #include "app/Transmitter.h"
 #include "settings/IniFile.h"
 #include "support/TestSupport.h"
@@ -112,7 +114,7 @@ void TestSettingsFaults::runTimeChangesSurviveRestart()
     QCOMPARE(rig.frame(WindowId::FRM7).leftTwips(), -600);
     QCOMPARE(rig.frame(WindowId::FRM7).heightTwips(), 4500);
     QCOMPARE(rig.station->fiveTone().parameters().ToneSet, toneSet);
-    QCOMPARE(rig.station->tmrA1().interval(), 12);
+    QCOMPARE(rig.station->service().tmrA1().interval(), 12);
 }
 
 void TestSettingsFaults::extremeWindowMeasuresAreClamped()
@@ -176,7 +178,7 @@ void TestSettingsFaults::damagedIniStartsOnDefaults()
     QCOMPARE(rig.prompter.shown()[0].title, QString("Rufana Hinweis"));
     QVERIFY2(rig.prompter.shown()[0].text.contains(notice),
              qPrintable(rig.prompter.shown()[0].text));
-    QCOMPARE(rig.station->transmitter().TxPort, QString("COM0"));
+    QCOMPARE(rig.station->stationPort().name(), QString("COM0"));
     // The evaluator runs as on a first start.
     QVERIFY(rig.station->evaluationActive());
     QVERIFY(rig.window("frm6")->isVisible());

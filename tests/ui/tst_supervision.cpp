@@ -104,7 +104,7 @@ void TestSupervision::rowsBuiltAtStart()
         QVERIFY2(labels.contains(QString::fromUtf8(heading)), heading);
     for (const char* name : {"lbl_ANZ_löschen", "lblRX_1", "lblRX_2", "lblAW_1", "lblAW_2"})
         QVERIFY2(rig.window("frm400")->findChild<QLabel*>(QString::fromUtf8(name)), name);
-    QVERIFY(rig.station->findChild<QTimer*>("tmrSek")->isActive());
+    QVERIFY(rig.station->supervision().tmrSek().isActive());
 
     QVERIFY(!rig.window("frm400")->isVisible());
     rig.station->mainWindow().frm1_MenuEvent(menu::kSirenSupervision);

@@ -1,5 +1,6 @@
 // Sending calls from the main window: keying, dispatch, playback and waits,
 // the box hand-over, release, the transmit record and remote requests.
+#include "app/BoxLink.h"
 #include "app/FiveToneEncoder.h"
 #include "app/FmsControl.h"
 #include "app/Transmitter.h"
@@ -391,7 +392,7 @@ void TestTransmission::unwritableFileReleasesAndRemoteControlGoesOn()
              qPrintable(rig.prompter.shown()[0].text));
     QCOMPARE(rig.lineHistory(Kind::Dtr), (QList<QByteArray>{"1", "0"}));
     QVERIFY(!rig.tx().tmr1().isActive());
-    QVERIFY(rig.tx().tmr4().isActive());
+    QVERIFY(rig.station->boxLink().tmr4().isActive());
     QVERIFY(rig.window("frm1")->isEnabled());
     QCOMPARE(test::formsOf(*rig.station).backColor("frm1", "lblTXEIN"), test::Forms::kButtonFace);
 
