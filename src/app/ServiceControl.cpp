@@ -2,7 +2,6 @@
 
 #include "app/ListModels.h"
 #include "app/Text1252.h"
-#include "evaluation/MessageFormat.h"
 #include "evaluation/TelnetIni.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -68,7 +67,7 @@ private:
 ServiceControl::ServiceControl(Deps deps, std::unique_ptr<ServiceSocket> socket)
     : m_deps(std::move(deps)), m_link(std::make_unique<Link>(std::move(socket))),
       m_session(std::make_unique<evaluation::ServiceSession>(
-          *m_link, static_cast<evaluation::ServiceView&>(*this)))
+          *m_link, static_cast<evaluation::ServiceView&>(*this), m_deps.messages))
 {
     m_tmrOK.setObjectName(QStringLiteral("tmrOK"));
     m_tmrOK.setInterval(kTestIntervalMs);
@@ -272,7 +271,6 @@ void ServiceControl::addToSessionList(const QString& entry)
 
 void ServiceControl::alarmTextChanged(const QString& line)
 {
-    m_alarmText = line;
     if (m_showInList)
         addToSessionList(line);
 }
@@ -377,7 +375,7 @@ void ServiceControl::minimise()
 
 bool ServiceControl::askEndProgram(const std::string& text)
 {
-    const QString question = m_alarmText + fromCp1252(text);
+    const QString question = m_deps.alarmText() + fromCp1252(text);
     return m_deps.prompter.ask(question, QStringLiteral("INFO"), Prompter::Buttons::YesNo) ==
            Prompter::Answer::Yes;
 }
@@ -386,18 +384,6 @@ void ServiceControl::endProgram()
 {
     m_deps.frame->hide();
     m_deps.endProgram();
-}
-
-void ServiceControl::outputAlarmLine(const std::string& line)
-{
-    m_alarmText = fromCp1252(line);
-    m_deps.outputStationLine(line);
-}
-
-void ServiceControl::handleMessage(evaluation::LineKind, const std::string& line)
-{
-    // The evaluator takes the line without its line end.
-    m_deps.handleServiceLine(std::string(evaluation::LineBody(line)));
 }
 
 } // namespace rufana

@@ -30,11 +30,12 @@ class StationPaths;
 //
 // The session logic is evaluation::ServiceSession; this class is its view
 // (evaluation::ServiceView: frmaw through ServiceWindowView, the timers, the
-// indicator, the evaluator) and its socket (ServiceLink, on the platform's
-// ServiceSocket). It owns tmrOK and tmrneustart; tmrA1 is the station's,
-// because the FMS send and the acknowledgement switch stop and start it too.
-// The password is read from and written to edPasswort and "telnet.ini"
-// only: it never reaches a status text, a list or a log.
+// indicator) and its socket (ServiceLink, on the platform's ServiceSocket).
+// Received message lines go from the session straight to the evaluator
+// (evaluation::ServiceMessageSink), not through this class. It owns tmrOK and tmrneustart; tmrA1 is
+// the station's, because the FMS send and the acknowledgement switch stop and start it too. The
+// password is read from and written to edPasswort and "telnet.ini" only: it never reaches a status
+// text, a list or a log.
 class ServiceControl : public QObject, private evaluation::ServiceView
 {
     Q_OBJECT
@@ -58,10 +59,12 @@ public:
         std::function<bool()> evaluationActive;
         // lblsoundAW as 0xRRGGBB.
         std::function<void(int rgb)> showIndicator;
-        // The evaluator: message lines (without their line end) and the
-        // client's own station messages for the alarm output.
-        std::function<void(const std::string&)> handleServiceLine;
-        std::function<void(const std::string&)> outputStationLine;
+        // The evaluator: the session hands it message lines (without their
+        // line end) and the client's own notes for the alarm output.
+        evaluation::ServiceMessageSink& messages;
+        // `AlarmText` as the evaluator last set it, for the question after a
+        // refused login.
+        std::function<QString()> alarmText;
         // The program ends (the operator said so after a refused login).
         std::function<void()> endProgram;
     };
@@ -130,7 +133,7 @@ public slots:
     void edEingabe_Enter(const QString& text);
     // udn1: the receive interval one millisecond up (+1) or down (-1).
     void udn1_Click(int step);
-    // The evaluator's `AlarmText` of a five-tone or FMS message.
+    // The evaluator's `AlarmText` of a five-tone or FMS message, for lbA1.
     void alarmTextChanged(const QString& line);
 
     void tmrA1_Timer();
@@ -153,8 +156,6 @@ private:
     void minimise() override;
     bool askEndProgram(const std::string& text) override;
     void endProgram() override;
-    void outputAlarmLine(const std::string& line) override;
-    void handleMessage(evaluation::LineKind kind, const std::string& line) override;
 
     // telnet.ini into the fields and the session, without connecting.
     evaluation::TelnetIniRead loadConnectionSettings();
@@ -168,9 +169,6 @@ private:
     QTimer m_tmrneustart;
     QStringListModel m_lbA1;
     QString m_commandBuffer;
-    // AlarmText as this client last saw it (the evaluator's last five-tone or
-    // FMS line, or the client's own station message).
-    QString m_alarmText;
     bool m_showInList = false;
     // tmr4's state before the receive loop paused it.
     bool m_boxPollingWasActive = false;

@@ -310,7 +310,9 @@ void Transmitter::send(TransmissionKind kind, const std::function<Transmission()
                 return;
             // Marked before keying: a port found gone there still restarts
             // the box poll with the release.
-            if (kind == TransmissionKind::Fms && TxMode() >= 1 && TxMode() <= 3) {
+            // The automatic answer is keyed like the keypad's telegram: an
+            // answer played unkeyed reaches nobody.
+            if (kind != TransmissionKind::ShortText && TxMode() >= 1 && TxMode() <= 3) {
                 keyed = true;
                 KeyOn();
                 m_deps.clock.wait(kFmsKeyUpMs);

@@ -117,9 +117,8 @@ public:
     //    is 0; the release timer tmr1 ends the call.
     //  - ToneCall: keyed unless the mode is 0; tmr1 ends the call.
     //  - Fms, FmsAnswer: the box and decoder-service polls pause; nothing is
-    //    sent while the send key shows another call running; the send key
-    //    (not the answer) keys in modes 1-3; released when the telegram has
-    //    been played.
+    //    sent while the send key shows another call running; keyed in modes
+    //    1-3; released when the telegram has been played.
     //  - ShortText: keyed unless the mode is 0; released when played.
     //  - SoundFile: the main window is locked meanwhile; keyed unless the
     //    mode is 0; the file plays and tmrPause releases the transmitter

@@ -94,7 +94,8 @@ private slots:
     void directionToggle();
     void pickerFillsAndSends();
     void badFieldIsRefused();
-    void answerTelegramDoesNotKey();
+    void answerTelegramKeyedLikeTheKeypad_data();
+    void answerTelegramKeyedLikeTheKeypad();
     void shortTextThroughSoundCard();
     void shortTextCommandToBoxOverPty();
     void remoteFmsRequest();
@@ -297,13 +298,30 @@ void TestFmsOperator::badFieldIsRefused()
     QCOMPARE(rig.serial.events()[1].data, QByteArray("0"));
 }
 
-void TestFmsOperator::answerTelegramDoesNotKey()
+void TestFmsOperator::answerTelegramKeyedLikeTheKeypad_data()
 {
+    QTest::addColumn<QByteArray>("line05");
+    QTest::addColumn<QByteArrayList>("keying"); // the keying line's changes, in order
+
+    // An answer played unkeyed would reach nobody while the operator reads
+    // it as sent.
+    QTest::addRow("sound card with keying") << QByteArray("13 11025") << QByteArrayList{"1", "0"};
+    QTest::addRow("sound card without keying") << QByteArray("03 11025") << QByteArrayList{};
+}
+
+void TestFmsOperator::answerTelegramKeyedLikeTheKeypad()
+{
+    QFETCH(QByteArray, line05);
+    QFETCH(QByteArrayList, keying);
     Rig rig;
-    rig.begin("13 11025");
+    rig.begin(line05, "10 $R1A");
     rig.fms().SendFmsAnswer("310:0:1:0:xxxxx:6876543231:1:1");
-    for (const auto& e : rig.serial.events())
-        QVERIFY(!(e.kind == Kind::Dtr && e.data == "1"));
+    QByteArrayList dtr;
+    for (const auto& e : rig.serial.events()) {
+        if (e.kind == Kind::Dtr)
+            dtr.append(e.data);
+    }
+    QCOMPARE(dtr, keying);
     QCOMPARE(rig.raWav(),
              rig.expectedFile(std::string("310:0:1:0:xxxxx:6876543231:1:1").substr(17, 8), "u", "L",
                               "I", 2, true));
