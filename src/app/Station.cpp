@@ -502,7 +502,10 @@ void Station::buildEvaluator()
         .showRaw = [serviceView](const QString& line) { serviceView->showRaw(line); },
         .sendBoxCommand =
             [this](const std::string& command) { return m_tx->writeToBox(command + '\r'); },
-        .transmitterBusy = [this] { return m_tx->isBusy(); },
+        // Once the end is under way nothing more is sent: an answer still
+        // waiting then waits for good.
+        .transmitterBusy =
+            [this] { return m_tx->isBusy() || (m_shutdown && m_shutdown->ending()); },
         .wakeTonesOn = [this] { return m_main && m_main->wakeTonesOn(); },
         .shortTextConfirmed = [this] { m_box->shortTextConfirmed(); },
         .saveSettings = save,

@@ -84,7 +84,7 @@ void TestReceivedAlarm::receivedOnce_data()
     QTest::addRow("FMS from the box, answered by the box")
         << QByteArray("$R1A $1RX5F8660031732") << true << AlarmSource::SerialBox << MessageKind::Fms
         << 6 << QByteArray("$1RX5F8660031732")
-        << QByteArray("FK1: F 8 66 00-31 7 F III   12.12.2026 - 08:15:30")
+        << QByteArray("FK1: F 8 66 00-31 7 F I     12.12.2026 - 08:15:30")
         << QByteArray("box:$R2mF8660031E1");
     QTest::addRow("short text from the box")
         << QByteArray("$R2A $2RX6D8660031Abc") << true << AlarmSource::SerialBox
