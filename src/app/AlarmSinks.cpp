@@ -90,6 +90,8 @@ void AutomaticAnswerSink::take(const evaluation::ReceivedAlarm& alarm)
 
 void AutomaticAnswerSink::sendDue()
 {
+    if (!m_queue.empty() && !m_deps.transmitterBusy() && m_deps.repaint)
+        m_deps.repaint();
     while (!m_queue.empty()) {
         if (m_deps.transmitterBusy()) {
             m_tmrAnswer.start(kBusyRetryMs);

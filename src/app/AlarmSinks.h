@@ -87,6 +87,9 @@ public:
         std::function<void(const std::string& line)> sendFmsAnswer;
         // A command line for the box, without its CR.
         std::function<bool(const std::string& command)> sendBoxCommand;
+        // Lets pending window events run, so the alarm being answered is
+        // on screen before the transmission holds the window.
+        std::function<void()> repaint;
     };
 
     // A ping still playing holds the sound card that the answer telegram

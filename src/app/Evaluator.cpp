@@ -54,6 +54,7 @@ Evaluator::Evaluator(Deps deps)
           .transmitterBusy = m_deps.transmitterBusy,
           .sendFmsAnswer = m_deps.sendFmsAnswer,
           .sendBoxCommand = m_deps.sendBoxCommand,
+          .repaint = m_deps.repaint,
       })
 {
     for (int n = 1; n <= 6; ++n)

@@ -89,6 +89,9 @@ public:
         std::function<void()> shortTextConfirmed = {};
         // Writes ini.dat.
         std::function<void()> saveSettings;
+        // Lets pending window events run: outside a receive tick, before an
+        // automatic answer holds the window.
+        std::function<void()> repaint;
         LogViewer::Deps viewer;
         FilterControl::Deps filter;
     };

@@ -509,6 +509,7 @@ void Station::buildEvaluator()
         .wakeTonesOn = [this] { return m_main && m_main->wakeTonesOn(); },
         .shortTextConfirmed = [this] { m_box->shortTextConfirmed(); },
         .saveSettings = save,
+        .repaint = repaint,
         .viewer =
             LogViewer::Deps{
                 .settings = m_settings,

@@ -59,6 +59,7 @@ struct Rig
     int busyAsked = 0;
     // lbRX rows and logged lines when each answer went out.
     QList<int> rowsWhenAnswering;
+    QList<int> rowsWhenRepainted;
 
     // The supervision's side of the route, as the station registers it.
     struct SupervisionSink final : evaluation::AlarmSink
@@ -126,6 +127,7 @@ struct Rig
             .wakeTonesOn = [this] { return wakeTones; },
             .shortTextConfirmed = [this] { ++confirmations; },
             .saveSettings = save,
+            .repaint = [this] { rowsWhenRepainted.append(int(lbRX.rowCount())); },
             .viewer =
                 LogViewer::Deps{
                     .settings = settings,
@@ -502,6 +504,9 @@ void TestEvaluatorControl::acknowledgementThroughTheBox()
     QCOMPARE(rig.stateWhileAnswering, QList<int>{2});
     // Sent after the telegram was shown.
     QCOMPARE(rig.rowsWhenAnswering, QList<int>{1});
+    // The window was brought up to date with the line before the answer
+    // held it.
+    QCOMPARE(rig.rowsWhenRepainted, QList<int>{1});
     QCOMPARE(rig.settings.acknowledgementState, 1);
     QVERIFY(rig.answers.isEmpty());
 
@@ -610,6 +615,7 @@ void TestEvaluatorControl::lineHandlingRunsNoEventLoop()
         rig.evaluator.handleServiceLine("310:1234567890:0:F86600" + std::to_string(10 + n) +
                                         ":3:1:1:1");
     QVERIFY(!tickRan);
+    QVERIFY(rig.rowsWhenRepainted.isEmpty());
     QVERIFY(rig.answers.isEmpty());
     QTRY_VERIFY(rig.answered());
     QCOMPARE(rig.answers.size(), 20);

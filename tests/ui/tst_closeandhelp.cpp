@@ -3,6 +3,7 @@
 // minimises the main window instead of hiding it, and F1 or "Hilfe" open the
 // manual at the topic of the window that has focus.
 #include "StationRig.h"
+#include "app/Evaluator.h"
 #include "app/Help.h"
 #include "app/MainWindowControl.h"
 #include "app/MenuDefinition.h"

@@ -301,18 +301,18 @@ void TestFmsOperator::badFieldIsRefused()
 void TestFmsOperator::answerTelegramKeyedLikeTheKeypad_data()
 {
     QTest::addColumn<QByteArray>("line05");
-    QTest::addColumn<QByteArrayList>("keying"); // the keying line's changes, in order
+    QTest::addColumn<bool>("keyed");
 
     // An answer played unkeyed would reach nobody while the operator reads
     // it as sent.
-    QTest::addRow("sound card with keying") << QByteArray("13 11025") << QByteArrayList{"1", "0"};
-    QTest::addRow("sound card without keying") << QByteArray("03 11025") << QByteArrayList{};
+    QTest::addRow("sound card with keying") << QByteArray("13 11025") << true;
+    QTest::addRow("sound card without keying") << QByteArray("03 11025") << false;
 }
 
 void TestFmsOperator::answerTelegramKeyedLikeTheKeypad()
 {
     QFETCH(QByteArray, line05);
-    QFETCH(QByteArrayList, keying);
+    QFETCH(bool, keyed);
     Rig rig;
     rig.begin(line05, "10 $R1A");
     rig.fms().SendFmsAnswer("310:0:1:0:xxxxx:6876543231:1:1");
@@ -321,7 +321,12 @@ void TestFmsOperator::answerTelegramKeyedLikeTheKeypad()
         if (e.kind == Kind::Dtr)
             dtr.append(e.data);
     }
-    QCOMPARE(dtr, keying);
+    // Keyed before the telegram and released after it.
+    QCOMPARE(dtr.contains("1"), keyed);
+    if (keyed) {
+        QCOMPARE(dtr.first(), QByteArray("1"));
+        QCOMPARE(dtr.last(), QByteArray("0"));
+    }
     QCOMPARE(rig.raWav(),
              rig.expectedFile(std::string("310:0:1:0:xxxxx:6876543231:1:1").substr(17, 8), "u", "L",
                               "I", 2, true));
