@@ -3,8 +3,8 @@
 #include "app/ListModels.h"
 #include "app/Text1252.h"
 #include "evaluation/AlarmLog.h"
-#include "evaluation/FmsMessage.h"
 #include "evaluation/OutputGate.h"
+#include "evaluation/ReceivedAlarm.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/SoundOutput.h"
@@ -45,7 +45,18 @@ QStringList rowsOf(const std::vector<std::string>& lines)
 
 Evaluator::Evaluator(Deps deps)
     : m_deps(std::move(deps)), m_filter(std::make_unique<FilterControl>(m_deps.filter)),
-      m_viewer(std::make_unique<LogViewer>(m_deps.viewer)), m_logs(m_deps.paths)
+      m_viewer(std::make_unique<LogViewer>(m_deps.viewer)),
+      m_dayLogs(m_deps.paths, m_deps.prompter,
+                [this](const std::vector<std::string>& names) { sayLogsReopened(names); }), m_alarmSound(m_deps.paths, m_deps.sound),
+      m_answers(AutomaticAnswerSink::Deps{
+          .settings = m_deps.settings,
+          .clock = m_deps.clock,
+          .sound = m_deps.sound,
+          .transmitterBusy = m_deps.transmitterBusy,
+          .sendFmsAnswer = m_deps.sendFmsAnswer,
+          .sendBoxCommand = m_deps.sendBoxCommand,
+          .repaint = m_deps.repaint,
+      })
 {
     for (int n = 1; n <= 6; ++n)
         m_lists[static_cast<std::size_t>(n)].setObjectName(QStringLiteral("lbAnz%1").arg(n));
@@ -138,189 +149,68 @@ evaluation::FormatContext Evaluator::formatContext() const
 
 void Evaluator::handleServiceLine(const std::string& line)
 {
-    evaluation::FormattedMessage message = evaluation::FormatServiceLine(line, formatContext());
-    m_deps.showRaw(fromCp1252(message.edRX));
-    if (message.kind == evaluation::MessageKind::Raw)
+    evaluation::ReceivedAlarm alarm = evaluation::ReceiveServiceLine(line, formatContext());
+    if (alarm.kind == evaluation::MessageKind::Raw) {
+        m_deps.showRaw(fromCp1252(alarm.message.edRX));
         return;
-    if (message.answerIdentifier) {
-        acknowledge(std::string(evaluation::LineBody(line)));
-        // The display line carries the time after the answer went out; the
-        // answer is not due twice.
-        evaluation::FormatContext context = formatContext();
-        context.acknowledgement.enabled = false;
-        message = evaluation::FormatServiceLine(line, context);
     }
-    output(message);
-    showPromptly();
+    deliver(std::move(alarm));
+}
+
+void Evaluator::message(evaluation::LineKind, const std::string& line)
+{
+    handleServiceLine(line);
+}
+
+void Evaluator::stationLine(const std::string& line)
+{
+    m_alarmText = fromCp1252(line);
+    outputStationLine(line);
 }
 
 void Evaluator::handleBoxLine(const evaluation::BoxLine& line)
 {
-    using Kind = evaluation::BoxLineKind;
-    const evaluation::FormatContext context = formatContext();
-    evaluation::FormattedMessage message;
-    switch (line.kind) {
-    case Kind::Squelch:
+    if (line.kind == evaluation::BoxLineKind::Squelch)
         return;
-    case Kind::ShortText:
-    case Kind::ShortTextConfirmation: {
-        m_deps.showRaw(fromCp1252(std::string(evaluation::LineBody(line.text))));
-        if (line.kind == Kind::ShortTextConfirmation && m_deps.shortTextConfirmed)
-            m_deps.shortTextConfirmed();
-        for (const evaluation::DisplayLine& shown : evaluation::BoxShortTextLines(line, now()))
-            outputLine(shown, {}, switchOn(kAlarmSoundPosition));
-        showPromptly();
+    evaluation::ReceivedAlarm alarm = evaluation::ReceiveBoxLine(line, formatContext());
+    if (line.kind == evaluation::BoxLineKind::ShortTextConfirmation && m_deps.shortTextConfirmed)
+        m_deps.shortTextConfirmed();
+    if (alarm.kind == evaluation::MessageKind::Raw) {
+        m_deps.showRaw(fromCp1252(alarm.message.edRX));
         return;
     }
-    case Kind::Fms:
-        message = evaluation::FormatBoxFms(line.text, line.channel, context);
-        if (message.boxAnswerCommand) {
-            Settings& s = m_deps.settings;
-            // The box answers on the channel it heard the telegram on; the
-            // answer is due once, however the write went.
-            s.acknowledgementState = 2;
-            if (m_deps.sendBoxCommand)
-                m_deps.sendBoxCommand(*message.boxAnswerCommand);
-            s.acknowledgementState = 1;
-        }
-        break;
-    case Kind::ToneCall:
-        message = evaluation::FormatBoxToneCall(line, context);
-        break;
-    case Kind::FiveTone:
-        message = evaluation::FormatBoxFiveTone(line, context);
-        break;
-    }
-    m_deps.showRaw(fromCp1252(message.edRX));
-    if (message.kind == evaluation::MessageKind::Raw)
-        return;
-    output(message);
-    if (!message.receiverLabel.empty() && m_deps.showReceiverLine)
-        m_deps.showReceiverLine(line.channel, fromCp1252(message.receiverLabel));
-    showPromptly();
-}
-
-void Evaluator::showPromptly()
-{
-    // A single alarm is on screen at once, even when a blocking step (an
-    // answer telegram, a box command) follows. Under a burst the window is
-    // brought up to date a few times a second instead of after every line:
-    // each update lays out every list again, which made a line's cost grow
-    // with the lists and a burst of thousands crawl.
-    if (m_lastRepaint.isValid() && m_lastRepaint.elapsed() < kRepaintIntervalMs)
-        return;
-    m_deps.repaint();
-    m_lastRepaint.restart();
+    deliver(std::move(alarm));
 }
 
 void Evaluator::showRemoteShortText(const std::string& line)
 {
-    for (const evaluation::DisplayLine& shown : evaluation::RemoteShortTextLines(line))
-        outputLine(shown, {}, switchOn(kAlarmSoundPosition));
-}
-
-void Evaluator::acknowledge(const std::string& line)
-{
-    Settings& s = m_deps.settings;
-    const PollingPause receiving = m_deps.servicePoll.pausePolling();
-    // Only the sound card with keying (optSound) sends the answer.
-    if (s.operatingMode == 1) {
-        m_deps.sound.stop();
-        m_deps.clock.wait(kSoundCardReleaseMs);
-        s.acknowledgementState = 2;
-        m_deps.sendFmsAnswer(line);
-        s.acknowledgementState = 1;
-    }
-}
-
-void Evaluator::output(const evaluation::FormattedMessage& message)
-{
-    if (!message.sessionLine.empty())
-        emit sessionLine(fromCp1252(message.sessionLine));
-    switch (message.windowCommand) {
-    case evaluation::WindowCommand::Hide:
-        m_deps.frame->hide();
-        break;
-    case evaluation::WindowCommand::Show:
-        m_deps.frame->show();
-        m_deps.frame->raise();
-        break;
-    case evaluation::WindowCommand::None:
-        break;
-    }
-    // The display step: the supervision checks the code whether or not
-    // the display rule shows the line.
-    if (message.kind == evaluation::MessageKind::Fms && message.displayStepReached &&
-        m_deps.checkVoltageReport)
-        m_deps.checkVoltageReport(message.filterCode);
-    const bool alarmSound = alarmSoundFor(message);
-    for (const evaluation::DisplayLine& line : message.lines)
-        outputLine(line, message.extraText, alarmSound);
-    // The filter step and the POCSAG text step pause the box poll and start
-    // it again when they are done.
-    const bool pocsagShown =
-        message.kind == evaluation::MessageKind::Pocsag && !message.lines.empty();
-    if (pocsagShown || !message.filterCode.empty())
-        m_deps.boxPoll.startPolling();
+    deliver(evaluation::StationAlarm(evaluation::RemoteShortTextLines(line), now()));
 }
 
 void Evaluator::outputStationLine(const std::string& line1252)
 {
-    outputLine({line1252, evaluation::kNoChannel}, {}, switchOn(kAlarmSoundPosition));
+    deliver(evaluation::StationAlarm({{line1252, evaluation::kNoChannel}}, now()));
 }
 
-bool Evaluator::alarmSoundFor(const evaluation::FormattedMessage& message) const
-{
-    if (!switchOn(kAlarmSoundPosition))
-        return false;
-    if (m_deps.wakeTonesOn && !m_deps.wakeTonesOn() &&
-        evaluation::IsWakeToneMessage(message, m_knownIdentifiers))
-        return false;
-    return true;
-}
-
-void Evaluator::outputLine(const evaluation::DisplayLine& line, std::string_view extraText,
-                           bool alarmSound)
+void Evaluator::deliver(evaluation::ReceivedAlarm alarm)
 {
     const Settings& s = m_deps.settings;
     const evaluation::SourceSwitches sources{m_deps.evaluationActive(), s.operatingMode >= 2};
-    // The date at the moment of writing names the files: the first alarm
-    // after midnight opens the new day's logs.
-    const std::string yymmdd = now().yymmdd();
-    const evaluation::GateDecision gate =
-        evaluation::OutputGate(line, sources, alarmSound, yymmdd, extraText);
-    if (!gate.output)
-        return;
-
-    const evaluation::LogWriteResult written = m_logs.append(gate.line, gate.channel, yymmdd);
-    // Once per fault, not per line: a full disk must not bury the operator
-    // (or the system log) in messages while calls keep arriving; the lines
-    // are still shown.
-    if (written.faultBegins) {
-        qWarning("%s", written.error.c_str());
-        m_deps.prompter.inform(QStringLiteral("Die Alarmzeile konnte nicht gespeichert werden:\r") +
-                                   fromCp1252(written.error),
-                               QStringLiteral("Rufana Hinweis"));
-    } else if (written.faultEnds) {
-        const auto lost = static_cast<qulonglong>(written.linesNotSaved);
-        qWarning("Alarmzeilen werden wieder gespeichert; %llu fehlen", lost);
-        m_deps.prompter.inform(
-            QStringLiteral("Die Alarmzeilen werden wieder gespeichert.\r") +
-                (lost == 1 ? QStringLiteral("1 Zeile fehlt in den Protokollen.")
-                           : QStringLiteral("%1 Zeilen fehlen in den Protokollen.").arg(lost)),
-            QStringLiteral("Rufana Hinweis"));
-    }
-
-    const QString row = fromCp1252(gate.line);
-    if (!gate.channelList.empty())
-        appendCapped(m_lists[static_cast<std::size_t>(gate.channelList.back() - '0')], row);
-    appendCapped(m_deps.lbRX, row);
-    if (gate.playPing)
-        m_deps.sound.play(
-            QString::fromStdString(m_deps.paths.resolve(evaluation::kPingPath).string()));
-    // After the line it came with, in the lists as in the log.
-    if (!written.reopened.empty())
-        sayLogsReopened(written.reopened);
+    evaluation::PassGate(alarm, sources, alarmSoundFor(alarm.message));
+    m_route.deliver(alarm);
+    // The station's notes about this alarm's delivery (a log opened again)
+    // follow it, before the next alarm, in the lists as in the logs.
+    std::vector<std::string> notes;
+    notes.swap(m_notesAfterAlarm);
+    for (const std::string& note : notes)
+        outputStationLine(note);
+    // The filter step and the POCSAG text step pause the box poll and start
+    // it again when they are done.
+    const evaluation::FormattedMessage& message = alarm.message;
+    const bool pocsagShown =
+        message.kind == evaluation::MessageKind::Pocsag && !message.lines.empty();
+    if (pocsagShown || !message.filterCode.empty())
+        m_deps.boxPoll.startPolling();
 }
 
 void Evaluator::sayLogsReopened(const std::vector<std::string>& names)
@@ -333,7 +223,45 @@ void Evaluator::sayLogsReopened(const std::vector<std::string>& names)
     line += " verschoben oder ersetzt, unter dem Namen neu ge\xF6"
             "ffnet";
     qWarning("%s", fromCp1252(line).toLocal8Bit().constData());
-    outputStationLine(line);
+    m_notesAfterAlarm.push_back(line);
+}
+
+void Evaluator::take(const evaluation::ReceivedAlarm& alarm)
+{
+    const evaluation::FormattedMessage& message = alarm.message;
+    if (!message.edRX.empty())
+        m_deps.showRaw(fromCp1252(message.edRX));
+    if (!message.sessionLine.empty()) {
+        m_alarmText = fromCp1252(message.sessionLine);
+        emit sessionLine(m_alarmText);
+    }
+    switch (message.windowCommand) {
+    case evaluation::WindowCommand::Hide:
+        m_deps.frame->hide();
+        break;
+    case evaluation::WindowCommand::Show:
+        m_deps.frame->show();
+        m_deps.frame->raise();
+        break;
+    case evaluation::WindowCommand::None:
+        break;
+    }
+    for (const evaluation::GateDecision& shown : alarm.shown) {
+        const QString row = fromCp1252(shown.line);
+        if (!shown.channelList.empty())
+            appendCapped(m_lists[static_cast<std::size_t>(shown.channelList.back() - '0')], row);
+        appendCapped(m_deps.lbRX, row);
+    }
+}
+
+bool Evaluator::alarmSoundFor(const evaluation::FormattedMessage& message) const
+{
+    if (!switchOn(kAlarmSoundPosition))
+        return false;
+    if (m_deps.wakeTonesOn && !m_deps.wakeTonesOn() &&
+        evaluation::IsWakeToneMessage(message, m_knownIdentifiers))
+        return false;
+    return true;
 }
 
 // ---- switch labels --------------------------------------------------------

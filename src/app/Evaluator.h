@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AlarmSinks.h"
 #include "app/FilterControl.h"
 #include "app/ListModels.h"
 #include "app/LogViewer.h"
@@ -7,11 +8,11 @@
 #include "app/ViewRef.h"
 #include "app/views/EvaluatorView.h"
 #include "app/views/WindowFrame.h"
-#include "evaluation/AlarmLog.h"
+#include "evaluation/AlarmSink.h"
 #include "evaluation/BoxProtocol.h"
 #include "evaluation/MessageFormat.h"
+#include "evaluation/ServiceProtocol.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringListModel>
@@ -33,18 +34,25 @@ struct Settings;
 class SoundOutput;
 class StationPaths;
 
-// The evaluator: message lines from the decoder service become display lines
-// (formatted by the evaluation core) that pass the output gate into the lists
-// of frm6, the day logs and the alarm sound; FMS telegrams are acknowledged
-// and "C0071065" shows or hides the window. It also owns the evaluator
-// window's tabs and switch labels, its place at start-up, the change of day
-// on tmr2, the log viewer FRM7 (LogViewer) and the filter (FilterControl).
+// The evaluator: a message line from the decoder service or the box becomes
+// one received alarm (parsed and formatted once by the evaluation core),
+// whose display lines pass the output gate; the alarm then goes one way
+// through the route of sinks the assembly registered (lists and edRX, day
+// logs, alarm sound, main window, supervision, automatic answer). It also
+// owns the evaluator window's tabs and switch labels, its place at start-up,
+// the change of day on tmr2, the log viewer FRM7 (LogViewer) and the filter
+// (FilterControl).
 //
-// It touches frm6 through its view and frame, the day logs below "\aw",
-// ini.dat line 35 through the settings and the settings writer, the sound
-// output for the alarm sound, and the FMS encoder (for the answer) and the
-// decoder-service window (for the raw line) through the hooks it is given.
-class Evaluator : public QObject
+// As the first sink it writes the lists of frm6, lbRX and edRX (their one
+// writer) and carries out "C0071065"; it owns the sinks of the day logs,
+// the alarm sound and the automatic answer for the assembly to register. It
+// touches frm6 through its view and frame, ini.dat line 35 through the
+// settings and the settings writer, and the decoder-service window (edRX)
+// through the hook it is given. It never runs the event loop or transmits
+// while it takes a line, so a receive tick is over before anything blocks.
+class Evaluator : public QObject,
+                  public evaluation::AlarmSink,
+                  public evaluation::ServiceMessageSink
 {
     Q_OBJECT
 public:
@@ -58,8 +66,6 @@ public:
         SoundOutput& sound;
         // lbRX, the list of all lines; the station's start entry goes there too.
         QStringListModel& lbRX;
-        // The receive loop, paused while an answer telegram goes out.
-        Poller& servicePoll;
         // The box polling, started again after the filter and POCSAG steps.
         Poller& boxPoll;
         ViewRef<EvaluatorView> view;
@@ -75,35 +81,27 @@ public:
         // A command line for the box (without its CR); false when the port
         // failed.
         std::function<bool(const std::string&)> sendBoxCommand = {};
+        // The transmitter holds a call: an automatic answer waits for it.
+        std::function<bool()> transmitterBusy = [] { return false; };
         // The wake-tone switch (menu 35): tone calls, requests to speak and
         // unknown vehicles ring only while it is on.
         std::function<bool()> wakeTonesOn = {};
-        // A box line was shown: its code beside the receiver's indicator
-        // (channel 6 or 7).
-        std::function<void(int channel, const QString& code)> showReceiverLine = {};
         // The box confirmed a short text ("EC").
         std::function<void()> shortTextConfirmed = {};
         // Writes ini.dat.
         std::function<void()> saveSettings;
-        // Lets pending window events run after a message was shown.
+        // Lets pending window events run: outside a receive tick, before an
+        // automatic answer holds the window.
         std::function<void()> repaint;
         LogViewer::Deps viewer;
         FilterControl::Deps filter;
-        // The filter's display step hands every FMS filter code that reached
-        // it to the siren-trigger supervision (`CheckVoltageReport`), before
-        // the line is shown.
-        std::function<void(const std::string& filterCode)> checkVoltageReport = {};
     };
 
-    // A ping still playing holds the sound card that the answer telegram
-    // needs: stopped, it is given this long to let go.
-    static constexpr int kSoundCardReleaseMs = 33;
+    static constexpr int kSoundCardReleaseMs = AutomaticAnswerSink::kSoundCardReleaseMs;
     // Lines a list holds at most (lbRX and each channel's list); when full,
     // the oldest kListTrim lines make room.
     static constexpr int kListCapacity = rufana::kListCapacity;
     static constexpr int kListTrim = rufana::kListTrim;
-    // Under a burst of lines the window is updated at most this often.
-    static constexpr int kRepaintIntervalMs = 100;
 
     explicit Evaluator(Deps deps);
     ~Evaluator() override;
@@ -124,6 +122,10 @@ public:
     // A "300", "310" or "320:" line from the decoder service (1252 bytes,
     // with or without its line end).
     void handleServiceLine(const std::string& line);
+    // evaluation::ServiceMessageSink: the session's message lines and its
+    // own notes.
+    void message(evaluation::LineKind kind, const std::string& line) override;
+    void stationLine(const std::string& line) override;
     // A line of the serial box (not a squelch report), as BoxLink read it.
     void handleBoxLine(const evaluation::BoxLine& line);
     // A long line of the remote request file, shown as a short text is,
@@ -135,6 +137,17 @@ public:
     // One station message (no channel) through the output gate, e.g. the
     // decoder-service client's "  Verbindung nicht möglich, Abbruch!".
     void outputStationLine(const std::string& line1252);
+
+    // The alarm path, in the order the assembly registers its sinks.
+    evaluation::AlarmRoute& route() { return m_route; }
+    // The first sink: lists, lbRX, edRX and the window command.
+    void take(const evaluation::ReceivedAlarm& alarm) override;
+    DayLogSink& dayLogs() { return m_dayLogs; }
+    AlarmSoundSink& alarmSound() { return m_alarmSound; }
+    AutomaticAnswerSink& answers() { return m_answers; }
+    // `AlarmText`: the last five-tone or FMS line of the service, or the
+    // client's own last note.
+    const QString& alarmText() const { return m_alarmText; }
 
     // lbAnz1..lbAnz6 (n = 1..6).
     QStringListModel* list(int n);
@@ -172,13 +185,11 @@ signals:
 private:
     LocalDateTime now() const;
     evaluation::FormatContext formatContext() const;
-    void acknowledge(const std::string& line);
-    void showPromptly();
-    void output(const evaluation::FormattedMessage& message);
-    void outputLine(const evaluation::DisplayLine& line, std::string_view extraText,
-                    bool alarmSound);
+    // Gate and route: the alarm's lines that pass, through every sink.
+    void deliver(evaluation::ReceivedAlarm alarm);
     bool alarmSoundFor(const evaluation::FormattedMessage& message) const;
-    // Logs moved away or replaced (log rotation) and opened again by name.
+    // Logs moved away or replaced (log rotation) and opened again by name:
+    // said once, after the alarm whose writing noticed it.
     void sayLogsReopened(const std::vector<std::string>& names);
     void showSwitch(int position);
     void midnight();
@@ -187,9 +198,13 @@ private:
     std::array<QStringListModel, 7> m_lists; // index 1..6: lbAnz1..lbAnz6
     std::unique_ptr<FilterControl> m_filter;
     std::unique_ptr<LogViewer> m_viewer;
-    QElapsedTimer m_lastRepaint;
-    // The day's alarm logs, open between lines.
-    evaluation::AlarmLogWriter m_logs;
+    evaluation::AlarmRoute m_route;
+    DayLogSink m_dayLogs;
+    AlarmSoundSink m_alarmSound;
+    AutomaticAnswerSink m_answers;
+    // Station notes raised while an alarm went through the sinks.
+    std::vector<std::string> m_notesAfterAlarm;
+    QString m_alarmText;
     // The day whose change was last handled: a handler that blocks over
     // 00:00:00 must not make tmr2 miss the change.
     std::optional<int> m_day; // year * 10000 + month * 100 + day

@@ -68,7 +68,7 @@ private:
 ServiceControl::ServiceControl(Deps deps, std::unique_ptr<ServiceSocket> socket)
     : m_deps(std::move(deps)), m_link(std::make_unique<Link>(std::move(socket))),
       m_session(std::make_unique<evaluation::ServiceSession>(
-          *m_link, static_cast<evaluation::ServiceView&>(*this)))
+          *m_link, static_cast<evaluation::ServiceView&>(*this), m_deps.messages))
 {
     m_tmrOK.setObjectName(QStringLiteral("tmrOK"));
     m_tmrOK.setInterval(kTestIntervalMs);
@@ -276,7 +276,6 @@ void ServiceControl::addToSessionList(const QString& entry)
 
 void ServiceControl::alarmTextChanged(const QString& line)
 {
-    m_alarmText = line;
     if (m_showInList)
         addToSessionList(line);
 }
@@ -386,7 +385,7 @@ void ServiceControl::minimise()
 
 bool ServiceControl::askEndProgram(const std::string& text)
 {
-    const QString question = m_alarmText + fromCp1252(text);
+    const QString question = m_deps.alarmText() + fromCp1252(text);
     return m_deps.prompter.ask(question, QStringLiteral("INFO"), Prompter::Buttons::YesNo) ==
            Prompter::Answer::Yes;
 }
@@ -395,18 +394,6 @@ void ServiceControl::endProgram()
 {
     m_deps.frame->hide();
     m_deps.endProgram();
-}
-
-void ServiceControl::outputAlarmLine(const std::string& line)
-{
-    m_alarmText = fromCp1252(line);
-    m_deps.outputStationLine(line);
-}
-
-void ServiceControl::handleMessage(evaluation::LineKind, const std::string& line)
-{
-    // The evaluator takes the line without its line end.
-    m_deps.handleServiceLine(std::string(evaluation::LineBody(line)));
 }
 
 } // namespace rufana

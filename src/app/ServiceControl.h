@@ -32,13 +32,14 @@ class StationPaths;
 //
 // The session logic is evaluation::ServiceSession; this class is its view
 // (evaluation::ServiceView: frmaw through ServiceWindowView, the timers, the
-// indicator, the evaluator) and its socket (ServiceLink, on the platform's
-// ServiceSocket). It owns tmrOK, tmrneustart, tmrRetry (the slower
-// attempts after the reconnection gave up) and the receive loop's tmrA1;
-// others (an FMS telegram going out, the acknowledgement switch) pause or
-// start the receive loop only through polling().
-// The password is read from and written to edPasswort and "telnet.ini"
-// only: it never reaches a status text, a list or a log.
+// indicator) and its socket (ServiceLink, on the platform's ServiceSocket).
+// Received message lines go from the session straight to the evaluator
+// (evaluation::ServiceMessageSink), not through this class. It owns tmrOK,
+// tmrneustart, tmrRetry (the slower attempts after the reconnection gave
+// up) and the receive loop's tmrA1; others (an FMS telegram going out, the
+// acknowledgement switch) pause or start the receive loop only through
+// polling(). The password is read from and written to edPasswort and
+// "telnet.ini" only: it never reaches a status text, a list or a log.
 class ServiceControl : public QObject, private evaluation::ServiceView
 {
     Q_OBJECT
@@ -60,10 +61,12 @@ public:
         std::function<bool()> evaluationActive;
         // lblsoundAW as 0xRRGGBB.
         std::function<void(int rgb)> showIndicator;
-        // The evaluator: message lines (without their line end) and the
-        // client's own station messages for the alarm output.
-        std::function<void(const std::string&)> handleServiceLine;
-        std::function<void(const std::string&)> outputStationLine;
+        // The evaluator: the session hands it message lines (without their
+        // line end) and the client's own notes for the alarm output.
+        evaluation::ServiceMessageSink& messages;
+        // `AlarmText` as the evaluator last set it, for the question after a
+        // refused login.
+        std::function<QString()> alarmText;
         // The program ends (the operator said so after a refused login).
         std::function<void()> endProgram;
     };
@@ -140,7 +143,7 @@ public slots:
     void edEingabe_Enter(const QString& text);
     // udn1: the receive interval one millisecond up (+1) or down (-1).
     void udn1_Click(int step);
-    // The evaluator's `AlarmText` of a five-tone or FMS message.
+    // The evaluator's `AlarmText` of a five-tone or FMS message, for lbA1.
     void alarmTextChanged(const QString& line);
 
     void tmrA1_Timer();
@@ -164,8 +167,6 @@ private:
     void minimise() override;
     bool askEndProgram(const std::string& text) override;
     void endProgram() override;
-    void outputAlarmLine(const std::string& line) override;
-    void handleMessage(evaluation::LineKind kind, const std::string& line) override;
 
     // telnet.ini into the fields and the session, without connecting.
     TelnetIniRead loadConnectionSettings();
@@ -182,9 +183,6 @@ private:
     QTimer m_tmrRetry;
     QStringListModel m_lbA1;
     QString m_commandBuffer;
-    // AlarmText as this client last saw it (the evaluator's last five-tone or
-    // FMS line, or the client's own station message).
-    QString m_alarmText;
     bool m_showInList = false;
     // The box poll while received lines are handled.
     std::optional<PollingPause> m_boxPause;

@@ -181,6 +181,16 @@ void SirenSupervision::CheckVoltageReport(const std::string& filterCode)
         showRow(k);
 }
 
+void SirenSupervision::take(const evaluation::ReceivedAlarm& alarm)
+{
+    const evaluation::FormattedMessage& message = alarm.message;
+    if (message.kind == evaluation::MessageKind::Fms && message.displayStepReached)
+        CheckVoltageReport(message.filterCode);
+    // Channel 6 is receiver 1 (FK1), 7 receiver 2.
+    if (alarm.source == evaluation::AlarmSource::SerialBox && !message.receiverLabel.empty())
+        showReceiverLine(alarm.channel - 5, message.receiverLabel);
+}
+
 void SirenSupervision::lbl_ANZ_loeschen_MouseDown()
 {
     if (!m_rows)

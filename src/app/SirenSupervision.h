@@ -5,6 +5,7 @@
 #include "app/views/SupervisionView.h"
 #include "app/views/WindowFrame.h"
 #include "evaluation/AlarmLog.h"
+#include "evaluation/AlarmSink.h"
 #include "evaluation/SirenSupervision.h"
 
 #include <QObject>
@@ -40,7 +41,12 @@ class StationPaths;
 // file, the window through its view and frame, the box poll tmr4 (paused by
 // the daily test), and the box, the FMS encoder, the alarm-log viewer and the
 // end of the program through the hooks it is given.
-class SirenSupervision : public QObject
+//
+// On the alarm path it is a sink: every FMS code that reached the filter's
+// display step is checked as a voltage report, whether or not the display
+// rule shows the line, and a shown box line's code stands beside its
+// receiver's indicator.
+class SirenSupervision : public QObject, public evaluation::AlarmSink
 {
     Q_OBJECT
 public:
@@ -94,6 +100,8 @@ public:
     // `CheckVoltageReport`: a FMS filter code (11 characters) that reached
     // the filter's display step.
     void CheckVoltageReport(const std::string& filterCode);
+    // evaluation::AlarmSink.
+    void take(const evaluation::ReceivedAlarm& alarm) override;
     // What the box link reports for receiver fk (1 or 2), shown while the
     // supervision is set up: the first 20 characters of a displayed code
     // (1252), and the squelch.

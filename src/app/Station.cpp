@@ -1,6 +1,7 @@
 #include "app/Station.h"
 
 #include "app/Accessories.h"
+#include "app/AlarmSinks.h"
 #include "app/BoxLink.h"
 #include "app/Evaluator.h"
 #include "app/FiveToneEncoder.h"
@@ -472,7 +473,6 @@ void Station::buildEvaluator()
         .prompter = m_seams.prompter,
         .sound = m_seams.sound,
         .lbRX = m_lbRX,
-        .servicePoll = *m_servicePoll,
         .boxPoll = m_box->polling(),
         .view = evaluatorView,
         .frame = frameRef(WindowId::frm6),
@@ -482,12 +482,11 @@ void Station::buildEvaluator()
         .showRaw = [serviceView](const QString& line) { serviceView->showRaw(line); },
         .sendBoxCommand =
             [this](const std::string& command) { return m_tx->writeToBox(command + '\r'); },
+        // Once the end is under way nothing more is sent: an answer still
+        // waiting then waits for good.
+        .transmitterBusy =
+            [this] { return m_tx->isBusy() || (m_shutdown && m_shutdown->ending()); },
         .wakeTonesOn = [this] { return m_main && m_main->wakeTonesOn(); },
-        .showReceiverLine =
-            [this](int channel, const QString& code) {
-                // Channel 6 is receiver 1 (FK1), 7 receiver 2.
-                m_supervision->showReceiverLine(channel - 5, toCp1252(code));
-            },
         .shortTextConfirmed = [this] { m_box->shortTextConfirmed(); },
         .saveSettings = save,
         .repaint = repaint,
@@ -516,11 +515,6 @@ void Station::buildEvaluator()
                     [this] { return m_supervision && m_supervision->SupervisionActive(); },
                 .saveSettings = save,
             },
-        .checkVoltageReport =
-            [this](const std::string& filterCode) {
-                if (m_supervision)
-                    m_supervision->CheckVoltageReport(filterCode);
-            },
     });
 
     m_service = std::make_unique<ServiceControl>(
@@ -537,10 +531,8 @@ void Station::buildEvaluator()
             // The sound/COM window shows the same indicator as frm6.
             .showIndicator =
                 [this](int rgb) { m_main->setIndicator(ModeIndicator::SoundCard, rgb); },
-            .handleServiceLine =
-                [this](const std::string& line) { m_evaluator->handleServiceLine(line); },
-            .outputStationLine =
-                [this](const std::string& line) { m_evaluator->outputStationLine(line); },
+            .messages = *m_evaluator,
+            .alarmText = [this] { return m_evaluator->alarmText(); },
             .endProgram = [this] { endWithoutQuestion(); },
         },
         m_seams.makeServiceSocket());
@@ -575,6 +567,27 @@ void Station::buildSupervision()
             },
         .endProgram = [this] { endWithoutQuestion(); },
     });
+
+    // The alarm path: a received alarm goes through these sinks, in this
+    // order and one way. The answer comes last, so it goes out after the
+    // line is shown and logged.
+    m_mainWindowFront = std::make_unique<MainWindowFrontSink>(MainWindowFrontSink::Deps{
+        // "Nein" at the end question minimises frm1 when there is no
+        // notification area; hidden into the tray it stays there.
+        .minimisedByProgram =
+            [this] {
+                return m_shutdown && m_shutdown->phase() == Shutdown::Phase::Background &&
+                       window(WindowId::frm1).isVisible();
+            },
+        .bringToFront = [this] { m_shutdown->showMainWindow(); },
+    });
+    evaluation::AlarmRoute& route = m_evaluator->route();
+    route.add("lists and edRX", *m_evaluator);
+    route.add("day logs", m_evaluator->dayLogs());
+    route.add("alarm sound", m_evaluator->alarmSound());
+    route.add("main window", *m_mainWindowFront);
+    route.add("supervision", *m_supervision);
+    route.add("automatic answer", m_evaluator->answers());
 }
 
 Station::~Station()

@@ -28,6 +28,7 @@ class FiveToneEncoder;
 class FmsControl;
 class Help;
 class Launcher;
+class MainWindowFrontSink;
 class MainWindowControl;
 class NameListEditor;
 class ModulationTest;
@@ -288,6 +289,7 @@ private:
     std::unique_ptr<Evaluator> m_evaluator;
     std::unique_ptr<ServiceControl> m_service;
     std::unique_ptr<SirenSupervision> m_supervision;
+    std::unique_ptr<MainWindowFrontSink> m_mainWindowFront;
     std::unique_ptr<Shutdown> m_shutdown;
     std::unique_ptr<Help> m_help;
     std::unique_ptr<MainWindowControl> m_main;

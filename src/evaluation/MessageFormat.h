@@ -85,7 +85,9 @@ enum class MessageKind
     FiveTone,
     Fms,
     Pocsag,
-    ToneCall, // "Tonruf I" / "Tonruf II" from the box
+    ToneCall,  // "Tonruf I" / "Tonruf II" from the box
+    ShortText, // a short text the box received or confirmed
+    Station,   // the station's own note
 };
 
 // "C0071065" with status 0 or 1 hides or shows the evaluator window.

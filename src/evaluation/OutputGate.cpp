@@ -39,8 +39,13 @@ GateDecision OutputGate(const DisplayLine& line, const SourceSwitches& sources, 
             text = "     " + text.substr(4);
     }
 
+    // The station's own notes ("Kurztext nicht bestätigt", a deleted log,
+    // a remote request) follow no source switch: with the evaluator off
+    // they would vanish unseen and unlogged.
     const bool boxChannel = line.channel > 5;
-    const bool sourceEvaluated = boxChannel ? sources.evaluateBox : sources.evaluateService;
+    const bool stationNote = line.channel == kNoChannel;
+    const bool sourceEvaluated =
+        stationNote || (boxChannel ? sources.evaluateBox : sources.evaluateService);
     // An empty or blank line is never output.
     if (!sourceEvaluated || trim(text).empty())
         return decision;

@@ -19,8 +19,8 @@ namespace rufana::evaluation {
 // channel is the one its formatter gave it, never read back from its text:
 // "FK1: ..." would read as channel 1, and a continuation line or a siren line
 // would read as channel 0 and land in another channel's list and log.
-// Station messages (kNoChannel) go only to the log of all alarms and lbRX;
-// like service lines they need the decoder service evaluated.
+// Station messages (kNoChannel) go only to the log of all alarms and lbRX,
+// whichever sources are evaluated.
 
 struct SourceSwitches
 {

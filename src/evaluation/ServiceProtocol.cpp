@@ -40,25 +40,6 @@ std::string refusedStatus(std::string_view line)
     return "Antwort " + Mid(line, 1, 7) + "  (Fehler)";
 }
 
-// Marks a tick in progress for as long as it runs.
-class TickScope
-{
-public:
-    explicit TickScope(bool& inTick) : m_inTick(inTick), m_nested(inTick) { m_inTick = true; }
-    ~TickScope()
-    {
-        if (!m_nested)
-            m_inTick = false;
-    }
-    TickScope(const TickScope&) = delete;
-    TickScope& operator=(const TickScope&) = delete;
-    bool nested() const { return m_nested; }
-
-private:
-    bool& m_inTick;
-    bool m_nested;
-};
-
 } // namespace
 
 std::string credentialHex(std::string_view text)
@@ -115,7 +96,10 @@ std::optional<int> parsePort(std::string_view text)
     return static_cast<int>(whole);
 }
 
-ServiceSession::ServiceSession(ServiceLink& link, ServiceView& view) : m_link(link), m_view(view) {}
+ServiceSession::ServiceSession(ServiceLink& link, ServiceView& view, ServiceMessageSink& messages)
+    : m_link(link), m_view(view), m_messages(messages)
+{
+}
 
 void ServiceSession::connect()
 {
@@ -151,9 +135,6 @@ bool ServiceSession::sendCommand(std::string_view text)
 
 void ServiceSession::restartTick()
 {
-    const TickScope tick(m_inTick);
-    if (tick.nested())
-        return;
     ++m_restartStep;
     m_view.setTimerRunning(ServiceTimer::Receive, false);
     switch (m_phase) {
@@ -192,7 +173,7 @@ void ServiceSession::giveUp()
     // back here after each slow attempt that reached it.
     if (!m_gaveUp) {
         m_view.setStatus(std::string(kStatusGivenUp));
-        m_view.outputAlarmLine(std::string(kAlarmGivenUp));
+        m_messages.stationLine(std::string(kAlarmGivenUp));
     }
     m_gaveUp = true;
     m_view.setTimerRunning(ServiceTimer::Restart, false);
@@ -210,9 +191,6 @@ void ServiceSession::giveUp()
 
 void ServiceSession::retryTick()
 {
-    const TickScope tick(m_inTick);
-    if (tick.nested())
-        return;
     // A round of the sequence took over (the connection test, "Verbinden"),
     // or the session was ended.
     if (m_phase != Phase::GivenUp) {
@@ -359,9 +337,6 @@ void ServiceSession::sendLogin()
 
 void ServiceSession::receiveTick()
 {
-    const TickScope tick(m_inTick);
-    if (tick.nested())
-        return;
     ServiceLink::Received received = m_link.receive();
     std::vector<std::string> lines = m_assembler.feed(received.bytes);
     // The receive loop notices a connection the service closed, not only the
@@ -396,9 +371,6 @@ void ServiceSession::receiveTick()
 
 void ServiceSession::testTick()
 {
-    const TickScope tick(m_inTick);
-    if (tick.nested())
-        return;
     ++m_testTick;
     if (m_testTick == kTestSendTick) {
         m_view.setTimerRunning(ServiceTimer::Receive, false);
@@ -453,9 +425,18 @@ bool ServiceSession::pump()
 
 void ServiceSession::dispatch(const std::string& line)
 {
+    const LineKind kind = classifyLine(line);
+    // A message line of a channel that is evaluated goes on whole, without
+    // its line end; the evaluator shows it in edRX as it formats it, so the
+    // field has one writer. Everything else is shown here as it came.
+    if (handsOn(kind)) {
+        if (kind != LineKind::Pocsag)
+            m_answerOk = true;
+        m_messages.message(kind, line);
+        return;
+    }
     if (m_restartStep != 1)
         m_view.showRaw(line);
-    const LineKind kind = classifyLine(line);
     switch (kind) {
     case LineKind::Ok:
         handleOk(line);
@@ -467,21 +448,26 @@ void ServiceSession::dispatch(const std::string& line)
         handleInfo(line);
         break;
     case LineKind::FiveTone:
-        m_answerOk = true;
-        if (m_settings.zveiEnabled)
-            m_view.handleMessage(kind, line + std::string(kCrLf));
-        break;
     case LineKind::Fms:
         m_answerOk = true;
-        if (m_settings.fmsEnabled)
-            m_view.handleMessage(kind, line + std::string(kCrLf));
         break;
     case LineKind::Pocsag:
-        if (m_settings.pocsagEnabled)
-            m_view.handleMessage(kind, line + std::string(kCrLf));
-        break;
     case LineKind::Other:
         break;
+    }
+}
+
+bool ServiceSession::handsOn(LineKind kind) const
+{
+    switch (kind) {
+    case LineKind::FiveTone:
+        return m_settings.zveiEnabled;
+    case LineKind::Fms:
+        return m_settings.fmsEnabled;
+    case LineKind::Pocsag:
+        return m_settings.pocsagEnabled;
+    default:
+        return false;
     }
 }
 

@@ -114,7 +114,8 @@ enum class ServiceTimer
     SlowRetry,      // tmrRetry: after the ten steps, every kSlowRetrySeconds
 };
 
-// The evaluator window as the client drives it. All texts are 1252 bytes.
+// The evaluator window's side of the session as the client drives it:
+// texts, buttons and the connection's timers. All texts are 1252 bytes.
 class ServiceView
 {
 public:
@@ -139,28 +140,38 @@ public:
     virtual bool askEndProgram(const std::string& text) = 0;
     // After Yes: close the evaluator window and end the program.
     virtual void endProgram() = 0;
-    // A line for the alarm output (lists and day logs).
-    virtual void outputAlarmLine(const std::string& line) = 0;
-    // A message line for the formatter, with its line end as CR LF; only for
-    // enabled channels.
-    virtual void handleMessage(LineKind kind, const std::string& line) = 0;
+};
+
+// Where the session hands what it received for the alarm path: the
+// evaluator implements it. Texts are 1252 bytes without a line end.
+class ServiceMessageSink
+{
+public:
+    virtual ~ServiceMessageSink() = default;
+    // A "300", "310" or "320:" line of an evaluated channel.
+    virtual void message(LineKind kind, const std::string& line) = 0;
+    // The client's own message for the alarm output (lists and day logs).
+    virtual void stationLine(const std::string& line) = 0;
 };
 
 // The station's side of the decoder-service session: the reconnection
 // sequence (tmrneustart), the receive loop (tmrA1), the connection test (tmrOK)
 // and the manual connect, disconnect and command entry. It owns the session
 // state (RestartStep, TestTick, AnswerOk, LoginToken) and touches the outside
-// only through the link and the view, so every step runs in tests without a
-// window or a socket.
+// only through the link, the view and the message sink, so every step runs
+// in tests without a window or a socket.
 //
-// Wiring: the window implements ServiceView, the app adapts ServiceSocket to
-// ServiceLink; the three timer slots call restartTick(), receiveTick() and
-// testTick(). After reading telnet.ini the window calls setSettings() and,
-// when the file was missing or asks for an automatic start, connect().
+// Wiring: the window implements ServiceView, the evaluator
+// ServiceMessageSink, the app adapts ServiceSocket to ServiceLink; the three timer slots call
+// restartTick(), receiveTick() and testTick(). After reading telnet.ini the window calls
+// setSettings() and, when the file was missing or asks for an automatic start, connect().
 //
 // Every complete line is handled once, whichever of the ticks received it:
 // the answers the sequence waits for (greeting, information block, login
 // answer, test answer) are recognised by the state the session is in.
+// Handing a line on returns without running the event loop (the evaluator
+// queues what would block, such as its automatic answer), so no tick runs
+// inside another and the lines reach the logs in the order they came.
 //
 // A connection the service closes (it ended or was restarted) is noticed by
 // the receive loop as well as by the connection test: the lines that arrived
@@ -189,7 +200,7 @@ public:
     static constexpr int kTestSendTick = 599;
     static constexpr int kTestReceiveTick = 600;
 
-    ServiceSession(ServiceLink& link, ServiceView& view);
+    ServiceSession(ServiceLink& link, ServiceView& view, ServiceMessageSink& messages);
 
     void setSettings(const ConnectionSettings& settings) { m_settings = settings; }
     const ConnectionSettings& settings() const { return m_settings; }
@@ -247,6 +258,8 @@ private:
     // Receives and handles every complete line; false when the link failed.
     bool pump();
     void dispatch(const std::string& line);
+    // A message line of a channel that is evaluated.
+    bool handsOn(LineKind kind) const;
     void handleOk(const std::string& line);
     void handleRefused(const std::string& line);
     void handleInfo(const std::string& line);
@@ -258,6 +271,7 @@ private:
 
     ServiceLink& m_link;
     ServiceView& m_view;
+    ServiceMessageSink& m_messages;
     ConnectionSettings m_settings;
     LineAssembler m_assembler;
     Phase m_phase = Phase::Idle;
@@ -273,13 +287,6 @@ private:
     // The station opened the link and has not closed it since: a receive
     // that fails now means the service closed it.
     bool m_linkOpen = false;
-    // A tick is running. Handling a line may run the event loop (the window
-    // is brought up to date under a burst, an answer telegram restarts the
-    // receive timer), and with it the session's timers: a tick that comes
-    // meanwhile is left out, or it would handle later lines before the
-    // earlier ones still waiting in the running tick, and the logs would
-    // hold them out of order.
-    bool m_inTick = false;
     // Since the last Connect(): the sequence gave up once (its message and
     // alarm line are out), and the status has said the slower pace.
     bool m_gaveUp = false;

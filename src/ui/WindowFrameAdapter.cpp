@@ -17,6 +17,10 @@ void WindowFrameAdapter::hide()
 
 void WindowFrameAdapter::raise()
 {
+    // To the front means out of the taskbar too: a minimised window that is
+    // only raised stays down.
+    if (m_window->isMinimized())
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->raise();
 }
 

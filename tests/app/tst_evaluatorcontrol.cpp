@@ -36,9 +36,7 @@ struct Rig
     RecordingSoundOutput sound{clock};
     PdfPrinter printer{dir.filePath("printed.pdf")};
     QStringListModel lbRX;
-    QTimer tmrA1;
     QTimer tmr4;
-    TimerPoller servicePoll{tmrA1};
     TimerPoller boxPoll{tmr4};
     test::FakeEvaluatorView view;
     FakeFrame frame;
@@ -59,8 +57,39 @@ struct Rig
     QStringList receiverLines;
     bool supervising = false;
     QStringList voltageChecks; // filter codes handed to the supervision
+    bool transmitterBusy = false;
+    int busyAsked = 0;
+    // lbRX rows and logged lines when each answer went out.
+    QList<int> rowsWhenAnswering;
+    QList<int> rowsWhenRepainted;
+
+    // The supervision's side of the route, as the station registers it.
+    struct SupervisionSink final : evaluation::AlarmSink
+    {
+        Rig& rig;
+        explicit SupervisionSink(Rig& r) : rig(r) {}
+        void take(const evaluation::ReceivedAlarm& alarm) override
+        {
+            const evaluation::FormattedMessage& m = alarm.message;
+            if (m.kind == evaluation::MessageKind::Fms && m.displayStepReached)
+                rig.voltageChecks.append(QString::fromStdString(m.filterCode));
+            if (alarm.source == evaluation::AlarmSource::SerialBox && !m.receiverLabel.empty())
+                rig.receiverLines.append(QString::number(alarm.channel) + ":" +
+                                         QString::fromStdString(m.receiverLabel).left(20));
+        }
+    } supervision{*this};
 
     Evaluator evaluator{deps()};
+
+    Rig()
+    {
+        evaluation::AlarmRoute& route = evaluator.route();
+        route.add("lists and edRX", evaluator);
+        route.add("day logs", evaluator.dayLogs());
+        route.add("alarm sound", evaluator.alarmSound());
+        route.add("supervision", supervision);
+        route.add("automatic answer", evaluator.answers());
+    }
 
     Evaluator::Deps deps()
     {
@@ -73,7 +102,6 @@ struct Rig
             .prompter = prompter,
             .sound = sound,
             .lbRX = lbRX,
-            .servicePoll = servicePoll,
             .boxPoll = boxPoll,
             .view = ViewRef<EvaluatorView>(view),
             .frame = ViewRef<WindowFrame>(frame),
@@ -83,22 +111,25 @@ struct Rig
                 [this](const std::string& line) {
                     answers.append(line);
                     stateWhileAnswering.append(settings.acknowledgementState);
+                    rowsWhenAnswering.append(int(lbRX.rowCount()));
                 },
             .showRaw = [this](const QString& line) { raw.append(line); },
             .sendBoxCommand =
                 [this](const std::string& command) {
                     boxCommands.append(QString::fromStdString(command));
                     stateWhileAnswering.append(settings.acknowledgementState);
+                    rowsWhenAnswering.append(int(lbRX.rowCount()));
                     return true;
                 },
-            .wakeTonesOn = [this] { return wakeTones; },
-            .showReceiverLine =
-                [this](int channel, const QString& code) {
-                    receiverLines.append(QString::number(channel) + ":" + code);
+            .transmitterBusy =
+                [this] {
+                    ++busyAsked;
+                    return transmitterBusy;
                 },
+            .wakeTonesOn = [this] { return wakeTones; },
             .shortTextConfirmed = [this] { ++confirmations; },
             .saveSettings = save,
-            .repaint = [] {},
+            .repaint = [this] { rowsWhenRepainted.append(int(lbRX.rowCount())); },
             .viewer =
                 LogViewer::Deps{
                     .settings = settings,
@@ -121,11 +152,12 @@ struct Rig
                     .supervisionActive = [this] { return supervising; },
                     .saveSettings = save,
                 },
-            .checkVoltageReport =
-                [this](const std::string& code) {
-                    voltageChecks.append(QString::fromStdString(code));
-                },
         };
+    }
+    // The queued answers have gone out (or none was due).
+    bool answered()
+    {
+        return evaluator.answers().pending() == 0 && !evaluator.answers().tmrAnswer().isActive();
     }
     bool write(const QString& rel, const QByteArray& bytes)
     {
@@ -171,6 +203,10 @@ private slots:
     void wakeToneSwitchGatesTheAlarmSound();
     void listsKeepTheLatestLinesAndTheLogKeepsAll();
     void rotatedDayLogIsReopenedAndSaidOnce();
+    void answerWaitsForTheTransmitter();
+    void lineHandlingRunsNoEventLoop();
+    void stationNotesFollowNoSourceSwitch_data();
+    void stationNotesFollowNoSourceSwitch();
 };
 
 void TestEvaluatorControl::tabInfoOnTheRightButton_data()
@@ -311,17 +347,21 @@ void TestEvaluatorControl::acknowledgementThroughTheFmsHook()
     rig.settings.acknowledgementState = 1;
     rig.towardsVehicle = towardsVehicle;
     rig.evaluator.handleServiceLine(line.toStdString());
+    // Never inside the receive tick: the line is shown and logged first.
+    QVERIFY(rig.answers.isEmpty());
+    QCOMPARE(rig.lbRX.rowCount(), 1);
+    QTRY_VERIFY(rig.answered());
 
     QCOMPARE(rig.answers.size(), answered ? 1 : 0);
     QCOMPARE(rig.settings.acknowledgementState, 1);
-    QCOMPARE(rig.lbRX.rowCount(), 1);
     if (!answered)
         return;
     QCOMPARE(rig.answers[0], line.chopped(2).toStdString());
     // The display switch shows "busy" while the answer is on air.
     QCOMPARE(rig.stateWhileAnswering, QList<int>{2});
     QVERIFY(rig.clock.waits().contains(Evaluator::kSoundCardReleaseMs));
-    QVERIFY(rig.tmrA1.isActive());
+    // The display line carries the time the telegram was received.
+    QVERIFY(rig.lbRX.stringList().last().endsWith("12.12.2026 - 09:00:00"));
 }
 
 void TestEvaluatorControl::displayStepReachesTheSupervision_data()
@@ -462,13 +502,20 @@ void TestEvaluatorControl::acknowledgementThroughTheBox()
     // Towards the vehicle (control digit 2: F) while the encoder sends
     // towards the centre: the box answers with status E, direction digit 1.
     rig.evaluator.handleBoxLine(boxLine("$R1A $1RX5F8660031732"));
+    QTRY_VERIFY(rig.answered());
     QCOMPARE(rig.boxCommands, QStringList{"$R2mF8660031E1"});
     QCOMPARE(rig.stateWhileAnswering, QList<int>{2});
+    // Sent after the telegram was shown.
+    QCOMPARE(rig.rowsWhenAnswering, QList<int>{1});
+    // The window was brought up to date with the line before the answer
+    // held it.
+    QCOMPARE(rig.rowsWhenRepainted, QList<int>{1});
     QCOMPARE(rig.settings.acknowledgementState, 1);
     QVERIFY(rig.answers.isEmpty());
 
     // A confirmation of our own short text is no telegram to answer.
     rig.evaluator.handleBoxLine(boxLine("$R1A $1RX5F8660031EC"));
+    QTRY_VERIFY(rig.answered());
     QCOMPARE(rig.boxCommands.size(), 1);
     QCOMPARE(rig.confirmations, 1);
     QVERIFY(rig.lbRX.stringList().last().contains(QString::fromUtf8("Kurztext-Übertragung OK")));
@@ -544,6 +591,92 @@ void TestEvaluatorControl::rotatedDayLogIsReopenedAndSaidOnce()
     QCOMPARE(test::readAll(log + ".1"), QByteArray("Meldung 1\r\n"));
     QCOMPARE(test::readAll(log), "Meldung 2\r\n" + notice + "\r\nMeldung 3\r\n");
     QCOMPARE(rig.lbRX.stringList().count(QString::fromLatin1(notice)), 1);
+}
+
+// An FMS status arriving during the station's own siren or alert tone: the
+// answer must neither stop that sound nor go out over it.
+void TestEvaluatorControl::answerWaitsForTheTransmitter()
+{
+    Rig rig;
+    rig.settings.operatingMode = 1;
+    rig.settings.acknowledgementDigit = "1";
+    rig.settings.acknowledgementState = 1;
+    rig.transmitterBusy = true;
+    rig.evaluator.handleServiceLine("310:1234567890:0:F8660031:3:1:1:1");
+    rig.evaluator.handleServiceLine("310:1234567890:0:F8660032:4:1:1:1");
+    QCOMPARE(rig.lbRX.rowCount(), 2);
+    // It has looked more than once and still waits.
+    QTRY_VERIFY(rig.busyAsked >= 3);
+    QVERIFY(rig.answers.isEmpty());
+    QVERIFY(rig.evaluator.answers().pending() == 2);
+    for (const RecordingSoundOutput::Call& call : rig.sound.calls())
+        QVERIFY(call.kind != RecordingSoundOutput::Call::Kind::Stop);
+
+    rig.transmitterBusy = false;
+    QTRY_VERIFY(rig.answered());
+    // Both, in the order they were received.
+    QCOMPARE(rig.answers, (QList<std::string>{"310:1234567890:0:F8660031:3:1:1:1",
+                                              "310:1234567890:0:F8660032:4:1:1:1"}));
+    QCOMPARE(rig.settings.acknowledgementState, 1);
+}
+
+// Nothing the evaluator does with a line runs the event loop: a timer
+// (another receive tick) cannot come in between and put later lines into
+// the logs before earlier ones.
+void TestEvaluatorControl::lineHandlingRunsNoEventLoop()
+{
+    Rig rig;
+    rig.settings.operatingMode = 1;
+    rig.settings.acknowledgementDigit = "1";
+    rig.settings.acknowledgementState = 1;
+    rig.settings.evaluatorSwitches[8] = 1;
+    bool tickRan = false;
+    QTimer::singleShot(0, [&] { tickRan = true; });
+    for (int n = 0; n < 20; ++n)
+        rig.evaluator.handleServiceLine("310:1234567890:0:F86600" + std::to_string(10 + n) +
+                                        ":3:1:1:1");
+    QVERIFY(!tickRan);
+    QVERIFY(rig.rowsWhenRepainted.isEmpty());
+    QVERIFY(rig.answers.isEmpty());
+    QTRY_VERIFY(rig.answered());
+    QCOMPARE(rig.answers.size(), 20);
+    QVERIFY(tickRan);
+    const QStringList rows = rig.lbRX.stringList();
+    for (int n = 0; n < 20; ++n)
+        QVERIFY2(rows[n].startsWith(QString("SK0: F 8 66 00-%1").arg(10 + n)), qPrintable(rows[n]));
+}
+
+void TestEvaluatorControl::stationNotesFollowNoSourceSwitch_data()
+{
+    QTest::addColumn<bool>("evaluating"); // "Auswerter"
+    QTest::addColumn<int>("mode");        // 2 and 3: the box is evaluated
+    QTest::addRow("evaluator off, box only") << false << 3;
+    QTest::addRow("evaluator off, no box") << false << 1;
+    QTest::addRow("both evaluated") << true << 3;
+}
+
+// The station's own notes are shown and logged whichever sources are
+// evaluated; decoded traffic follows the switches.
+void TestEvaluatorControl::stationNotesFollowNoSourceSwitch()
+{
+    QFETCH(bool, evaluating);
+    QFETCH(int, mode);
+    Rig rig;
+    rig.evaluating = evaluating;
+    rig.settings.operatingMode = mode;
+    const std::string note = "Kurztext nicht best\xE4tigt";
+    rig.evaluator.outputStationLine(note);
+    rig.evaluator.handleServiceLine("300:1234567890:0:12345:0:");
+
+    const QString shownNote = QString::fromLatin1(note.c_str());
+    QStringList expected{shownNote};
+    if (evaluating)
+        expected.append("SK0: 12-345" + QString(17, ' ') + "12.12.2026 - 09:00:00");
+    QCOMPARE(rig.lbRX.stringList(), expected);
+    const QByteArray logged =
+        test::readAll(QString::fromStdString(rig.paths.resolve("\\aw\\AW261212.TXT").string()));
+    QVERIFY(logged.startsWith(QByteArray::fromStdString(note) + "\r\n"));
+    QCOMPARE(logged.count('\n'), expected.size());
 }
 
 QTEST_GUILESS_MAIN(TestEvaluatorControl)

@@ -35,6 +35,17 @@ struct Rig
     bool evaluating = true;
     QList<int> indicator;
     QList<std::string> handled;
+    // The evaluator's side: the message lines the session hands on.
+    struct Messages final : evaluation::ServiceMessageSink
+    {
+        QList<std::string>& handled;
+        explicit Messages(QList<std::string>& h) : handled(h) {}
+        void message(evaluation::LineKind, const std::string& line) override
+        {
+            handled.append(line);
+        }
+        void stationLine(const std::string&) override {}
+    } messages{handled};
     MemoryServiceSocket* socket = nullptr;
     std::unique_ptr<ServiceControl> client;
 
@@ -54,8 +65,8 @@ struct Rig
                 .mainFrame = ViewRef<WindowFrame>(mainFrame),
                 .evaluationActive = [this] { return evaluating; },
                 .showIndicator = [this](int rgb) { indicator.append(rgb); },
-                .handleServiceLine = [this](const std::string& line) { handled.append(line); },
-                .outputStationLine = [](const std::string&) {},
+                .messages = messages,
+                .alarmText = [] { return QString(); },
                 .endProgram = [] {},
             },
             std::move(s));

@@ -74,6 +74,15 @@ void TestOutputGate::gate_data()
         << QByteArray("Datei \\aw\\AW261111.TXT gel\xF6scht. 00:00:00") << kNoChannel << true
         << false << true << QByteArray("Datei \\aw\\AW261111.TXT gel\xF6scht. 00:00:00")
         << QByteArray() << QByteArray();
+    // With the evaluator off (box-only operation) or nothing evaluated, the
+    // station's own notes are still shown and logged.
+    QTest::addRow("station message, only the box evaluated")
+        << QByteArray("Kurztext nicht best\xE4tigt") << kNoChannel << false << true << true
+        << QByteArray("Kurztext nicht best\xE4tigt") << QByteArray() << QByteArray();
+    QTest::addRow("station message, nothing evaluated")
+        << QByteArray("Datei \\aw\\AW261111.TXT gel\xF6scht. 00:00:00") << kNoChannel << false
+        << false << true << QByteArray("Datei \\aw\\AW261111.TXT gel\xF6scht. 00:00:00")
+        << QByteArray() << QByteArray();
     QTest::addRow("blank line ignored") << QByteArray("      ") << 0 << true << true << false
                                         << QByteArray() << QByteArray() << QByteArray();
     QTest::addRow("empty line ignored") << QByteArray() << 0 << true << true << false

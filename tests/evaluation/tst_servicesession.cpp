@@ -26,7 +26,9 @@ QString text(const std::string& s)
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-class RecordingView final : public ServiceView
+// The window's side and the evaluator's in one recorder: both write into
+// the one event list, so a test sees their order.
+class RecordingView final : public ServiceView, public ServiceMessageSink
 {
 public:
     void setStatus(const std::string& t) override { record("status", t); }
@@ -55,12 +57,10 @@ public:
         return answerYes;
     }
     void endProgram() override { events.append("end"); }
-    void outputAlarmLine(const std::string& line) override { record("alarm", line); }
-    void handleMessage(LineKind kind, const std::string& line) override
+    void stationLine(const std::string& line) override { record("alarm", line); }
+    void message(LineKind kind, const std::string& line) override
     {
         messages.append(QString::number(int(kind)) + ":" + text(line));
-        if (onMessage)
-            onMessage();
     }
 
     bool running(ServiceTimer timer) const { return timers.value(int(timer), false); }
@@ -88,9 +88,6 @@ public:
     QHash<int, bool> timers;
     bool buttonsConnected = false;
     bool answerYes = false;
-    // Runs inside handleMessage, as the event loop does when the window is
-    // brought up to date.
-    std::function<void()> onMessage;
 
 private:
     void record(const char* kind, const std::string& t)
@@ -190,7 +187,7 @@ struct Scripted
 {
     ScriptedLink link;
     RecordingView view;
-    ServiceSession client{link, view};
+    ServiceSession client{link, view, view};
 
     // Connect, greeting and block, login answered "100", settled.
     void openSession()
@@ -260,7 +257,7 @@ struct OverTcp
     FakeDecoderService service;
     TcpLink link;
     RecordingView view;
-    ServiceSession client{link, view};
+    ServiceSession client{link, view, view};
 
     OverTcp()
     {
@@ -326,7 +323,6 @@ private slots:
     void connectionLostDuringTheSequence();
     void disconnectStopsTheReconnection();
     void closedConnectionNoticedByTheReceiveLoop_data();
-    void ticksDuringLineHandlingWait();
     void closedConnectionNoticedByTheReceiveLoop();
     void connectionTest_data();
     void connectionTest();
@@ -686,7 +682,7 @@ void TestServiceSession::closedConnectionNoticedByTheReceiveLoop()
         s.client.disconnect();
     const QByteArray fms = "310:1765530000:0:12345678:2:1:0:0";
     const bool open = situation != "disconnected";
-    const QStringList handled = open ? QStringList{"4:" + fms + "\r\n"} : QStringList{};
+    const QStringList handled = open ? QStringList{"4:" + fms} : QStringList{};
     // The service's last whole line, then a line it did not finish.
     if (open)
         s.link.incoming = fms + "\r\n310:17655";
@@ -730,36 +726,6 @@ void TestServiceSession::closedConnectionNoticedByTheReceiveLoop()
     QCOMPARE(s.view.messages, handled);
 }
 
-// The evaluator brings the window up to date under a burst, which runs the
-// event loop and with it the timers: a receive, restart or test tick inside
-// the handling of a line used to handle later lines before the earlier
-// ones, and the logs held them out of order.
-void TestServiceSession::ticksDuringLineHandlingWait()
-{
-    Scripted s;
-    s.openSession();
-    const auto fms = [](int n) {
-        return "310:1765530000:0:6000000" + QByteArray::number(n) + ":2:1:0:0";
-    };
-    // Tick 599 sends the connection test; the next one, 600, receives.
-    s.testTicksUntil(599);
-    s.link.incoming = fms(1) + "\r\n" + fms(2) + "\r\n";
-    bool first = true;
-    s.view.onMessage = [&] {
-        if (!first)
-            return;
-        first = false;
-        s.link.incoming = fms(3) + "\r\n";
-        s.client.receiveTick();
-        s.client.restartTick();
-        s.client.testTick();
-    };
-    s.client.receiveTick();
-    s.client.receiveTick();
-    QCOMPARE(s.view.messages,
-             (QStringList{"4:" + fms(1) + "\r\n", "4:" + fms(2) + "\r\n", "4:" + fms(3) + "\r\n"}));
-}
-
 void TestServiceSession::connectionTest_data()
 {
     QTest::addColumn<QByteArray>("answer");
@@ -781,7 +747,7 @@ void TestServiceSession::connectionTest_data()
     QTest::addRow("message before the answer is kept")
         << QByteArray("310:1765530000:1:12345678:2:1:0:0\r\n100\r\n") << false
         << QStringList{"Test 100  (OK)", "Verbindung zu MONITORD OK"} << true << true << 0
-        << QStringList{"4:310:1765530000:1:12345678:2:1:0:0\r\n"};
+        << QStringList{"4:310:1765530000:1:12345678:2:1:0:0"};
     QTest::addRow("connection lost")
         << QByteArray() << true << QStringList{"Verbindung unterbrochen"} << false << true << 550
         << QStringList{};
@@ -850,19 +816,17 @@ void TestServiceSession::receiveLoop_data()
 
     QTest::addRow("two FMS lines in one receive")
         << fms1 + "\r\n" + fms2 + "\r\n"
-        << QByteArray("110") << QStringList{"4:" + fms1 + "\r\n", "4:" + fms2 + "\r\n"} << true
-        << "";
+        << QByteArray("110") << QStringList{"4:" + fms1, "4:" + fms2} << true << "";
     QTest::addRow("FMS off") << fms1 + "\r\n" << QByteArray("100") << QStringList{} << true << "";
     QTest::addRow("five-tone") << zvei + "\r\n"
-                               << QByteArray("110") << QStringList{"3:" + zvei + "\r\n"} << true
-                               << "";
+                               << QByteArray("110") << QStringList{"3:" + zvei} << true << "";
     QTest::addRow("five-tone off") << zvei + "\r\n"
                                    << QByteArray("010") << QStringList{} << true << "";
     QTest::addRow("POCSAG off") << pocsag + "\r\n"
                                 << QByteArray("110") << QStringList{} << false << "";
     QTest::addRow("POCSAG on, bare LF")
         << pocsag + "\n"
-        << QByteArray("001") << QStringList{"5:" + pocsag + "\r\n"} << false << "";
+        << QByteArray("001") << QStringList{"5:" + pocsag} << false << "";
     QTest::addRow("negative answer") << QByteArray("101:001\r\n") << QByteArray("110")
                                      << QStringList{} << false << "Antwort 101:001  (Fehler)";
     QTest::addRow("positive answer") << QByteArray("100\r\n") << QByteArray("110") << QStringList{}
@@ -890,7 +854,9 @@ void TestServiceSession::receiveLoop()
     QCOMPARE(s.view.messages, messages);
     QCOMPARE(s.client.answerOk(), answerOk);
     QCOMPARE(s.view.last("status"), status);
-    QCOMPARE(s.view.all("raw").size(), qsizetype(received.count('\n')));
+    // edRX has one writer: a line handed on is shown there by the
+    // evaluator, every other line by the session.
+    QCOMPARE(s.view.all("raw").size() + s.view.messages.size(), qsizetype(received.count('\n')));
     QCOMPARE(s.view.events.count("box:pause"), 1);
     QCOMPARE(s.view.events.last(), QString("box:resume"));
     QVERIFY(s.view.running(ServiceTimer::Receive));
@@ -988,8 +954,7 @@ void TestServiceSession::tcpMessagesOnlyAfterLogin()
     QCOMPARE(t.service.push(zvei), 1);
     QCOMPARE(t.service.push(pocsag), 1);
     QVERIFY(t.runUntil([&] { return t.view.messages.size() == 4; }));
-    QCOMPARE(t.view.messages, (QStringList{"4:" + fms1 + "\r\n", "4:" + fms2 + "\r\n",
-                                           "3:" + zvei + "\r\n", "5:" + pocsag + "\r\n"}));
+    QCOMPARE(t.view.messages, (QStringList{"4:" + fms1, "4:" + fms2, "3:" + zvei, "5:" + pocsag}));
     QCOMPARE(fms1, QByteArray("310:1765530000:0:12345678:2:1:0:0"));
     QCOMPARE(zvei, QByteArray("300:1765530000:2:12345:6:50726f6265"));
     QCOMPARE(pocsag, QByteArray("320:1765530000:3:1234567:1:"));

@@ -3,6 +3,7 @@
 // minimises the main window instead of hiding it, and F1 or "Hilfe" open the
 // manual at the topic of the window that has focus.
 #include "StationRig.h"
+#include "app/Evaluator.h"
 #include "app/Help.h"
 #include "app/MainWindowControl.h"
 #include "app/MenuDefinition.h"
@@ -35,6 +36,7 @@ class TestCloseAndHelp : public QObject
 private slots:
     void yesWritesOneEndEntry();
     void noWithoutTrayMinimises();
+    void alarmBringsTheMinimisedMainWindowBack();
     void f1OpensTheFocusedWindowsTopic_data();
     void f1OpensTheFocusedWindowsTopic();
     void helpMenuOpensTheMainWindowsTopic();
@@ -71,6 +73,24 @@ void TestCloseAndHelp::noWithoutTrayMinimises()
     QCOMPARE(rig.station->shutdown().phase(), Shutdown::Phase::Background);
     QVERIFY(rig.station->tmr2().isActive());
     QVERIFY(rig.dayLog().count(" - Programm manuell beendet") == 0);
+}
+
+// The station runs on minimised; an alarm must not stay unseen in the
+// taskbar.
+void TestCloseAndHelp::alarmBringsTheMinimisedMainWindowBack()
+{
+    Rig rig;
+    rig.station->start();
+    rig.prompter.script(Prompter::Answer::No);
+    rig.window("frm1")->close();
+    QVERIFY(rig.window("frm1")->isMinimized());
+
+    const int rows = int(rig.station->lbRX()->rowCount());
+    rig.station->evaluator().outputStationLine("Kurztext nicht best\xE4tigt");
+    QCOMPARE(rig.station->lbRX()->rowCount(), rows + 1);
+    QVERIFY(!rig.window("frm1")->isMinimized());
+    QVERIFY(rig.window("frm1")->isVisible());
+    QCOMPARE(rig.station->shutdown().phase(), Shutdown::Phase::Running);
 }
 
 void TestCloseAndHelp::f1OpensTheFocusedWindowsTopic_data()

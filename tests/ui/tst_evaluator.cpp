@@ -280,9 +280,13 @@ void TestEvaluator::acknowledgement()
     QFile::remove(rig.file("INIsound/ra.wav"));
     const int waitsBefore = rig.clock.waits().size();
     rig.feed(line);
-
-    // The display line follows either way.
+    // The display line follows either way, before any answer.
     QCOMPARE(rig.newRows().size(), 1);
+    QVERIFY(!QFileInfo::exists(rig.file("INIsound/ra.wav")));
+    // The answer goes out after the receive tick.
+    AutomaticAnswerSink& answers = rig.evaluator().answers();
+    QTRY_VERIFY(answers.pending() == 0 && !answers.tmrAnswer().isActive());
+
     QCOMPARE(rig.clock.waits().mid(waitsBefore).contains(33), answered);
     QCOMPARE(QFileInfo::exists(rig.file("INIsound/ra.wav")), answered);
     QCOMPARE(rig.station->settings().acknowledgementState, line05.at(1) == '3' ? 3 : 1);
