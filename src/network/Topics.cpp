@@ -75,6 +75,27 @@ std::optional<std::string> messageSubscription(std::string_view receiver)
     return messageTopic(receiver);
 }
 
+bool topicMatches(std::string_view filter, std::string_view topic)
+{
+    for (;;) {
+        const std::size_t fEnd = filter.find('/');
+        const std::string_view fLevel = filter.substr(0, fEnd);
+        if (fLevel == "#")
+            return fEnd == std::string_view::npos;
+        const std::size_t tEnd = topic.find('/');
+        const std::string_view tLevel = topic.substr(0, tEnd);
+        if (fLevel != "+" && fLevel != tLevel)
+            return false;
+        if (fEnd == std::string_view::npos || tEnd == std::string_view::npos) {
+            // "a/#" also takes "a" itself.
+            return fEnd == tEnd ||
+                   (tEnd == std::string_view::npos && filter.substr(fEnd + 1) == "#");
+        }
+        filter.remove_prefix(fEnd + 1);
+        topic.remove_prefix(tEnd + 1);
+    }
+}
+
 std::optional<std::string> receiverOfMessageTopic(std::string_view t)
 {
     const std::string prefix = std::string(kTopicRoot) + "/";

@@ -39,6 +39,10 @@ std::optional<std::string> nodeStateTopic(std::string_view node);
 // ("rufana/v1/+/message") when receiver is "*".
 std::optional<std::string> messageSubscription(std::string_view receiver);
 
+// True when the topic filter (with "+" for one level and a final "#" for any
+// rest) takes the topic, as the broker decides it.
+bool topicMatches(std::string_view filter, std::string_view topic);
+
 // The receiver's name in a message topic; nullopt when topic is none.
 std::optional<std::string> receiverOfMessageTopic(std::string_view topic);
 

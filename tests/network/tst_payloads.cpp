@@ -122,6 +122,40 @@ private slots:
         QVERIFY(!receiverOfMessageTopic("rufana/v1/Wache-Nord/alarm"));
     }
 
+    void topicFilters_data()
+    {
+        QTest::addColumn<QByteArray>("filter");
+        QTest::addColumn<QByteArray>("topic");
+        QTest::addColumn<bool>("matches");
+        QTest::addRow("same") << QByteArray("rufana/v1/a/message")
+                              << QByteArray("rufana/v1/a/message") << true;
+        QTest::addRow("other level")
+            << QByteArray("rufana/v1/a/message") << QByteArray("rufana/v1/b/message") << false;
+        QTest::addRow("plus") << QByteArray("rufana/v1/+/message")
+                              << QByteArray("rufana/v1/b/message") << true;
+        QTest::addRow("plus is one level")
+            << QByteArray("rufana/v1/+/message") << QByteArray("rufana/v1/b/c/message") << false;
+        QTest::addRow("plus needs a level")
+            << QByteArray("rufana/v1/+") << QByteArray("rufana/v1") << false;
+        QTest::addRow("hash") << QByteArray("rufana/v1/#") << QByteArray("rufana/v1/L/fms/4123")
+                              << true;
+        QTest::addRow("hash takes parent")
+            << QByteArray("rufana/v1/#") << QByteArray("rufana/v1") << true;
+        QTest::addRow("shorter topic")
+            << QByteArray("rufana/v1/a") << QByteArray("rufana/v1") << false;
+        QTest::addRow("longer topic")
+            << QByteArray("rufana/v1") << QByteArray("rufana/v1/a") << false;
+        QTest::addRow("prefix is not a level")
+            << QByteArray("rufana/v1/ab") << QByteArray("rufana/v1/a") << false;
+    }
+    void topicFilters()
+    {
+        QFETCH(QByteArray, filter);
+        QFETCH(QByteArray, topic);
+        QFETCH(bool, matches);
+        QCOMPARE(topicMatches(filter.toStdString(), topic.toStdString()), matches);
+    }
+
     void roundTrip_data()
     {
         QTest::addColumn<ReceivedMessage>("message");
