@@ -37,7 +37,8 @@ public:
         QString password; // never shown, logged or part of an error text
         QString caFile;   // CA that signed the broker's certificate (mqtts)
         QString clientId; // unique on the broker; keeps the session and store
-        // Directory of the file store for messages not yet acknowledged.
+        // Directory of the file store for messages not yet acknowledged;
+        // empty: kept in memory only, lost when the program ends.
         QString storeDir;
         // Messages kept while the broker is away; further ones are refused.
         int maxBuffered = 100000;

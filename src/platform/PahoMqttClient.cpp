@@ -81,11 +81,15 @@ void PahoMqttClient::connectTo(const Settings& settings)
     m_settings = settings;
     const std::string uri = pahoUri(settings.uri);
     try {
-        if (!settings.storeDir.isEmpty())
+        const std::string id = settings.clientId.toStdString();
+        if (settings.storeDir.isEmpty()) {
+            m_client = std::make_unique<mqtt::async_client>(
+                uri, id, settings.maxBuffered, static_cast<mqtt::iclient_persistence*>(nullptr));
+        } else {
             QDir().mkpath(settings.storeDir);
-        m_client = std::make_unique<mqtt::async_client>(
-            uri, settings.clientId.toStdString(), settings.maxBuffered,
-            settings.storeDir.isEmpty() ? std::string(".") : settings.storeDir.toStdString());
+            m_client = std::make_unique<mqtt::async_client>(uri, id, settings.maxBuffered,
+                                                            settings.storeDir.toStdString());
+        }
     } catch (const std::exception& e) {
         setState(State::Disconnected,
                  QStringLiteral("MQTT-Einstellung ungültig (%1): %2")

@@ -3,6 +3,7 @@
 #include "platform/MqttClient.h"
 
 #include <QTimer>
+#include <atomic>
 #include <memory>
 #include <mqtt/iaction_listener.h>
 #include <mutex>
@@ -70,7 +71,8 @@ private:
     QString m_sslError;
     // Counts connectTo() calls, so that a late answer to an attempt of an
     // earlier configuration is ignored.
-    int m_generation = 0;
+    // Read on Paho's threads too.
+    std::atomic<int> m_generation = 0;
 };
 
 } // namespace rufana
