@@ -1,7 +1,7 @@
 # Fails the build when a Qt header is included from a Qt-free core library.
 # Run as a script: cmake -DSOURCE_DIR=... -P CheckQtFree.cmake
 set(_offenders "")
-foreach(_lib settings signal wire evaluation decoder)
+foreach(_lib settings signal wire evaluation decoder network)
   file(GLOB_RECURSE _files ${SOURCE_DIR}/src/${_lib}/*.h ${SOURCE_DIR}/src/${_lib}/*.cpp)
   foreach(_file ${_files})
     file(STRINGS ${_file} _hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt|Qt)")

@@ -26,15 +26,16 @@ endfunction()
 #
 # Tests that run against real time are named by what they use: SOUND (a
 # sound server), TCP (sockets on 127.0.0.1), SERIAL (a pseudo-terminal),
-# PROCESS (the real program started and ended). They get the labels
-# "realtime" and "sound", "tcp", "serial" or "process" (ctest -L realtime
+# PROCESS (the real program started and ended), MQTT (a mosquitto broker
+# started for the test). They get the labels "realtime" and "sound", "tcp",
+# "serial", "process" or "mqtt" (ctest -L realtime
 # runs them alone, -LE realtime leaves them out) and share one resource lock,
 # so that ctest never runs two of them at once: on a loaded machine they
 # compete for the same few cores that their playback, sockets and timers need.
 #
 #   rufana_add_tests(LIBS rufana_platform SOUND tst_qtsoundoutput TCP tst_servicesocket)
 function(rufana_add_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOUND;TCP;SERIAL;PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SOUND;TCP;SERIAL;PROCESS;MQTT" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   get_filename_component(_dir ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(_names)
@@ -49,7 +50,7 @@ function(rufana_add_tests)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RUFANA_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;RUFANA_BIN=${PROJECT_BINARY_DIR}/bin"
       TIMEOUT 600)
   endforeach()
-  foreach(_kind SOUND TCP SERIAL PROCESS)
+  foreach(_kind SOUND TCP SERIAL PROCESS MQTT)
     string(TOLOWER ${_kind} _label)
     foreach(_name ${ARG_${_kind}})
       # A misspelt name would silently lose its lock.

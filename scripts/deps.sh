@@ -18,6 +18,8 @@ ensure_packages() {
 
 RUFANA_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev
     qt6-multimedia-dev qt6-serialport-dev libqt6multimedia6 gstreamer1.0-plugins-base
-    gstreamer1.0-plugins-good alsa-utils)
+    gstreamer1.0-plugins-good alsa-utils libpaho-mqttpp-dev libpaho-mqtt-dev
+    nlohmann-json3-dev)
 RUFANA_TEST_PACKAGES=(libbenchmark-dev python3 socat multimon-ng sox xvfb xauth
-    pulseaudio pulseaudio-utils clang-format clang libclang-rt-14-dev)
+    pulseaudio pulseaudio-utils clang-format clang libclang-rt-14-dev
+    mosquitto openssl python3-jsonschema)

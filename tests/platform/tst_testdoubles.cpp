@@ -2,9 +2,11 @@
 // order, stamped with the virtual time it happened at.
 
 #include "platform/Clock.h"
+#include "platform/MqttClient.h"
 #include "platform/SerialLine.h"
 #include "platform/SoundOutput.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace rufana;
@@ -67,6 +69,7 @@ private slots:
     void serialHistory_data();
     void serialHistory();
     void serialScript();
+    void mqttDeliversToSubscriptions();
 };
 
 void TestTestDoubles::soundHistory_data()
@@ -207,6 +210,29 @@ void TestTestDoubles::serialScript()
     QVERIFY(!line.dtr());
     line.feed("late");
     QVERIFY(line.readAvailable().isEmpty());
+}
+
+// The broker double hands a message only to a matching subscription, as a
+// broker does, so a test of a subscriber sees what it asked for and no more.
+void TestTestDoubles::mqttDeliversToSubscriptions()
+{
+    MemoryMqttClient client;
+    QSignalSpy received(&client, &MqttClient::messageReceived);
+    client.subscribe("rufana/v1/+/message", 1);
+    client.subscribe("rufana/v1/+/message", 1);
+    QCOMPARE(client.subscriptions(), QStringList{"rufana/v1/+/message"});
+    QVERIFY(client.deliver("rufana/v1/Wache-Nord/message", "a", true));
+    QVERIFY(!client.deliver("rufana/v1/Wache-Nord/alarm", "b"));
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.at(0).at(1).toByteArray(), QByteArray("a"));
+    QCOMPARE(received.at(0).at(2).toBool(), true);
+
+    QVERIFY(client.publish("rufana/v1/L/fms/1", "s", 1, true));
+    client.refusePublishing(true);
+    QVERIFY(!client.publish("rufana/v1/L/fms/1", "t", 1, true));
+    QVERIFY(!client.errorString().isEmpty());
+    QCOMPARE(client.published().size(), 1);
+    QCOMPARE(client.published().at(0).retain, true);
 }
 
 QTEST_GUILESS_MAIN(TestTestDoubles)

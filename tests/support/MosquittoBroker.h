@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace rufana::test {
+
+// A mosquitto broker of its own for a test, on a free port of 127.0.0.1, with
+// a configuration made for it: TLS only (a CA and a server certificate for
+// 127.0.0.1 made with openssl), login required (password file made with
+// mosquitto_passwd), an ACL, and persistence in its directory so that a stop
+// and start keeps the sessions and what they hold, as a real broker's restart
+// does. Stopped when destroyed.
+class MosquittoBroker
+{
+public:
+    // Logins of the password file. The station may read and write below
+    // rufana/; the viewer may only read.
+    static constexpr const char* kStationUser = "station";
+    static constexpr const char* kStationPassword = "Wache-1-geheim";
+    static constexpr const char* kViewerUser = "viewer";
+    static constexpr const char* kViewerPassword = "nur-lesen";
+
+    MosquittoBroker();
+    ~MosquittoBroker();
+
+    // Makes the certificates and files. False with error on failure.
+    bool setUp(QString* error);
+    // Starts the broker and waits until it takes connections.
+    bool start(QString* error);
+    // Ends it as an administrator does (it saves its sessions first).
+    void stop();
+
+    quint16 port() const { return m_port; }
+    QString uri() const;         // mqtts://127.0.0.1:<port>
+    QString caFile() const;      // the CA that signed the broker's certificate
+    QString otherCaFile() const; // a CA that did not
+    QString dir() const { return m_dir.path(); }
+
+private:
+    bool run(const QString& program, const QStringList& arguments, QString* error);
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+} // namespace rufana::test
