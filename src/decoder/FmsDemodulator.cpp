@@ -227,7 +227,7 @@ void FmsDemodulator::hold(Receiver&& receiver, std::vector<FmsMessage>&& message
     if (!m_held) {
         m_held = Held{std::move(receiver), std::move(messages),
                       m_now + static_cast<std::int64_t>(std::ceil(kHoldBits * m_bitSamples))};
-    } else if (receiver.blockMargin > m_held->receiver.blockMargin) {
+    } else if (receiver.blockTiming < m_held->receiver.blockTiming) {
         m_held->receiver = std::move(receiver);
         m_held->messages = std::move(messages);
     }
@@ -323,6 +323,10 @@ bool FmsDemodulator::receive(Receiver& r, std::vector<FmsMessage>& out)
         // earlier one when it is early.
         const double error =
             std::clamp((r.lastSoft - soft) * middle / (2 * r.level + 1e-9), -1.0, 1.0);
+        if ((soft > 0) != (r.lastSoft > 0)) {
+            r.timing += std::abs(error);
+            ++r.transitions;
+        }
         r.bits += soft > 0 ? '1' : '0';
         r.margin += std::abs(soft);
         r.level += kLevelSmoothing * (soft * soft - r.level);
@@ -333,6 +337,9 @@ bool FmsDemodulator::receive(Receiver& r, std::vector<FmsMessage>& out)
         r.nextBit += r.period * (1 + kPhaseGain * error);
         if (r.bits.size() == kBlockBits) {
             r.blockMargin = r.margin / static_cast<double>(kBlockBits);
+            r.blockTiming = r.transitions > 0 ? r.timing / r.transitions : 0;
+            r.timing = 0;
+            r.transitions = 0;
             r.margin = 0;
             success = blockComplete(r, out) || success;
             r.bits.clear();

@@ -32,10 +32,13 @@ std::optional<FmsMessage> fmsFromBits(std::string_view bits, int channel);
 //     every bit right; of the neighbouring samples where that holds, the one
 //     with the strongest correlation with that pattern starts a bit clock,
 //     one per bit length that fits. Of the clocks whose bits pass the check
-//     bits within a few bits of one another, the one whose decisions stood
-//     clearest is the telegram: a clock that slipped a bit reads the same
-//     tones as a different word, and the check bits are a polynomial code,
-//     so a codeword moved by one bit often passes them too.
+//     bits within a few bits of one another, the one whose bit transitions
+//     fell where its clock expected them is the telegram: a clock that
+//     slipped a bit in a run of equal bits reads the same tones as a
+//     different word, and the check bits are a polynomial code, so a
+//     codeword moved by one bit often passes them too. Such a clock's
+//     decisions can stand as clear as the right one's, but after the slip
+//     its transitions come half a bit away from where it expects them.
 //   - A loop keeps the bit clock on the signal from then on (the timing
 //     error is read half a bit before each decision, as the transitions
 //     show it), so a short text of more than a hundred blocks stays in step.
@@ -83,6 +86,9 @@ private:
         std::string bits;       // the block being received
         double margin = 0;      // sum of the block's |soft bit| at the decisions
         double blockMargin = 0; // the last whole block's mean |soft bit|
+        double timing = 0;      // sum of the block's |timing error| at transitions
+        int transitions = 0;
+        double blockTiming = 0; // the last whole block's mean |timing error|
         std::string header;
         int blockCount = 0;
         int blocksDone = 0;

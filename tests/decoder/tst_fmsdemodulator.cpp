@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QTest>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -25,18 +27,29 @@ constexpr const char* kAddress = "D8660031";
 
 using Samples = std::vector<float>;
 
+// No noise at all.
+constexpr double kClean = std::numeric_limits<double>::infinity();
+
+// One channel (0 left, 1 right) of the station's 16-bit stereo bytes.
+Samples channelOf(const std::string& stereo, std::size_t channel)
+{
+    Samples samples;
+    for (std::size_t i = 2 * channel; i + 3 < stereo.size() + 2 * channel; i += 4) {
+        const auto low = static_cast<unsigned char>(stereo[i]);
+        const auto high = static_cast<signed char>(stereo[i + 1]);
+        samples.push_back(static_cast<float>(high * 256 + low) / 32768.0F);
+    }
+    return samples;
+}
+
 // The left channel of the station's 16-bit stereo bytes, read as if the sound
 // card ran at renderRate (a sender whose clock is off plays everything, bit
 // rate and tones, that much slower or faster), resampled to the decoders'
 // rate with a second of silence either side, and white noise over all.
-Samples received(const std::string& stereo, int renderRate, double snrDb, unsigned seed)
+Samples received(const std::string& stereo, int renderRate, double snrDb, unsigned seed,
+                 std::size_t channel = 0)
 {
-    Samples left;
-    for (std::size_t i = 0; i + 3 < stereo.size(); i += 4) {
-        const auto low = static_cast<unsigned char>(stereo[i]);
-        const auto high = static_cast<signed char>(stereo[i + 1]);
-        left.push_back(static_cast<float>(high * 256 + low) / 32768.0F);
-    }
+    const Samples left = channelOf(stereo, channel);
     Samples padded(static_cast<std::size_t>(renderRate), 0.0F);
     padded.insert(padded.end(), left.begin(), left.end());
     padded.insert(padded.end(), static_cast<std::size_t>(renderRate), 0.0F);
@@ -49,6 +62,8 @@ Samples received(const std::string& stereo, int renderRate, double snrDb, unsign
     for (const float x : left)
         power += static_cast<double>(x) * x;
     power /= static_cast<double>(left.size());
+    if (std::isinf(snrDb))
+        return out;
     std::mt19937 random(seed);
     std::normal_distribution<float> noise(
         0.0F, static_cast<float>(std::sqrt(power / std::pow(10, snrDb / 10))));
@@ -107,6 +122,8 @@ private slots:
     void shortTexts_data();
     void shortTexts();
     void telegramBesideAShortText();
+    void everyTelegramOfARangeReadsAsSent_data();
+    void everyTelegramOfARangeReadsAsSent();
     void onlyTheTelegramSentIsReported_data();
     void onlyTheTelegramSentIsReported();
     void noiseMatchingThePatternMakesNoTelegram();
@@ -173,6 +190,55 @@ void TestFmsDemodulator::telegramBesideAShortText()
     QCOMPARE(messages[1].shortText, std::optional<std::string>(text));
     QCOMPARE(messages[2].status, 7);
     QVERIFY(!messages[2].shortText);
+}
+
+// Clean telegrams of a run of identifiers, every status or command, in
+// either channel of the station's files: the right channel's "0" bits start
+// a sample later than the left's, and on some telegrams a clock locked at a
+// bit length 2 % off slipped a bit in a run of equal bits and read another
+// vehicle with passing check bits, with clearer decisions than the right
+// reading. Each telegram is reported as sent, none as another.
+void TestFmsDemodulator::everyTelegramOfARangeReadsAsSent_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("direction");
+    QTest::addRow("left, to the control centre") << 0 << int(signal::FmsDirection::ToControlCentre);
+    QTest::addRow("right, to the control centre")
+        << 1 << int(signal::FmsDirection::ToControlCentre);
+    QTest::addRow("left, to the vehicle") << 0 << int(signal::FmsDirection::ToVehicle);
+    QTest::addRow("right, to the vehicle") << 1 << int(signal::FmsDirection::ToVehicle);
+}
+
+void TestFmsDemodulator::everyTelegramOfARangeReadsAsSent()
+{
+    QFETCH(int, channel);
+    QFETCH(int, direction);
+    signal::FmsFields fields;
+    fields.direction = signal::FmsDirection(direction);
+    fields.codeList = fields.direction == signal::FmsDirection::ToVehicle
+                          ? signal::FmsCodeList::Command
+                          : signal::FmsCodeList::Status;
+    const std::string gap(std::size_t(44100 * 3 / 10) * 4, '\0');
+    std::string stereo;
+    std::vector<std::pair<std::string, int>> sent;
+    for (int vehicle = 1100; vehicle < 1110; ++vehicle) {
+        fields.address = "6000" + std::to_string(vehicle);
+        const std::string_view symbols = signal::fmsSymbols(fields.codeList);
+        for (std::size_t status = 0; status < symbols.size(); ++status) {
+            fields.symbol = std::string(1, symbols[status]);
+            const signal::FmsIdentifierResult id = signal::makeFmsIdentifier(fields);
+            QVERIFY2(id.identifier, id.error.c_str());
+            stereo += rendered(signal::fmsTelegramBits(*id.identifier)) + gap;
+            sent.emplace_back(fields.address, int(status));
+        }
+    }
+    const auto messages = demodulate(received(stereo, 44100, kClean, 0, std::size_t(channel)));
+    std::vector<std::pair<std::string, int>> reported;
+    for (const decoder::FmsMessage& m : messages) {
+        QCOMPARE(m.direction, direction);
+        reported.emplace_back(m.identifier, m.status);
+    }
+    QCOMPARE(reported, sent);
 }
 
 // Every bit length that fits the sync word is read; a clock that slips a bit
