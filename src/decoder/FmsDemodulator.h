@@ -31,16 +31,19 @@ std::optional<FmsMessage> fmsFromBits(std::string_view bits, int channel);
 //     orthogonal over one bit, so a clean tone gives about +-0.4).
 //   - A telegram starts where the soft bits, read one bit length apart (the
 //     nominal one and 2 % either side), give the preamble and the sync word,
-//     every bit right; of the neighbouring samples where that holds, the one
-//     with the strongest correlation with that pattern starts a bit clock,
-//     one per bit length that fits. Of the clocks whose bits pass the check
-//     bits within a few bits of one another, the one whose bit transitions
-//     fell where its clock expected them is the telegram: a clock that
-//     slipped a bit in a run of equal bits reads the same tones as a
-//     different word, and the check bits are a polynomial code, so a
-//     codeword moved by one bit often passes them too. Such a clock's
-//     decisions can stand as clear as the right one's, but after the slip
-//     its transitions come half a bit away from where it expects them.
+//     every bit right, and the tones stand well above the in-band noise
+//     floor (the quietest 20 ms of the last second); of the neighbouring
+//     samples where that holds, the one with the strongest correlation with
+//     that pattern starts a bit clock, one per bit length that fits. Of the
+//     clocks whose bits pass the check bits within a few bits of one
+//     another, the one whose bits, sync word included, fit one steady clock
+//     best over the whole telegram is the telegram: a clock that slipped a
+//     bit in a run of equal bits reads the same tones as a different word,
+//     and the check bits are a polynomial code, so a codeword moved by one
+//     bit often passes them too. Such a clock's decisions can stand as clear
+//     as the right one's, but no steady clock reads its bits from the tones.
+//     A reading whose fit is poor, or whose transitions came off its clock,
+//     is damaged even when its check bits pass, and is dropped.
 //   - A loop keeps the bit clock on the signal from then on (the timing
 //     error is read half a bit before each decision, as the transitions
 //     show it), so a short text of more than a hundred blocks stays in step.
@@ -117,6 +120,8 @@ private:
     // Where a sample's values are in m_soft and m_tonality.
     std::size_t ringIndex(std::int64_t at) const;
     void trackFloor(double energy);
+    // The mean signed soft bit of the sync pattern and the block just read,
+    // at the steady bit clock that fits them best.
     double telegramFit(const Receiver& r) const;
     double softBit(std::int64_t at) const;
     double softBitAt(double at) const;
