@@ -503,6 +503,20 @@ def cpu(bin_dir, seconds, tmp, rnd, rate=48000):
     return used, wall
 
 
+def print_rate_table(kinds, table, trials):
+    print("## Decode rate, %d messages per cell: rufana-decoder / multimon-ng\n" % trials)
+    print("| SNR dB | " + " | ".join(k for k, _, _ in kinds) + " |")
+    print("|---:|" + "---|" * len(kinds))
+    for snr in range(-3, 21):
+        cells = []
+        for k, _, _ in kinds:
+            ours, theirs = table[(k, snr)]
+            cells.append("%d / %d" % (ours[0], theirs[0]))
+        print("| %d | %s |" % (snr, " | ".join(cells)))
+    wrong = sum(v[0][1] for v in table.values()), sum(v[1][1] for v in table.values())
+    print("\nWrong messages in the whole set: rufana-decoder %d, multimon-ng %d\n" % wrong)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("bin_dir")
@@ -526,17 +540,8 @@ def main():
     try:
         only = [k for k in a.only.split(",") if k]
         kinds, table = rates(a.bin_dir, a.trials, tmp, rnd, only) if only != ["none"] else ([], {})
-        print("## Decode rate, %d messages per cell: rufana-decoder / multimon-ng\n" % a.trials)
-        print("| SNR dB | " + " | ".join(k for k, _, _ in kinds) + " |")
-        print("|---:|" + "---|" * len(kinds))
-        for snr in range(-3, 21):
-            cells = []
-            for k, _, _ in kinds:
-                ours, theirs = table[(k, snr)]
-                cells.append("%d / %d" % (ours[0], theirs[0]))
-            print("| %d | %s |" % (snr, " | ".join(cells)))
-        wrong = sum(v[0][1] for v in table.values()), sum(v[1][1] for v in table.values())
-        print("\nWrong messages in the whole set: rufana-decoder %d, multimon-ng %d\n" % wrong)
+        if kinds:
+            print_rate_table(kinds, table, a.trials)
 
         conditions = [c for c in a.channel.split(",") if c]
         if conditions:
