@@ -65,6 +65,35 @@ constexpr char kClosingBit = '0';
 // word: their bit lengths differ by 2 %, so over the sync word and a block
 // they end up to about two bits apart.
 constexpr double kHoldBits = 3;
+// The in-band noise floor is the quietest of the last second's mean tone
+// energies over a fiftieth of a second: a telegram (57 ms) hardly moves it,
+// and the gap before the next one brings it back down.
+constexpr double kFloorBlocksPerSecond = 50;
+// How far above that floor the tones' mean energy must stand, over the sync
+// word and again over the block. Noise that went through a radio's audio
+// path (band-pass 300-3000 Hz, de-emphasis) puts most of its energy into the
+// two tone bins, so the tones' share of the input says little there, and
+// its matches of the pattern stood at most 2.4 times above the floor in two
+// hours; telegrams that are decoded at all stand 6 times above it or more.
+constexpr double kMinAboveFloor = 4;
+// The look back over a whole telegram: the bits read, sync word included,
+// against the soft bits at one steady clock, bit lengths 0.97 to 1.03 of the
+// nominal one and the last decision up to a quarter bit earlier; the mean
+// signed soft bit of the best clock is the telegram's fit.
+constexpr double kMinRate = 0.97;
+constexpr double kMaxRate = 1.03;
+constexpr double kFitRateStep = 0.0025;
+constexpr double kFitShiftBits = 0.25;
+constexpr double kFitShiftStepBits = 1.0 / 32;
+// A reading that passed its check bits is believed only when its fit, less
+// this share of its mean timing error at the transitions, reaches
+// kMinEvidence. Near the noise threshold the check bits (7 of them) pass one
+// damaged block in 128, and a damaged block is read from unsure bits and
+// comes with transitions off the clock; a clean telegram fits at about 0.5
+// with its transitions on time. Measured near the threshold, this keeps
+// about 93 % of the telegrams and drops about 85 % of the damaged ones.
+constexpr double kTimingWeight = 0.3;
+constexpr double kMinEvidence = 0.29;
 
 std::size_t powerOfTwoAtLeast(std::size_t n)
 {
@@ -136,7 +165,7 @@ std::optional<FmsReport> fmsFromBits(std::string_view bits, int channel)
 
 FmsDemodulator::FmsDemodulator(int channel, int sampleRate)
     : m_channel(channel), m_bitSamples(sampleRate / kBaud),
-      m_window(static_cast<std::size_t>(std::lround(m_bitSamples)))
+      m_window(static_cast<std::size_t>(std::lround(m_bitSamples))), m_humFilter(sampleRate)
 {
     // Both tones are whole multiples of 300 Hz, so one table of this length
     // holds whole periods of each.
@@ -156,17 +185,22 @@ FmsDemodulator::FmsDemodulator(int channel, int sampleRate)
             offsets.push_back(std::llround(static_cast<double>(last - k) * m_bitSamples * rate));
         m_syncOffsets.push_back(std::move(offsets));
     }
-    // The pattern, two more bits for the clock loop, and room to spare.
-    m_soft.assign(powerOfTwoAtLeast(static_cast<std::size_t>((m_syncPattern.size() + 4) *
-                                                             m_bitSamples * kRates.back())),
+    // The pattern and the block after it, for the look back over the whole
+    // telegram, and room to spare.
+    m_soft.assign(powerOfTwoAtLeast(static_cast<std::size_t>(
+                      (m_syncPattern.size() + kBlockBits + 4) * m_bitSamples * kMaxRate)),
                   0.0F);
     m_tonality.assign(m_soft.size(), 0.0F);
+    m_energy.assign(m_soft.size(), 0.0F);
+    m_floorBlock = static_cast<std::int64_t>(sampleRate / kFloorBlocksPerSecond);
 }
 
 void FmsDemodulator::feed(const float* samples, std::size_t count, std::vector<FmsReport>& out)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        step(samples[i], out);
+    m_filtered.assign(samples, samples + count);
+    m_humFilter.process(m_filtered.data(), count);
+    for (const float sample : m_filtered)
+        step(sample, out);
 }
 
 void FmsDemodulator::step(float sample, std::vector<FmsReport>& out)
@@ -198,6 +232,8 @@ void FmsDemodulator::step(float sample, std::vector<FmsReport>& out)
     // of window a^2 / 2: a share of 1/2 in its own correlator.
     const double input = static_cast<double>(m_window) * m_powerSum;
     m_tonality[at] = input > 1e-12 ? static_cast<float>(total / input) : 0.0F;
+    m_energy[at] = static_cast<float>(total);
+    trackFloor(total);
 
     hunt();
     if (m_held && m_held->receiver.stage != Stage::Done)
@@ -225,7 +261,7 @@ void FmsDemodulator::hold(Receiver&& receiver, std::vector<FmsReport>&& messages
     if (!m_held) {
         m_held = Held{std::move(receiver), std::move(messages),
                       m_now + static_cast<std::int64_t>(std::ceil(kHoldBits * m_bitSamples))};
-    } else if (receiver.blockMargin > m_held->receiver.blockMargin) {
+    } else if (receiver.fit > m_held->receiver.fit) {
         m_held->receiver = std::move(receiver);
         m_held->messages = std::move(messages);
     }
@@ -240,6 +276,40 @@ void FmsDemodulator::decide(std::vector<FmsReport>& out)
     if (m_held->receiver.stage != Stage::Done)
         m_receivers.push_back(std::move(m_held->receiver));
     m_held.reset();
+}
+
+double FmsDemodulator::telegramFit(const Receiver& r) const
+{
+    const std::string bits = m_syncPattern + r.bits;
+    double best = -1;
+    for (double rate = kMinRate; rate <= kMaxRate + 1e-9; rate += kFitRateStep) {
+        const double period = m_bitSamples * rate;
+        for (double shift = -kFitShiftBits; shift <= 1e-9; shift += kFitShiftStepBits) {
+            const double last = r.lastAt + shift * m_bitSamples;
+            double sum = 0;
+            for (std::size_t k = 0; k < bits.size(); ++k) {
+                const double soft =
+                    softBitAt(last - static_cast<double>(bits.size() - 1 - k) * period);
+                sum += bits[k] == '1' ? soft : -soft;
+            }
+            best = std::max(best, sum / static_cast<double>(bits.size()));
+        }
+    }
+    return best;
+}
+
+void FmsDemodulator::trackFloor(double energy)
+{
+    m_blockSum += energy;
+    if (++m_blockFill < m_floorBlock)
+        return;
+    m_floorBlocks[m_floorAt] = m_blockSum / static_cast<double>(m_floorBlock);
+    m_floorAt = (m_floorAt + 1) % m_floorBlocks.size();
+    m_floorCount = std::min(m_floorCount + 1, m_floorBlocks.size());
+    m_blockSum = 0;
+    m_blockFill = 0;
+    m_floor = *std::min_element(m_floorBlocks.begin(),
+                                m_floorBlocks.begin() + static_cast<std::ptrdiff_t>(m_floorCount));
 }
 
 std::size_t FmsDemodulator::ringIndex(std::int64_t at) const
@@ -270,20 +340,24 @@ void FmsDemodulator::hunt()
         bool match = true;
         double score = 0;
         double tonality = 0;
+        double energy = 0;
         for (std::size_t k = 0; k < m_syncPattern.size() && match; ++k) {
             const double soft = softBit(m_now - offsets[k]);
             const bool one = m_syncPattern[k] == '1';
             match = (soft > 0) == one;
             score += one ? soft : -soft;
             tonality += m_tonality[ringIndex(m_now - offsets[k])];
+            energy += m_energy[ringIndex(m_now - offsets[k])];
         }
-        if (!match || tonality < kMinTonality * static_cast<double>(m_syncPattern.size()))
+        const auto size = static_cast<double>(m_syncPattern.size());
+        if (!match || tonality < kMinTonality * size || energy < kMinAboveFloor * m_floor * size)
             continue;
         any = true;
         score /= static_cast<double>(m_syncPattern.size());
         std::optional<Candidate>& best = m_candidates[r];
+        energy /= size;
         if (!best || score > best->score)
-            best = Candidate{m_now, score, kRates[r]};
+            best = Candidate{m_now, score, kRates[r], energy};
     }
     if (any)
         return;
@@ -303,6 +377,8 @@ void FmsDemodulator::hunt()
         receiver.nextBit = static_cast<double>(sync->end) + receiver.period;
         receiver.lastSoft = softBit(sync->end);
         receiver.level = sync->score * sync->score;
+        receiver.floor = m_floor;
+        receiver.syncEnergy = sync->energy;
         m_receivers.push_back(std::move(receiver));
     }
     m_candidates = {};
@@ -321,8 +397,13 @@ bool FmsDemodulator::receive(Receiver& r, std::vector<FmsReport>& out)
         // earlier one when it is early.
         const double error =
             std::clamp((r.lastSoft - soft) * middle / (2 * r.level + 1e-9), -1.0, 1.0);
+        if ((soft > 0) != (r.lastSoft > 0)) {
+            r.timing += std::abs(error);
+            ++r.transitions;
+        }
+        r.lastAt = r.nextBit;
         r.bits += soft > 0 ? '1' : '0';
-        r.margin += std::abs(soft);
+        r.energy += m_energy[ringIndex(static_cast<std::int64_t>(std::lround(r.nextBit)))];
         r.level += kLevelSmoothing * (soft * soft - r.level);
         r.lastSoft = soft;
         r.period =
@@ -330,8 +411,11 @@ bool FmsDemodulator::receive(Receiver& r, std::vector<FmsReport>& out)
                        m_bitSamples * (1 + kMaxRateError));
         r.nextBit += r.period * (1 + kPhaseGain * error);
         if (r.bits.size() == kBlockBits) {
-            r.blockMargin = r.margin / static_cast<double>(kBlockBits);
-            r.margin = 0;
+            r.blockTiming = r.transitions > 0 ? r.timing / r.transitions : 0;
+            r.blockEnergy = r.energy / static_cast<double>(kBlockBits);
+            r.energy = 0;
+            r.timing = 0;
+            r.transitions = 0;
             success = blockComplete(r, out) || success;
             r.bits.clear();
         }
@@ -348,6 +432,12 @@ bool FmsDemodulator::blockComplete(Receiver& r, std::vector<FmsReport>& out)
     case Stage::Telegram: {
         const std::optional<FmsReport> telegram = fmsFromBits(r.bits, m_channel);
         if (!telegram || r.bits.back() != kClosingBit)
+            return false;
+        // The whole telegram must stand above the noise as its sync word did,
+        // and fit one steady bit clock.
+        r.fit = telegramFit(r);
+        if (r.blockEnergy < kMinAboveFloor * r.floor ||
+            r.fit - kTimingWeight * r.blockTiming < kMinEvidence)
             return false;
         if (trailer == signal::kShortTextTrailer) {
             r.header = r.bits;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decoder/HumFilter.h"
 #include "decoder/Reports.h"
 
 #include <array>
@@ -23,19 +24,26 @@ std::optional<FmsReport> fmsFromBits(std::string_view bits, int channel);
 //
 // The signal is 1200 baud FSK, "1" 1200 Hz and "0" 1800 Hz with continuous
 // phase (signal/FmsModulator.h). How it listens:
+//   - A linear-phase high-pass first takes out mains hum (HumFilter.h).
 //   - Two quadrature correlators, one per tone, each over the last bit's
 //     length of samples; the normalised difference of their energies is the
 //     soft bit, +1 for a clean "1", -1 for a clean "0" (the two tones are not
 //     orthogonal over one bit, so a clean tone gives about +-0.4).
 //   - A telegram starts where the soft bits, read one bit length apart (the
 //     nominal one and 2 % either side), give the preamble and the sync word,
-//     every bit right; of the neighbouring samples where that holds, the one
-//     with the strongest correlation with that pattern starts a bit clock,
-//     one per bit length that fits. Of the clocks whose bits pass the check
-//     bits within a few bits of one another, the one whose decisions stood
-//     clearest is the telegram: a clock that slipped a bit reads the same
-//     tones as a different word, and the check bits are a polynomial code,
-//     so a codeword moved by one bit often passes them too.
+//     every bit right, and the tones stand well above the in-band noise
+//     floor (the quietest 20 ms of the last second); of the neighbouring
+//     samples where that holds, the one with the strongest correlation with
+//     that pattern starts a bit clock, one per bit length that fits. Of the
+//     clocks whose bits pass the check bits within a few bits of one
+//     another, the one whose bits, sync word included, fit one steady clock
+//     best over the whole telegram is the telegram: a clock that slipped a
+//     bit in a run of equal bits reads the same tones as a different word,
+//     and the check bits are a polynomial code, so a codeword moved by one
+//     bit often passes them too. Such a clock's decisions can stand as clear
+//     as the right one's, but no steady clock reads its bits from the tones.
+//     A reading whose fit is poor, or whose transitions came off its clock,
+//     is damaged even when its check bits pass, and is dropped.
 //   - A loop keeps the bit clock on the signal from then on (the timing
 //     error is read half a bit before each decision, as the transitions
 //     show it), so a short text of more than a hundred blocks stays in step.
@@ -71,6 +79,7 @@ private:
         std::int64_t end = 0; // sample of the sync word's last bit decision
         double score = 0;     // mean correlation with the pattern
         double rate = 1;      // bit length relative to the nominal one
+        double energy = 0;    // the tones' mean energy at the pattern's decisions
     };
     // The bits after one sync word, read with a bit clock of their own.
     struct Receiver
@@ -79,10 +88,17 @@ private:
         double nextBit = 0; // sample position of the next bit decision
         double period = 0;  // the loop's bit length
         double lastSoft = 0;
-        double level = 0;       // mean square of the soft bits, for the loop's gain
-        std::string bits;       // the block being received
-        double margin = 0;      // sum of the block's |soft bit| at the decisions
-        double blockMargin = 0; // the last whole block's mean |soft bit|
+        double level = 0;  // mean square of the soft bits, for the loop's gain
+        std::string bits;  // the block being received
+        double timing = 0; // sum of the block's |timing error| at transitions
+        int transitions = 0;
+        double blockTiming = 0; // the last whole block's mean |timing error|
+        double floor = 0;       // the in-band noise floor when the sync word came
+        double syncEnergy = 0;
+        double energy = 0; // sum of the tones' energy at the block's decisions
+        double blockEnergy = 0;
+        double lastAt = 0; // sample position of the last decision
+        double fit = 0;    // telegramFit of the block
         std::string header;
         int blockCount = 0;
         int blocksDone = 0;
@@ -103,6 +119,10 @@ private:
     void decide(std::vector<FmsReport>& out);
     // Where a sample's values are in m_soft and m_tonality.
     std::size_t ringIndex(std::int64_t at) const;
+    void trackFloor(double energy);
+    // The mean signed soft bit of the sync pattern and the block just read,
+    // at the steady bit clock that fits them best.
+    double telegramFit(const Receiver& r) const;
     double softBit(std::int64_t at) const;
     double softBitAt(double at) const;
     void hunt();
@@ -115,6 +135,8 @@ private:
     int m_channel;
     double m_bitSamples;  // nominal bit length in samples
     std::size_t m_window; // correlator length: one bit, rounded
+    HumFilter m_humFilter;
+    std::vector<float> m_filtered; // the piece being fed, hum taken out
     std::vector<std::complex<float>> m_markTable;
     std::vector<std::complex<float>> m_spaceTable;
     std::size_t m_phase = 0;
@@ -128,7 +150,17 @@ private:
     // The share of the window's input energy that the two tones hold, by
     // sample number like m_soft.
     std::vector<float> m_tonality;
-    std::int64_t m_now = -1; // number of the newest sample
+    std::vector<float> m_energy; // the two tones' energy, by sample number
+    std::int64_t m_now = -1;     // number of the newest sample
+    // The in-band noise floor: the quietest of the last second's mean tone
+    // energies over a fiftieth of a second.
+    std::int64_t m_floorBlock = 1;
+    std::int64_t m_blockFill = 0;
+    double m_blockSum = 0;
+    std::array<double, 50> m_floorBlocks{};
+    std::size_t m_floorAt = 0;
+    std::size_t m_floorCount = 0;
+    double m_floor = 0;
 
     // Per bit length tried, samples from each pattern bit to the sync word's
     // end, longest bit length last.

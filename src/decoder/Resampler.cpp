@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace rufana::decoder {
 
@@ -33,6 +34,26 @@ Resampler::Resampler(int inputRate, int outputRate)
     // history starts with silence for the filter's left half.
     m_history.assign(static_cast<std::size_t>(m_halfWidth), 0.0F);
     m_position = m_halfWidth;
+
+    // Between the rates of sound cards and decoders the output samples fall
+    // on only a few distinct fractions of an input sample (147 from 48000 to
+    // 22050 Hz, one from 44100): their kernels are worked out once, and each
+    // output sample is then a plain dot product, several times cheaper than
+    // interpolating the table at every tap.
+    const int divisor = std::gcd(inputRate, outputRate);
+    const int phases = outputRate / divisor;
+    if (phases <= kMaxPolyphases) {
+        m_phases = phases;
+        const auto taps = static_cast<std::size_t>(2 * m_halfWidth);
+        m_polyphase.resize(static_cast<std::size_t>(phases) * taps);
+        for (int p = 0; p < phases; ++p) {
+            const double frac = static_cast<double>(p) / phases;
+            for (int k = -m_halfWidth + 1; k <= m_halfWidth; ++k)
+                m_polyphase[static_cast<std::size_t>(p) * taps +
+                            static_cast<std::size_t>(k + m_halfWidth - 1)] =
+                    static_cast<float>(kernel(k - frac));
+        }
+    }
 }
 
 double Resampler::kernel(double offset) const
@@ -54,8 +75,27 @@ void Resampler::process(const float* input, std::size_t count, std::vector<float
     m_history.insert(m_history.end(), input, input + count);
     const auto available = static_cast<double>(m_history.size());
     while (m_position + m_halfWidth < available) {
-        const auto centre = static_cast<long>(std::floor(m_position));
+        auto centre = static_cast<long>(std::floor(m_position));
         const double frac = m_position - static_cast<double>(centre);
+        if (m_phases > 0) {
+            auto phase = static_cast<long>(std::lround(frac * m_phases));
+            if (phase == m_phases) {
+                phase = 0;
+                ++centre;
+            }
+            // Rounded up to the next input sample, the last tap may not be in yet.
+            if (centre + m_halfWidth >= static_cast<long>(m_history.size()))
+                break;
+            const auto taps = static_cast<std::size_t>(2 * m_halfWidth);
+            const float* kernelTaps = m_polyphase.data() + static_cast<std::size_t>(phase) * taps;
+            const float* in = m_history.data() + (centre - m_halfWidth + 1);
+            float sum = 0;
+            for (std::size_t k = 0; k < taps; ++k)
+                sum += in[k] * kernelTaps[k];
+            output.push_back(sum);
+            m_position += m_step;
+            continue;
+        }
         double sum = 0;
         for (int k = -m_halfWidth + 1; k <= m_halfWidth; ++k) {
             const long index = centre + k;

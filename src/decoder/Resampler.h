@@ -26,6 +26,9 @@ public:
 private:
     static constexpr int kZeroCrossings = 16;
     static constexpr int kPhases = 256;
+    // Beyond this many distinct output fractions the kernel is interpolated
+    // at every tap instead of tabulated per fraction.
+    static constexpr int kMaxPolyphases = 1024;
 
     double kernel(double offset) const;
 
@@ -35,8 +38,10 @@ private:
     double m_cutoff; // relative to the input rate's Nyquist frequency
     int m_halfWidth; // input samples each side of an output sample
     std::vector<float> m_table;
-    std::vector<float> m_history; // input not yet fully used
-    double m_position = 0;        // of the next output sample in m_history
+    std::vector<float> m_history;   // input not yet fully used
+    double m_position = 0;          // of the next output sample in m_history
+    int m_phases = 0;               // distinct output fractions; 0 when interpolated
+    std::vector<float> m_polyphase; // per fraction, the kernel's taps
 };
 
 } // namespace rufana::decoder

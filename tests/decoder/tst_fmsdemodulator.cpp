@@ -11,6 +11,9 @@
 
 #include <QFile>
 #include <QTest>
+#include <cmath>
+#include <limits>
+#include <numbers>
 #include <random>
 #include <set>
 
@@ -25,18 +28,29 @@ constexpr const char* kAddress = "D8660031";
 
 using Samples = std::vector<float>;
 
+// No noise at all.
+constexpr double kClean = std::numeric_limits<double>::infinity();
+
+// One channel (0 left, 1 right) of the station's 16-bit stereo bytes.
+Samples channelOf(const std::string& stereo, std::size_t channel)
+{
+    Samples samples;
+    for (std::size_t i = 2 * channel; i + 3 < stereo.size() + 2 * channel; i += 4) {
+        const auto low = static_cast<unsigned char>(stereo[i]);
+        const auto high = static_cast<signed char>(stereo[i + 1]);
+        samples.push_back(static_cast<float>(high * 256 + low) / 32768.0F);
+    }
+    return samples;
+}
+
 // The left channel of the station's 16-bit stereo bytes, read as if the sound
 // card ran at renderRate (a sender whose clock is off plays everything, bit
 // rate and tones, that much slower or faster), resampled to the decoders'
 // rate with a second of silence either side, and white noise over all.
-Samples received(const std::string& stereo, int renderRate, double snrDb, unsigned seed)
+Samples received(const std::string& stereo, int renderRate, double snrDb, unsigned seed,
+                 std::size_t channel = 0)
 {
-    Samples left;
-    for (std::size_t i = 0; i + 3 < stereo.size(); i += 4) {
-        const auto low = static_cast<unsigned char>(stereo[i]);
-        const auto high = static_cast<signed char>(stereo[i + 1]);
-        left.push_back(static_cast<float>(high * 256 + low) / 32768.0F);
-    }
+    const Samples left = channelOf(stereo, channel);
     Samples padded(static_cast<std::size_t>(renderRate), 0.0F);
     padded.insert(padded.end(), left.begin(), left.end());
     padded.insert(padded.end(), static_cast<std::size_t>(renderRate), 0.0F);
@@ -49,6 +63,8 @@ Samples received(const std::string& stereo, int renderRate, double snrDb, unsign
     for (const float x : left)
         power += static_cast<double>(x) * x;
     power /= static_cast<double>(left.size());
+    if (std::isinf(snrDb))
+        return out;
     std::mt19937 random(seed);
     std::normal_distribution<float> noise(
         0.0F, static_cast<float>(std::sqrt(power / std::pow(10, snrDb / 10))));
@@ -107,8 +123,13 @@ private slots:
     void shortTexts_data();
     void shortTexts();
     void telegramBesideAShortText();
+    void everyTelegramOfARangeReadsAsSent_data();
+    void everyTelegramOfARangeReadsAsSent();
+    void telegramsUnderMainsHum_data();
+    void telegramsUnderMainsHum();
     void onlyTheTelegramSentIsReported_data();
     void onlyTheTelegramSentIsReported();
+    void noiseMatchingThePatternMakesNoTelegram_data();
     void noiseMatchingThePatternMakesNoTelegram();
     void wrongCheckBitsAreNeverReported_data();
     void wrongCheckBitsAreNeverReported();
@@ -175,6 +196,100 @@ void TestFmsDemodulator::telegramBesideAShortText()
     QVERIFY(!messages[2].shortText);
 }
 
+// Clean telegrams of a run of identifiers, every status or command, in
+// either channel of the station's files: the right channel's "0" bits start
+// a sample later than the left's, and on some telegrams a clock locked at a
+// bit length 2 % off slipped a bit in a run of equal bits and read another
+// vehicle with passing check bits, with clearer decisions than the right
+// reading. Each telegram is reported as sent, none as another.
+void TestFmsDemodulator::everyTelegramOfARangeReadsAsSent_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("direction");
+    QTest::addRow("left, to the control centre") << 0 << int(signal::FmsDirection::ToControlCentre);
+    QTest::addRow("right, to the control centre")
+        << 1 << int(signal::FmsDirection::ToControlCentre);
+    QTest::addRow("left, to the vehicle") << 0 << int(signal::FmsDirection::ToVehicle);
+    QTest::addRow("right, to the vehicle") << 1 << int(signal::FmsDirection::ToVehicle);
+}
+
+void TestFmsDemodulator::everyTelegramOfARangeReadsAsSent()
+{
+    QFETCH(int, channel);
+    QFETCH(int, direction);
+    signal::FmsFields fields;
+    fields.direction = signal::FmsDirection(direction);
+    fields.codeList = fields.direction == signal::FmsDirection::ToVehicle
+                          ? signal::FmsCodeList::Command
+                          : signal::FmsCodeList::Status;
+    const std::string gap(std::size_t(44100 * 3 / 10) * 4, '\0');
+    std::string stereo;
+    std::vector<std::pair<std::string, int>> sent;
+    for (int vehicle = 1100; vehicle < 1110; ++vehicle) {
+        fields.address = "6000" + std::to_string(vehicle);
+        const std::string_view symbols = signal::fmsSymbols(fields.codeList);
+        for (std::size_t status = 0; status < symbols.size(); ++status) {
+            fields.symbol = std::string(1, symbols[status]);
+            const signal::FmsIdentifierResult id = signal::makeFmsIdentifier(fields);
+            QVERIFY2(id.identifier, id.error.c_str());
+            stereo += rendered(signal::fmsTelegramBits(*id.identifier)) + gap;
+            sent.emplace_back(fields.address, int(status));
+        }
+    }
+    const auto messages = demodulate(received(stereo, 44100, kClean, 0, std::size_t(channel)));
+    std::vector<std::pair<std::string, int>> reported;
+    for (const decoder::FmsReport& m : messages) {
+        QCOMPARE(m.direction, direction);
+        reported.emplace_back(m.identifier, m.status);
+    }
+    QCOMPARE(reported, sent);
+}
+
+// A ground loop between PC and radio: 50 Hz hum with its 150 and 250 Hz
+// harmonics (half and a quarter of its amplitude) as strong as the telegrams
+// or stronger, and no noise. Over one bit the hum is a ramp that leaks into
+// both tone correlators; unfiltered, hardly a telegram came through.
+void TestFmsDemodulator::telegramsUnderMainsHum_data()
+{
+    QTest::addColumn<double>("humDb"); // hum power over the telegrams' power
+    QTest::addRow("as strong") << 0.0;
+    QTest::addRow("6 dB stronger") << 6.0;
+    QTest::addRow("10 dB weaker") << -10.0;
+}
+
+void TestFmsDemodulator::telegramsUnderMainsHum()
+{
+    QFETCH(double, humDb);
+    const std::string gap(std::size_t(44100 / 4) * 4, '\0');
+    std::vector<std::pair<std::string, int>> sent;
+    std::string stereo;
+    for (int i = 0; i < 20; ++i) {
+        signal::FmsFields fields;
+        fields.address = "6000" + std::to_string(1150 + i);
+        fields.symbol = std::to_string(i % 10);
+        const signal::FmsIdentifierResult id = signal::makeFmsIdentifier(fields);
+        QVERIFY(id.identifier);
+        stereo += rendered(signal::fmsTelegramBits(*id.identifier)) + gap;
+        sent.emplace_back(fields.address, i % 10);
+    }
+    Samples samples = received(stereo, 44100, kClean, 0);
+    // The telegrams' power: a sine at the station's amplitude.
+    const double amplitude = signal::kStationAmplitude / 32768.0;
+    const double humPower = amplitude * amplitude / 2 * std::pow(10, humDb / 10);
+    // Amplitudes 1, 1/2 and 1/4 hold 1 + 1/4 + 1/16 of the fundamental's power.
+    const double hum = std::sqrt(2 * humPower / (1 + 0.25 + 0.0625));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double t = static_cast<double>(i) / kDecoderRate;
+        const double w = 2 * std::numbers::pi * 50 * t;
+        samples[i] += static_cast<float>(
+            hum * (std::sin(w) + 0.5 * std::sin(3 * w + 1) + 0.25 * std::sin(5 * w + 2)));
+    }
+    std::vector<std::pair<std::string, int>> reported;
+    for (const decoder::FmsReport& m : demodulate(samples))
+        reported.emplace_back(m.identifier, m.status);
+    QCOMPARE(reported, sent);
+}
+
 // Every bit length that fits the sync word is read; a clock that slips a bit
 // can read the same tones as another word whose check bits pass (they are a
 // polynomial code), so the clearest reading must win, not the first one done.
@@ -219,27 +334,42 @@ void TestFmsDemodulator::onlyTheTelegramSentIsReported()
     QVERIFY2(found >= kTelegrams * 95 / 100, qPrintable(QString::number(found)));
 }
 
-// 0.18 s of white noise (16-bit, 22050 Hz) whose soft bits happen to give the
-// preamble and sync word at 0.98 of the bit length, and then 48 bits that pass
-// the check bits and end in the closing bit: signs alone read it as
-// "079E9C93", status 0. Noise gives the tones only a small share of its
-// energy, and that keeps it from starting a telegram.
+// Noise whose soft bits happen to give the preamble and sync word and then 48
+// bits that pass the check bits and end in the closing bit (16-bit, 22050
+// Hz), cut from long runs where it made a telegram that was never sent:
+//   - 0.18 s of white noise, matching at 0.98 of the bit length; signs alone
+//     read it as "079E9C93", status 0. Noise gives the tones only a small
+//     share of its energy, and that keeps it from starting a telegram.
+//   - 1.6 s of noise that went through a radio's audio path (band-pass
+//     300-3000 Hz, 750 us de-emphasis), which read as "ECBFF1FD" status E.
+//     Such noise holds most of its energy in the tone bins; its match stood
+//     barely above the noise before it, and that keeps it out.
+void TestFmsDemodulator::noiseMatchingThePatternMakesNoTelegram_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("samples");
+    QTest::addRow("white noise") << "data/fms-noise-lock.s16" << 4000;
+    QTest::addRow("receiver-shaped noise") << "data/fms-receiver-noise-lock.s16" << 35281;
+}
+
 void TestFmsDemodulator::noiseMatchingThePatternMakesNoTelegram()
 {
-    const QString path = QFINDTESTDATA("data/fms-noise-lock.s16");
+    QFETCH(QString, file);
+    QFETCH(int, samples);
+    const QString path = QFINDTESTDATA(file);
     QVERIFY(!path.isEmpty());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    Samples samples;
+    QFile input(path);
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    const QByteArray bytes = input.readAll();
+    Samples noise;
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
         const auto low = static_cast<unsigned char>(bytes[i]);
         const auto high = static_cast<signed char>(bytes[i + 1]);
-        samples.push_back(static_cast<float>(high * 256 + low) / 32768.0F);
+        noise.push_back(static_cast<float>(high * 256 + low) / 32768.0F);
     }
-    QCOMPARE(samples.size(), std::size_t(4000));
-    samples.resize(samples.size() + kDecoderRate / 2, 0.0F); // the service's closing silence
-    QVERIFY(demodulate(samples).empty());
+    QCOMPARE(int(noise.size()), samples);
+    noise.resize(noise.size() + kDecoderRate / 2, 0.0F); // the service's closing silence
+    QVERIFY(demodulate(noise).empty());
 }
 
 void TestFmsDemodulator::wrongCheckBitsAreNeverReported_data()
