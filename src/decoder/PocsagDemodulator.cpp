@@ -36,6 +36,11 @@ constexpr double kLevelSmoothing = 0.02;
 // The slow average that takes off DC spans this many bits: long enough that
 // a message's longest runs of equal bits hardly move it.
 constexpr double kDcBits = 128;
+// A batch of noise has about a quarter of its words correctable, and some
+// of those make an address and an idle word after it. A batch of a real
+// signal where more than this many words cannot be put right is no place to
+// trust the others: what ended in it is dropped.
+constexpr int kMaxBadWords = 5;
 // A message longer than this (about 700 characters) is no page.
 constexpr std::size_t kMaxChunks = 256;
 // The running sum is rebuilt now and then, so rounding cannot pile up over
@@ -48,7 +53,8 @@ PocsagDemodulator::PocsagDemodulator(int channel, int baud, int sampleRate)
     : m_channel(channel), m_baud(baud),
       m_bitSamples(static_cast<double>(sampleRate) / std::max(baud, 1)),
       m_window(static_cast<std::size_t>(std::max(1L, std::lround(m_bitSamples))), 0.0F),
-      m_dcGain(1.0 / (kDcBits * m_bitSamples)), m_refreshAt(kRefreshSamples)
+      m_dcGain(1.0 / (kDcBits * m_bitSamples)), m_refreshAt(kRefreshSamples),
+      m_huntStep(std::max<std::int64_t>(1, static_cast<std::int64_t>(m_bitSamples / 4)))
 {
     const double longest = kRates.back() * m_bitSamples;
     const auto history =
@@ -153,6 +159,11 @@ void PocsagDemodulator::hunt()
     // the start of another.
     if (m_now < static_cast<std::int64_t>(m_mask) || m_now < m_quietUntil)
         return;
+    // The filter's output changes little within a quarter bit, so the
+    // pattern is looked for that often; once it is found, at every sample,
+    // for the best one.
+    if (!m_best && m_now % m_huntStep != 0)
+        return;
     for (std::size_t r = 0; r < kRates.size(); ++r) {
         const std::optional<Candidate> candidate = match(r);
         if (candidate && (!m_best || candidate->score > m_best->score))
@@ -170,6 +181,7 @@ void PocsagDemodulator::lock(const Candidate& candidate)
     // A preamble and sync word mean a new transmission; what the last one
     // left open was never ended.
     m_message.reset();
+    m_ended.clear();
     m_locked = true;
     m_inverted = candidate.inverted;
     m_period = candidate.period;
@@ -221,6 +233,7 @@ void PocsagDemodulator::wordComplete(std::uint32_t word, std::vector<PocsagMessa
 {
     if (m_wordIndex == 0) {
         m_wordIndex = 1;
+        m_badWords = 0;
         if (std::popcount(word ^ kPocsagSync) <= kSyncErrorsInStep) {
             m_skipping = false;
         } else if (!m_skipping) {
@@ -235,8 +248,16 @@ void PocsagDemodulator::wordComplete(std::uint32_t word, std::vector<PocsagMessa
     m_wordIndex = (m_wordIndex + 1) % (kBatchWords + 1);
     if (m_skipping)
         return;
+    readWord(word, index);
+    if (index == kBatchWords)
+        batchComplete(out);
+}
+
+void PocsagDemodulator::readWord(std::uint32_t word, int index)
+{
     const std::optional<PocsagWord> corrected = correctPocsagWord(word, m_reliability);
     if (!corrected) {
+        ++m_badWords;
         m_message.reset();
         return;
     }
@@ -244,11 +265,11 @@ void PocsagDemodulator::wordComplete(std::uint32_t word, std::vector<PocsagMessa
     if (w == kPocsagSync)
         return;
     if (w == kPocsagIdle) {
-        endMessage(out);
+        endMessage();
         return;
     }
     if ((w & 0x80000000U) == 0) {
-        endMessage(out);
+        endMessage();
         const long frame = (index - 1) / 2;
         m_message = Message{static_cast<long>((w >> 13) & 0x3FFFFU) << 3 | frame,
                             static_cast<int>((w >> 11) & 3U),
@@ -262,13 +283,23 @@ void PocsagDemodulator::wordComplete(std::uint32_t word, std::vector<PocsagMessa
     }
 }
 
-void PocsagDemodulator::endMessage(std::vector<PocsagMessage>& out)
+void PocsagDemodulator::endMessage()
 {
     if (!m_message)
         return;
-    out.push_back(PocsagMessage{m_channel, m_message->ric, m_message->function,
-                                pocsagText(m_message->chunks, m_message->function), m_baud});
+    m_ended.push_back(PocsagMessage{m_channel, m_message->ric, m_message->function,
+                                    pocsagText(m_message->chunks, m_message->function), m_baud});
     m_message.reset();
+}
+
+void PocsagDemodulator::batchComplete(std::vector<PocsagMessage>& out)
+{
+    if (m_badWords > kMaxBadWords) {
+        m_message.reset();
+    } else {
+        out.insert(out.end(), m_ended.begin(), m_ended.end());
+    }
+    m_ended.clear();
 }
 
 } // namespace rufana::decoder

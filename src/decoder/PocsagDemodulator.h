@@ -33,9 +33,11 @@ namespace rufana::decoder {
 //     transmission.
 //   - Every word is corrected as PocsagCode.h says. An address word opens a
 //     message; message words add to it; the next address word or an idle
-//     word ends it, and only then is it reported. A message with a word that
-//     could not be corrected, or one whose batch was passed over, is dropped
-//     whole: a message is reported as sent or not at all.
+//     word ends it, and it is reported at the end of that batch unless more
+//     than five of the batch's words could not be put right (then the batch
+//     is more noise than signal). A message with a word that could not be
+//     corrected, or one whose batch was passed over, is dropped whole: a
+//     message is reported as sent or not at all.
 class PocsagDemodulator
 {
 public:
@@ -67,7 +69,9 @@ private:
     void lock(const Candidate& candidate);
     void receiveBit(std::vector<PocsagMessage>& out);
     void wordComplete(std::uint32_t word, std::vector<PocsagMessage>& out);
-    void endMessage(std::vector<PocsagMessage>& out);
+    void readWord(std::uint32_t word, int index);
+    void endMessage();
+    void batchComplete(std::vector<PocsagMessage>& out);
 
     int m_channel;
     int m_baud;
@@ -81,6 +85,7 @@ private:
     std::size_t m_mask;
     std::int64_t m_now = -1;
     std::int64_t m_refreshAt;
+    std::int64_t m_huntStep;
     // Per bit length tried, the samples from each pattern bit back to the
     // sync word's last one.
     std::vector<std::vector<std::int64_t>> m_offsets;
@@ -99,7 +104,9 @@ private:
     int m_bits = 0;
     int m_wordIndex = 0; // 0 the sync word, 1-16 the batch's words
     bool m_skipping = false;
+    int m_badWords = 0; // in this batch, words that could not be put right
     std::optional<Message> m_message;
+    std::vector<PocsagMessage> m_ended; // in this batch, reported at its end
 };
 
 } // namespace rufana::decoder
