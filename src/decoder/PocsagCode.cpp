@@ -54,6 +54,9 @@ constexpr std::array<std::string_view, 32> kControlNames = {
 constexpr int kChunkBits = 20;
 // The least sure bits turned in search of a better explanation.
 constexpr int kTrialBits = 8;
+// How much likelier (as a natural log) a correction must be than any other
+// code word found.
+constexpr double kLikelihoodMargin = 3;
 
 // The message's data bits in sending order.
 std::vector<bool> bitsOf(const std::vector<std::uint32_t>& chunks)
@@ -120,7 +123,7 @@ std::optional<PocsagWord> correctPocsagWord(std::uint32_t received,
     const double own = cost(corrected->word);
     // The idle word fills most of every batch, so it is what noise most often
     // damages into another word.
-    if (corrected->word != kPocsagIdle && cost(kPocsagIdle) <= own)
+    if (corrected->word != kPocsagIdle && cost(kPocsagIdle) < own + kLikelihoodMargin)
         return std::nullopt;
     std::array<int, 32> order{};
     std::iota(order.begin(), order.end(), 0);
@@ -134,7 +137,7 @@ std::optional<PocsagWord> correctPocsagWord(std::uint32_t received,
                 flip |= 1U << order[static_cast<std::size_t>(i)];
         }
         const std::optional<PocsagWord> other = correctPocsagWord(received ^ flip);
-        if (other && other->word != corrected->word && cost(other->word) <= own)
+        if (other && other->word != corrected->word && cost(other->word) < own + kLikelihoodMargin)
             return std::nullopt;
     }
     return corrected;

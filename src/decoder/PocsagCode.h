@@ -35,18 +35,19 @@ struct PocsagWord
 // with three wrong bits is refused, not read as another word.
 std::optional<PocsagWord> correctPocsagWord(std::uint32_t received);
 
-// How sure the receiver was of each bit (bit 0 the last one sent), for the
-// check below.
+// How sure the receiver was of each bit (bit 0 the last one sent): the log of
+// how much likelier the bit it decided is than the other one.
 using PocsagReliability = std::array<float, 32>;
 
-// As above, but a correction is refused when another code word explains the
-// received bits at least as well: one reached by turning some of the five
-// least sure bits before correcting, whose differences from what was received
-// weigh no more. Where noise made four or more bits wrong, the syndrome often
-// names two sure bits that were right, and the word sent (an idle word, say)
-// lies among the unsure ones; such a word is refused, not read as an address.
-// A correction of bits that were all as sure as the rest stands: then no
-// other code word comes near.
+// As above, but a correction is refused unless the corrected word is clearly
+// the likeliest: every other code word near the received bits (the idle word,
+// and those reached by turning some of the eight least sure bits before
+// correcting) must be at least e^3 times less likely. Where noise made four
+// or more bits wrong, the syndrome often names two sure bits that were right,
+// and the word sent (an idle word, say) lies among the unsure ones; such a
+// word is refused, not read as an address. On a clean signal the bits that
+// are wrong were turned as surely as the rest, and no other code word comes
+// near: the correction stands.
 std::optional<PocsagWord> correctPocsagWord(std::uint32_t received,
                                             const PocsagReliability& reliability);
 

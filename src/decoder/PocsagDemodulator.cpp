@@ -40,7 +40,9 @@ constexpr double kDcBits = 128;
 // of those make an address and an idle word after it. A batch of a real
 // signal where more than this many words cannot be put right is no place to
 // trust the others: what ended in it is dropped.
-constexpr int kMaxBadWords = 5;
+constexpr int kMaxBadWords = 3;
+// The least noise assumed, relative to the level: 30 dB.
+constexpr double kNoiseFloor = 0.001;
 // A message longer than this (about 700 characters) is no page.
 constexpr std::size_t kMaxChunks = 256;
 // The running sum is rebuilt now and then, so rounding cannot pile up over
@@ -221,8 +223,7 @@ void PocsagDemodulator::receiveBit(std::vector<PocsagMessage>& out)
     m_lastSoft = soft;
     m_nextBit += m_period + correction;
     m_word = (m_word << 1) | (soft < 0 ? 1U : 0U);
-    m_reliability[static_cast<std::size_t>(kWordBits - 1 - m_bits)] =
-        static_cast<float>(std::abs(soft));
+    m_soft[static_cast<std::size_t>(kWordBits - 1 - m_bits)] = static_cast<float>(soft);
     if (++m_bits == kWordBits) {
         m_bits = 0;
         wordComplete(m_word, out);
@@ -255,7 +256,7 @@ void PocsagDemodulator::wordComplete(std::uint32_t word, std::vector<PocsagMessa
 
 void PocsagDemodulator::readWord(std::uint32_t word, int index)
 {
-    const std::optional<PocsagWord> corrected = correctPocsagWord(word, m_reliability);
+    const std::optional<PocsagWord> corrected = correctPocsagWord(word, reliability());
     if (!corrected) {
         ++m_badWords;
         m_message.reset();
@@ -281,6 +282,27 @@ void PocsagDemodulator::readWord(std::uint32_t word, int index)
         if (m_message->chunks.size() > kMaxChunks)
             m_message.reset();
     }
+}
+
+PocsagReliability PocsagDemodulator::reliability() const
+{
+    // The word's own bits tell the level and the noise: for decisions +-A
+    // with Gaussian noise of variance s2, a decision of value y is
+    // exp(2 A |y| / s2) times likelier than the other. The noise is floored so
+    // that a clean signal's bits (all of one size, even those that were sent
+    // wrong) weigh the same, large amount.
+    double magnitude = 0;
+    double power = 0;
+    for (const float soft : m_soft) {
+        magnitude += std::abs(soft);
+        power += static_cast<double>(soft) * soft;
+    }
+    const double level = magnitude / kWordBits;
+    const double noise = std::max(power / kWordBits - level * level, kNoiseFloor * level * level);
+    PocsagReliability out{};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = noise > 0 ? static_cast<float>(2 * level * std::abs(m_soft[i]) / noise) : 0.0F;
+    return out;
 }
 
 void PocsagDemodulator::endMessage()

@@ -34,7 +34,7 @@ namespace rufana::decoder {
 //   - Every word is corrected as PocsagCode.h says. An address word opens a
 //     message; message words add to it; the next address word or an idle
 //     word ends it, and it is reported at the end of that batch unless more
-//     than five of the batch's words could not be put right (then the batch
+//     than three of the batch's words could not be put right (then the batch
 //     is more noise than signal). A message with a word that could not be
 //     corrected, or one whose batch was passed over, is dropped whole: a
 //     message is reported as sent or not at all.
@@ -70,6 +70,7 @@ private:
     void receiveBit(std::vector<PocsagMessage>& out);
     void wordComplete(std::uint32_t word, std::vector<PocsagMessage>& out);
     void readWord(std::uint32_t word, int index);
+    PocsagReliability reliability() const;
     void endMessage();
     void batchComplete(std::vector<PocsagMessage>& out);
 
@@ -100,7 +101,7 @@ private:
     double m_lastSoft = 0;
     double m_level = 0; // mean square of the decisions, for the loop's gain
     std::uint32_t m_word = 0;
-    PocsagReliability m_reliability{};
+    std::array<float, 32> m_soft{}; // the word's decisions, bit 0 the last one sent
     int m_bits = 0;
     int m_wordIndex = 0; // 0 the sync word, 1-16 the batch's words
     bool m_skipping = false;

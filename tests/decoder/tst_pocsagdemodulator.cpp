@@ -219,8 +219,9 @@ void TestPocsagDemodulator::codeWordCorrection()
         return w && w->word == word && w->flipped == flipped;
     };
     QVERIFY(same(decoder::correctPocsagWord(word), 0));
+    // A clean signal: every decision, the wrong ones too, equally sure.
     decoder::PocsagReliability even{};
-    even.fill(1.0F);
+    even.fill(100.0F);
     for (int a = 0; a < 32; ++a) {
         const std::uint32_t one = word ^ (1U << a);
         QVERIFY2(same(decoder::correctPocsagWord(one), 1), qPrintable(QString::number(a)));
