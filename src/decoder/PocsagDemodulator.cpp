@@ -15,8 +15,9 @@ constexpr int kBatchWords = 16;
 constexpr std::size_t kPatternBits = 64; // the preamble's last 32 bits and the sync word
 constexpr int kSyncErrorsToStart = 2;
 // Of the preamble's last 32 bits, how many may be wrong. With the sync word
-// this makes noise start a transmission less than once a year, and even
-// then its words would have to decode and end in an idle or address word.
+// this lets white noise start a transmission a few times a day at most; its
+// batch then has to decode nearly whole (see kMaxBadWords), where noise
+// leaves about three words in four beyond correction.
 constexpr int kPreambleErrors = 6;
 // A batch's sync word, where the clock expects it, may be more damaged than
 // the one that starts a transmission: noise matches it within four bits once

@@ -37,6 +37,10 @@ void ChannelPipeline::decode(const std::vector<float>& samples)
         for (const decoder::FmsMessage& telegram : m_telegrams)
             m_sink(telegram);
     }
+    // POCSAG is NRZ straight from the discriminator, its energy reaching down
+    // to a few hertz (512 baud sends runs of twenty equal bits): it needs the
+    // input without a high-pass that suits the tone decoders; the
+    // demodulator takes off DC itself.
     for (decoder::PocsagDemodulator& pocsag : m_pocsag) {
         m_pages.clear();
         pocsag.feed(samples.data(), samples.size(), m_pages);
