@@ -56,7 +56,7 @@ constexpr int kChunkBits = 20;
 constexpr int kTrialBits = 8;
 // How much likelier (as a natural log) a correction must be than any other
 // code word found.
-constexpr double kLikelihoodMargin = 3;
+constexpr double kLikelihoodMargin = 6;
 
 // The message's data bits in sending order.
 std::vector<bool> bitsOf(const std::vector<std::uint32_t>& chunks)

@@ -42,7 +42,7 @@ using PocsagReliability = std::array<float, 32>;
 // As above, but a correction is refused unless the corrected word is clearly
 // the likeliest: every other code word near the received bits (the idle word,
 // and those reached by turning some of the eight least sure bits before
-// correcting) must be at least e^3 times less likely. Where noise made four
+// correcting) must be at least e^6 (400) times less likely. Where noise made four
 // or more bits wrong, the syndrome often names two sure bits that were right,
 // and the word sent (an idle word, say) lies among the unsure ones; such a
 // word is refused, not read as an address. On a clean signal the bits that

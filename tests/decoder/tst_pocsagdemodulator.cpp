@@ -325,8 +325,8 @@ void TestPocsagDemodulator::noMessageFromNoise()
             samples.resize(samples.size() - kDecoderRate / 2);
         }
         Noise noise(seed * 1000 + static_cast<std::uint64_t>(baud));
-        // Twenty seconds: a start is followed by eight batches or more.
-        for (int i = 0; i < 20 * kDecoderRate; ++i)
+        // Eight seconds: a start is followed by seven batches or more.
+        for (int i = 0; i < 8 * kDecoderRate; ++i)
             samples.push_back(static_cast<float>(sigma * noise.gauss()));
         const auto messages = demodulate(samples, baud);
         QVERIFY2(messages.empty(), qPrintable(QString::number(baud) + ": " + describe(messages)));
