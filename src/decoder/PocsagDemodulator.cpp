@@ -54,7 +54,9 @@ constexpr std::int64_t kRefreshSamples = 1 << 16;
 
 PocsagDemodulator::PocsagDemodulator(int channel, int baud, int sampleRate)
     : m_channel(channel), m_baud(baud),
-      m_bitSamples(static_cast<double>(sampleRate) / std::max(baud, 1)),
+      // Less than a sample per bit is no rate to listen at; the clamp keeps
+      // the bit clock moving forward whatever the caller asks.
+      m_bitSamples(std::max(1.0, static_cast<double>(sampleRate) / std::max(baud, 1))),
       m_window(static_cast<std::size_t>(std::max(1L, std::lround(m_bitSamples))), 0.0F),
       m_dcGain(1.0 / (kDcBits * m_bitSamples)), m_refreshAt(kRefreshSamples),
       m_huntStep(std::max<std::int64_t>(1, static_cast<std::int64_t>(m_bitSamples / 4)))

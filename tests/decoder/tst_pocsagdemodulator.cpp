@@ -333,8 +333,9 @@ void TestPocsagDemodulator::noMessageFromNoise()
     }
 }
 
-// Silence, full-scale square waves, values that are no numbers: nothing, and
-// no crash. A preamble that never ends is no transmission either.
+// Silence, full-scale square waves, values that are no numbers, sample rates
+// that make no sense: nothing, and no crash or hang. A preamble that never
+// ends is no transmission either.
 void TestPocsagDemodulator::hostileInput()
 {
     Samples samples(kDecoderRate, 0.0F);
@@ -352,6 +353,9 @@ void TestPocsagDemodulator::hostileInput()
         Samples all = samples;
         all.insert(all.end(), alternating.begin(), alternating.end());
         QVERIFY(demodulate(all, baud, kDecoderRate, 1).empty());
+        // Rates with less than a sample per bit, or none: still no hang.
+        QVERIFY(demodulate(all, baud, 1000).empty());
+        QVERIFY(demodulate(all, baud, 0).empty());
     }
 }
 
