@@ -9,7 +9,5 @@ decoder="@RUFANA_DECODER@"
 {
     [ -x "$decoder" ] || command -v rufana-decoder >/dev/null ||
         echo "rufana-decoder not found: build it with run.sh"
-    command -v multimon-ng >/dev/null ||
-        echo "multimon-ng not found (Debian package multimon-ng): no FMS and POCSAG"
 } >>"$here/rufana-decoder.log"
 exit 0
