@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here"
 source scripts/deps.sh
-ensure_packages "${RUFANA_BUILD_PACKAGES[@]}" pulseaudio-utils multimon-ng
+ensure_packages "${RUFANA_BUILD_PACKAGES[@]}" pulseaudio-utils
 
 cmake --preset release >/dev/null
 cmake --build --preset release

@@ -2,8 +2,8 @@
 """Decode quality of rufana-decoder against multimon-ng on the same recordings.
 
 Builds a test set from the station's own signals (rufana-encode: five-tone in
-every set with a +-2 % frequency offset, FMS telegrams) and POCSAG 1200 from
-the generator below, adds white noise at SNRs from -3 to 20 dB (signal power
+every set with a +-2 % frequency offset, FMS telegrams) and POCSAG at 512,
+1200 and 2400 baud (alphanumeric, and numeric at 1200) from the generator below, adds white noise at SNRs from -3 to 20 dB (signal power
 over the noise power in the whole 0-11 kHz band at 22050 Hz), and counts the
 messages each decoder gets right. Then false decodes on white noise and on
 German speech (espeak-ng), and the CPU that rufana-decoder needs for two
@@ -89,10 +89,21 @@ def bch(data21):
     return (word << 1) | (bin(word).count("1") & 1)
 
 
+NUMERIC = {str(d): d for d in range(10)}
+NUMERIC.update({"U": 0xB, " ": 0xC, "-": 0xD, "]": 0xE, "[": 0xF})
+
+
 def pocsag(ric, function, text, baud=1200):
+    """Function 0 sends the text as numeric, the others as alphanumeric."""
     bits = []
-    for ch in text:
-        bits += [(ord(ch) >> i) & 1 for i in range(7)]
+    if function == 0:
+        for ch in text:
+            bits += [(NUMERIC[ch] >> i) & 1 for i in range(4)]
+        while len(bits) % 20:
+            bits += [(0xC >> i) & 1 for i in range(4)]
+    else:
+        for ch in text:
+            bits += [(ord(ch) >> i) & 1 for i in range(7)]
     while len(bits) % 20:
         bits.append(0)
     words = [0x7A89C197] * ((ric & 7) * 2) + [bch(((ric >> 3) << 2) | function)]
@@ -142,10 +153,13 @@ def fms(bin_dir, tmp, rnd):
     return Signal(to_samples(path), ident + status)
 
 
-def pocsag_signal(rnd):
+def pocsag_signal(rnd, baud, numeric=False):
     ric = rnd.randrange(8, 2097151)
+    if numeric:
+        text = "%d-%d" % (rnd.randrange(100, 999), rnd.randrange(1000, 99999))
+        return Signal(pocsag(ric, 0, text, baud), "%07d:%s" % (ric, text))
     text = "Einsatz %d" % rnd.randrange(1000, 9999)
-    return Signal(pocsag(ric, 3, text), "%07d:%s" % (ric, text))
+    return Signal(pocsag(ric, 3, text, baud), "%07d:%s" % (ric, text))
 
 
 def with_noise(signals, snr_db, rnd, gap=2.0):
@@ -339,7 +353,9 @@ def score(found, expected):
 
 def rates(bin_dir, trials, tmp, rnd, only):
     kinds = [(s, s, s) for s in SETS] + [(s + " +-2%", s, s) for s in ("ZVEI1", "CCIR")]
-    kinds += [("FMS", "FMS", "FMSFSK"), ("POCSAG1200", "POCSAG1200", "POCSAG1200")]
+    kinds += [("FMS", "FMS", "FMSFSK")]
+    kinds += [("POCSAG%d" % b, "POCSAG%d" % b, "POCSAG%d" % b) for b in (512, 1200, 2400)]
+    kinds += [("POCSAG1200 num", "POCSAG1200", "POCSAG1200")]
     if only:
         kinds = [k for k in kinds if k[0] in only]
     table = {}
@@ -351,7 +367,9 @@ def rates(bin_dir, trials, tmp, rnd, only):
             elif kind == "FMS":
                 signals = [fms(bin_dir, tmp, rnd) for _ in range(trials)]
             else:
-                signals = [pocsag_signal(rnd) for _ in range(trials)]
+                baud = int(channel0[6:])
+                signals = [pocsag_signal(rnd, baud, kind.endswith("num"))
+                           for _ in range(trials)]
             wav = os.path.join(tmp, "set.wav")
             write_wav(wav, with_noise(signals, snr, rnd))
             expected = [s.expect for s in signals]
@@ -577,8 +595,10 @@ def main():
                 print("- %s: %d / %d" % (k, ours, theirs))
         if a.cpu_seconds > 0:
             used, wall = cpu(a.bin_dir, a.cpu_seconds, tmp, rnd)
-            print("\n## CPU, two channels in real time at 48000 Hz, every decoder on both\n")
-            print("%.2f s of CPU in %.1f s (%.1f %% of one core), multimon-ng included"
+            print("
+## CPU, two channels in real time at 48000 Hz, every decoder on both
+")
+            print("%.2f s of CPU in %.1f s (%.1f %% of one core)"
                   % (used, wall, 100 * used / wall))
     finally:
         shutil.rmtree(tmp, ignore_errors=True)

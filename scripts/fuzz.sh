@@ -50,6 +50,7 @@ max_len() {
         wav) echo 2048 ;;
         service | decodersession) echo 9000 ;; # past the 8192-byte line limit
         box) echo 1200 ;;
+        pocsag) echo 16000 ;; # a whole message at 2400 baud, 8000 Hz
         filter | fau | namelist | platformini | telnetini | decoderconfig) echo 3000 ;;
         *) echo 1024 ;;
     esac

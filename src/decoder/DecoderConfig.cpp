@@ -57,16 +57,16 @@ unsigned ChannelSetup::kinds() const
            (pocsag1200 ? 8U : 0U) | (pocsag2400 ? 16U : 0U);
 }
 
-std::vector<std::string> ChannelSetup::multimonDemodulators() const
+std::vector<int> ChannelSetup::pocsagBauds() const
 {
-    std::vector<std::string> names;
+    std::vector<int> bauds;
     if (pocsag512)
-        names.emplace_back("POCSAG512");
+        bauds.push_back(512);
     if (pocsag1200)
-        names.emplace_back("POCSAG1200");
+        bauds.push_back(1200);
     if (pocsag2400)
-        names.emplace_back("POCSAG2400");
-    return names;
+        bauds.push_back(2400);
+    return bauds;
 }
 
 ChannelSetup DecoderConfig::channel(int number) const

@@ -46,9 +46,8 @@ struct ChannelSetup
     // The "103" bitmask: 1 five-tone, 2 FMS, 4 POCSAG 512, 8 POCSAG 1200,
     // 16 POCSAG 2400.
     unsigned kinds() const;
-    // multimon-ng's demodulator names for this channel: POCSAG only, FMS has
-    // a demodulator of its own (FmsDemodulator).
-    std::vector<std::string> multimonDemodulators() const;
+    // The POCSAG bit rates this channel listens for, lowest first.
+    std::vector<int> pocsagBauds() const;
 };
 
 inline constexpr int kMaxChannels = 4;

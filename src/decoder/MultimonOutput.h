@@ -9,9 +9,12 @@
 
 namespace rufana::decoder {
 
-// FMS and POCSAG come from multimon-ng, run as
+// multimon-ng's lines read as the service's messages. The service decodes
+// everything itself; multimon-ng is the independent decoder the tests and the
+// quality benchmark hold its results against, and its lines must give the
+// same message values as the service's own demodulators (it once ran it as
 //   multimon-ng -q -j -c -a FMSFSK -a POCSAG512 -a POCSAG1200 -a POCSAG2400 -t raw -
-// on 16-bit mono samples at 22050 Hz. Its lines, and what is taken from them:
+// on 16-bit mono samples at 22050 Hz). Its lines, and what is taken from them:
 //
 //   "FMS: 34931300668d CRC correct"
 //       (-j: the hex form only) the 48 received bits from the last to the

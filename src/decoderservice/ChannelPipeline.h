@@ -3,11 +3,11 @@
 #include "decoder/DecoderConfig.h"
 #include "decoder/FiveToneDetector.h"
 #include "decoder/FmsDemodulator.h"
+#include "decoder/PocsagDemodulator.h"
 #include "decoder/Reports.h"
 #include "decoder/Resampler.h"
 
 #include <QObject>
-#include <QProcess>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,8 +15,8 @@
 namespace rufana::decoderservice {
 
 // Everything one input channel goes through: resampling to the decoders'
-// 22050 Hz, the five-tone detector, the FMS demodulator, and a multimon-ng
-// process for POCSAG fed through a pipe. Decoded messages are handed to the sink as they
+// 22050 Hz, the five-tone detector, the FMS demodulator and a POCSAG
+// demodulator per bit rate. Decoded messages are handed to the sink as they
 // come.
 class ChannelPipeline : public QObject
 {
@@ -27,23 +27,19 @@ public:
 
     ChannelPipeline(int channel, const decoder::ChannelSetup& setup, int inputRate, Sink sink,
                     QObject* parent = nullptr);
-    ~ChannelPipeline() override;
 
-    // Starts multimon-ng when the channel needs it; false (with a message on
-    // stderr) when it cannot run, and then POCSAG is not decoded.
-    bool start();
+    // Every decoder runs in this process, so there is nothing to start, and
+    // everything is decoded and handed on by the time feed() and finish()
+    // return: start() is always true, finished() true and backlog() 0 (the
+    // service's drain and flow control still ask).
+    bool start() { return true; }
     void feed(const std::vector<float>& samples);
-    // End of input: settles the detector and lets multimon-ng finish.
+    // End of input: settles the detectors.
     void finish();
-    // Everything decoded has been handed on.
-    bool finished() const;
-    // Bytes written to multimon-ng that it has not taken yet.
-    qint64 backlog() const;
+    bool finished() const { return true; }
+    qint64 backlog() const { return 0; }
 
 private:
-    void readMultimon();
-    void multimonEnded();
-    void startMultimon();
     void decode(const std::vector<float>& samples);
 
     int m_channel;
@@ -52,13 +48,11 @@ private:
     decoder::Resampler m_resampler;
     std::unique_ptr<decoder::FiveToneDetector> m_fiveTone;
     std::unique_ptr<decoder::FmsDemodulator> m_fms;
-    QProcess* m_multimon = nullptr;
-    QByteArray m_multimonLine;
+    std::vector<decoder::PocsagDemodulator> m_pocsag;
     std::vector<float> m_resampled;
     std::vector<decoder::FiveToneReport> m_calls;
     std::vector<decoder::FmsReport> m_telegrams;
-    bool m_finishing = false;
-    int m_restarts = 0;
+    std::vector<decoder::PocsagReport> m_pages;
 };
 
 } // namespace rufana::decoderservice

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(number >= 0 && number < kMaxChannels);
         FUZZ_CHECK(setup.toneSet >= 0 && setup.toneSet <= 5);
         FUZZ_CHECK(setup.kinds() < 32);
-        FUZZ_CHECK(setup.multimonDemodulators().size() <= 4);
+        FUZZ_CHECK(setup.pocsagBauds().size() <= 3);
         FUZZ_CHECK(!fuzz::hasLineBreak(setup.name));
     }
     for (int number = -1; number <= kMaxChannels; ++number)

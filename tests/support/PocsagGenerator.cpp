@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::uint32_t kSync = 0x7CD215D8;
 constexpr std::uint32_t kIdle = 0x7A89C197;
-constexpr int kPreambleBits = 576;
 
 // BCH(31,21) with generator x^10 + x^9 + x^8 + x^6 + x^5 + x^3 + 1 and an
 // even parity bit.
@@ -75,16 +74,27 @@ std::vector<std::uint32_t> messageWords(PocsagText kind, const std::string& text
 
 std::vector<int> pocsagBits(long ric, int function, PocsagText kind, const std::string& text)
 {
-    std::vector<std::uint32_t> words(static_cast<std::size_t>((ric & 7) * 2), kIdle);
-    words.push_back(codeWord(static_cast<std::uint32_t>(((ric >> 3) << 2) | (function & 3))));
-    for (const std::uint32_t w : messageWords(kind, text))
-        words.push_back(w);
+    return pocsagBits({PocsagPage{ric, function, kind, text}});
+}
+
+std::vector<int> pocsagBits(const std::vector<PocsagPage>& pages)
+{
+    std::vector<std::uint32_t> words;
+    for (const PocsagPage& page : pages) {
+        // The address goes in its frame (two words each, eight to a batch).
+        while (static_cast<long>((words.size() / 2) % 8) != (page.ric & 7))
+            words.push_back(kIdle);
+        words.push_back(
+            codeWord(static_cast<std::uint32_t>(((page.ric >> 3) << 2) | (page.function & 3))));
+        for (const std::uint32_t w : messageWords(page.kind, page.text))
+            words.push_back(w);
+    }
     // One idle word at least ends the message for every receiver.
     words.push_back(kIdle);
     while (words.size() % 16 != 0)
         words.push_back(kIdle);
     std::vector<int> bits;
-    for (int i = 0; i < kPreambleBits; ++i)
+    for (std::size_t i = 0; i < kPocsagPreambleBits; ++i)
         bits.push_back(i % 2 == 0 ? 1 : 0);
     for (std::size_t b = 0; b < words.size(); b += 16) {
         for (std::size_t w = 0; w <= 16; ++w) {
@@ -96,7 +106,17 @@ std::vector<int> pocsagBits(long ric, int function, PocsagText kind, const std::
     return bits;
 }
 
-std::vector<float> pocsagSamples(const std::vector<int>& bits, int baud, int rate, float level)
+std::vector<std::size_t> pocsagCodeWordStarts(const std::vector<int>& bits)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t at = kPocsagPreambleBits; at + 32 <= bits.size(); at += 32) {
+        if ((at - kPocsagPreambleBits) / 32 % 17 != 0)
+            starts.push_back(at);
+    }
+    return starts;
+}
+
+std::vector<float> pocsagSamples(const std::vector<int>& bits, double baud, int rate, float level)
 {
     std::vector<float> samples(static_cast<std::size_t>(rate * 3 / 10), 0.0F);
     double due = 0;
