@@ -461,7 +461,7 @@ void TestServiceSession::keepsTryingAfterGivingUp()
     QFETCH(int, loginDeaths);
     OutageLink link;
     RecordingView view;
-    ServiceSession client(link, view);
+    ServiceSession client(link, view, view);
     link.backAtS = awayS;
     link.deathsLeft = loginDeaths;
     client.connect();
@@ -506,7 +506,7 @@ void TestServiceSession::disconnectEndsTheSlowAttempts()
 {
     OutageLink link;
     RecordingView view;
-    ServiceSession client(link, view);
+    ServiceSession client(link, view, view);
     link.backAtS = 1000000;
     client.connect();
     for (int step = 1; step <= 11; ++step)
