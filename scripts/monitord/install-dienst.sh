@@ -4,9 +4,8 @@
 # nothing to install; this only says what would keep it from running. A
 # receiver PC without a screen runs rufana-decoder as a systemd user unit
 # instead (see README, "Decoder service").
-# multimon-ng is not checked here: rufana-decoder demodulates five-tone and
-# FMS itself, and a channel that needs an outside program says so in the log
-# when it starts.
+# No outside decoder is checked here: rufana-decoder demodulates five-tone,
+# FMS and POCSAG itself.
 here="$(cd "$(dirname "$0")" && pwd)"
 decoder="@RUFANA_DECODER@"
 {
