@@ -47,16 +47,16 @@ Evaluator::Evaluator(Deps deps)
     : m_deps(std::move(deps)), m_filter(std::make_unique<FilterControl>(m_deps.filter)),
       m_viewer(std::make_unique<LogViewer>(m_deps.viewer)),
       m_dayLogs(m_deps.paths, m_deps.prompter,
-                [this](const std::vector<std::string>& names) { sayLogsReopened(names); }), m_alarmSound(m_deps.paths, m_deps.sound),
-      m_answers(AutomaticAnswerSink::Deps{
-          .settings = m_deps.settings,
-          .clock = m_deps.clock,
-          .sound = m_deps.sound,
-          .transmitterBusy = m_deps.transmitterBusy,
-          .sendFmsAnswer = m_deps.sendFmsAnswer,
-          .sendBoxCommand = m_deps.sendBoxCommand,
-          .repaint = m_deps.repaint,
-      })
+                [this](const std::vector<std::string>& names) { sayLogsReopened(names); }),
+      m_alarmSound(m_deps.paths, m_deps.sound), m_answers(AutomaticAnswerSink::Deps{
+                                                    .settings = m_deps.settings,
+                                                    .clock = m_deps.clock,
+                                                    .sound = m_deps.sound,
+                                                    .transmitterBusy = m_deps.transmitterBusy,
+                                                    .sendFmsAnswer = m_deps.sendFmsAnswer,
+                                                    .sendBoxCommand = m_deps.sendBoxCommand,
+                                                    .repaint = m_deps.repaint,
+                                                })
 {
     for (int n = 1; n <= 6; ++n)
         m_lists[static_cast<std::size_t>(n)].setObjectName(QStringLiteral("lbAnz%1").arg(n));

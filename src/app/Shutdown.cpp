@@ -173,9 +173,9 @@ void Shutdown::recordOpenMessages()
     for (const Prompter::Message& message : m_deps.prompter.closeOpenMessages()) {
         const QString text = Prompter::asLogText(message);
         qWarning().noquote() << "Meldung ohne Bestätigung geschlossen:" << text;
-        m_deps.controllers.appendDayLog(m_deps.controllers.dateTimeText() +
-                                        QStringLiteral(" - Meldung ohne Bestätigung geschlossen: ") +
-                                        text);
+        m_deps.controllers.appendDayLog(
+            m_deps.controllers.dateTimeText() +
+            QStringLiteral(" - Meldung ohne Bestätigung geschlossen: ") + text);
     }
 }
 

@@ -313,7 +313,7 @@ void PocsagDemodulator::endMessage()
     if (!m_message)
         return;
     m_ended.push_back(PocsagReport{m_channel, m_message->ric, m_message->function,
-                                    pocsagText(m_message->chunks, m_message->function), m_baud});
+                                   pocsagText(m_message->chunks, m_message->function), m_baud});
     m_message.reset();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "decoder/Reports.h"
 #include "decoder/PocsagCode.h"
+#include "decoder/Reports.h"
 
 #include <array>
 #include <cstdint>

@@ -30,7 +30,7 @@ constexpr float kLevel = 0.25F;
 using Samples = std::vector<float>;
 
 std::vector<PocsagReport> demodulate(const Samples& samples, int baud, int rate = kDecoderRate,
-                                      std::size_t piece = 1000)
+                                     std::size_t piece = 1000)
 {
     decoder::PocsagDemodulator demodulator(2, baud, rate);
     std::vector<PocsagReport> out;

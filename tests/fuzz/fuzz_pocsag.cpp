@@ -4,9 +4,9 @@
 
 #include "FormatContexts.h"
 #include "FuzzSupport.h"
-#include "decoder/Reports.h"
 #include "decoder/PocsagCode.h"
 #include "decoder/PocsagDemodulator.h"
+#include "decoder/Reports.h"
 #include "evaluation/MessageFormat.h"
 
 #include <array>
