@@ -595,9 +595,7 @@ def main():
                 print("- %s: %d / %d" % (k, ours, theirs))
         if a.cpu_seconds > 0:
             used, wall = cpu(a.bin_dir, a.cpu_seconds, tmp, rnd)
-            print("
-## CPU, two channels in real time at 48000 Hz, every decoder on both
-")
+            print("\n## CPU, two channels in real time at 48000 Hz, every decoder on both\n")
             print("%.2f s of CPU in %.1f s (%.1f %% of one core)"
                   % (used, wall, 100 * used / wall))
     finally:
