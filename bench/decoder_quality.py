@@ -386,7 +386,9 @@ def rates(bin_dir, trials, tmp, rnd, only):
 CHANNEL_KINDS = {
     "FMS": ("FMS", "FMSFSK"),
     "ZVEI1": ("ZVEI1", "ZVEI1"),
+    "POCSAG512": ("POCSAG512", "POCSAG512"),
     "POCSAG1200": ("POCSAG1200", "POCSAG1200"),
+    "POCSAG2400": ("POCSAG2400", "POCSAG2400"),
 }
 
 
@@ -395,7 +397,8 @@ def make_signals(bin_dir, tmp, rnd, kind, trials):
         return [five_tone(bin_dir, tmp, kind, rnd) for _ in range(trials)]
     if kind == "FMS":
         return [fms(bin_dir, tmp, rnd) for _ in range(trials)]
-    return [pocsag_signal(rnd) for _ in range(trials)]
+    baud = int(kind[len("POCSAG"):])
+    return [pocsag_signal(rnd, baud) for _ in range(trials)]
 
 
 def channel_rates(bin_dir, trials, tmp, rnd, conditions, kinds, snrs, speech_track):
