@@ -4,6 +4,7 @@
 // with a configuration file of the test's own, for tests that talk to it
 // over TCP or read what it prints.
 
+#include "signal/FiveTone.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -52,6 +53,21 @@ inline QByteArray wav16(const std::vector<float>& samples, int rate)
     return "RIFF" + u32(quint32(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
            u32(quint32(rate)) + u32(quint32(rate * 2)) + u16(2) + u16(16) + "data" +
            u32(quint32(data.size())) + data;
+}
+
+// A ZVEI1 call at 22050 Hz, 16-bit, with 0.5 s of silence before it and 2 s
+// after it, written to `path`: what a sound input plays to the service.
+inline bool writeZvei1CallWav(const QString& path, const std::string& code)
+{
+    signal::SynthesisState state;
+    state.Amplitude = signal::kStationAmplitude;
+    state.SampleRate = 22050;
+    signal::RenderFiveToneCall(state, signal::SelectToneSet(signal::BuildToneTable(), 1), code);
+    std::vector<float> samples(11025, 0.0F);
+    for (const unsigned char b : state.SampleBytes)
+        samples.push_back((static_cast<int>(b) - 128) / 128.0F);
+    samples.resize(samples.size() + 22050 * 2, 0.0F);
+    return writeAll(path, wav16(samples, 22050));
 }
 
 struct DecoderProcess

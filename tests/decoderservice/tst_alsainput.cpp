@@ -3,7 +3,6 @@
 // recorded from the sink's monitor, the server's default source, and
 // decoded.
 #include "decoderservice/DecoderProcess.h"
-#include "signal/FiveTone.h"
 #include "support/PulseServer.h"
 
 #include <QElapsedTimer>
@@ -31,16 +30,8 @@ void TestAlsaInput::callThroughAlsa()
     QVERIFY2(pulse.start(), qPrintable(pulse.error()));
 
     QTemporaryDir dir;
-    signal::SynthesisState state;
-    state.Amplitude = signal::kStationAmplitude;
-    state.SampleRate = 22050;
-    signal::RenderFiveToneCall(state, signal::SelectToneSet(signal::BuildToneTable(), 1), "24680");
-    std::vector<float> samples(11025, 0.0F);
-    for (const unsigned char b : state.SampleBytes)
-        samples.push_back((static_cast<int>(b) - 128) / 128.0F);
-    samples.resize(samples.size() + 22050 * 2, 0.0F);
     const QString call = dir.filePath("call.wav");
-    QVERIFY(test::writeAll(call, test::wav16(samples, 22050)));
+    QVERIFY(test::writeZvei1CallWav(call, "24680"));
 
     test::DecoderProcess decoder;
     decoder.process.setProcessEnvironment(pulse.environment());

@@ -5,7 +5,6 @@
 // station gets the traffic. The sound server is a private PulseAudio whose null sink's
 // monitor is remapped to a source of its own, since Qt leaves monitors out.
 #include "decoderservice/DecoderProcess.h"
-#include "signal/FiveTone.h"
 #include "support/PulseServer.h"
 
 #include <QStandardPaths>
@@ -54,16 +53,8 @@ bool addRadioSource(const test::PulseServer& pulse)
 // A ZVEI1 call "24680" with silence around it.
 QString writeCall(const QTemporaryDir& dir)
 {
-    signal::SynthesisState state;
-    state.Amplitude = signal::kStationAmplitude;
-    state.SampleRate = 22050;
-    signal::RenderFiveToneCall(state, signal::SelectToneSet(signal::BuildToneTable(), 1), "24680");
-    std::vector<float> samples(11025, 0.0F);
-    for (const unsigned char b : state.SampleBytes)
-        samples.push_back((static_cast<int>(b) - 128) / 128.0F);
-    samples.resize(samples.size() + 22050 * 2, 0.0F);
     const QString call = dir.filePath("call.wav");
-    return test::writeAll(call, test::wav16(samples, 22050)) ? call : QString();
+    return test::writeZvei1CallWav(call, "24680") ? call : QString();
 }
 
 // What plays before the service's stream is connected is not heard, so the
