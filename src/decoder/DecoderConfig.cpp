@@ -163,8 +163,7 @@ std::string brokerAddressProblem(std::string_view uri)
             return std::string(kWanted);
     }
     if (!port.empty()) {
-        if (port.size() > 5 ||
-            port.find_first_not_of("0123456789") != std::string_view::npos)
+        if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
             return std::string(kWanted);
         const int number = std::stoi(std::string(port));
         if (number < 1 || number > 65535)

@@ -39,11 +39,9 @@ bool MessagePublisher::start(QString* error)
     return true;
 }
 
-network::ReceivedMessage MessagePublisher::message(const QString& receiver,
-                                                   std::uint64_t sequence,
+network::ReceivedMessage MessagePublisher::message(const QString& receiver, std::uint64_t sequence,
                                                    const decoder::DecodedMessage& decoded,
-                                                   const std::string& line,
-                                                   std::int64_t unixTime)
+                                                   const std::string& line, std::int64_t unixTime)
 {
     const QDateTime local = QDateTime::fromSecsSinceEpoch(unixTime);
     network::ReceivedMessage m;
@@ -67,7 +65,8 @@ std::string MessagePublisher::publish(const decoder::DecodedMessage& decoded,
         problem("message not published, no sequence number: " + error);
         return {};
     }
-    const network::ReceivedMessage m = message(m_setup.receiver, *sequence, decoded, line, unixTime);
+    const network::ReceivedMessage m =
+        message(m_setup.receiver, *sequence, decoded, line, unixTime);
     if (!m_client.publish(m_setup.messageTopic, bytes(network::toJson(m)), kQos, false)) {
         problem("message not published: " + m_client.errorString());
         return {};

@@ -30,8 +30,7 @@ class MessagePublisher : public QObject
 public:
     using Log = std::function<void(const QString&)>;
 
-    MessagePublisher(MqttClient& client, PublisherSetup setup, Log log,
-                     QObject* parent = nullptr);
+    MessagePublisher(MqttClient& client, PublisherSetup setup, Log log, QObject* parent = nullptr);
 
     // Reads the sequence file and starts connecting. False with the reason
     // when the sequence file is damaged (nothing is published then).

@@ -14,11 +14,11 @@ namespace rufana::decoderservice {
 // from here, so that they share store, sequence and client id.
 struct PublisherSetup
 {
-    QString receiver;      // the receiver's name in the topics
-    QString storeDir;      // the client's file store and the sequence file
-    QString sequencePath;  // storeDir/sequence-<receiver>
-    QString messageTopic;  // rufana/v1/<receiver>/message
-    QString stateTopic;    // rufana/v1/<receiver>/state
+    QString receiver;     // the receiver's name in the topics
+    QString storeDir;     // the client's file store and the sequence file
+    QString sequencePath; // storeDir/sequence-<receiver>
+    QString messageTopic; // rufana/v1/<receiver>/message
+    QString stateTopic;   // rufana/v1/<receiver>/state
     MqttClient::Settings client;
 };
 

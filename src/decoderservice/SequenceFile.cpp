@@ -60,8 +60,8 @@ bool SequenceFile::reserve(std::uint64_t end, QString* error)
     // QSaveFile writes beside the file, syncs it and renames it over the old
     // one: a crash leaves the old number or the new one, never half of one.
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(quint64(end)) + '\n') < 0 ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QByteArray::number(quint64(end)) + '\n') < 0 || !file.commit()) {
         *error = m_path + ": " + file.errorString();
         return false;
     }

@@ -13,8 +13,8 @@ QString ownerOnlyProblem(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         return {};
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                      QFile::WriteOther;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     if (!(info.permissions() & others))
         return {};
     const bool readable = info.permissions() & (QFile::ReadGroup | QFile::ReadOther);

@@ -32,9 +32,8 @@ void TestMqttConfig::accepted_data()
     QTest::addRow("no mqtt line: no network, the other keys kept for later")
         << std::string("mqtt.user = nord\nmqtt.password = x\n# mqtt = mqtt://b:1883\n") << false
         << std::string("(none)") << std::string("-");
-    QTest::addRow("plain with port")
-        << std::string("mqtt = mqtt://broker.example:1883\n") << false << std::string()
-        << std::string("-");
+    QTest::addRow("plain with port") << std::string("mqtt = mqtt://broker.example:1883\n") << false
+                                     << std::string() << std::string("-");
     QTest::addRow("tls without port, login, CA, name, store")
         << std::string("mqtt = mqtts://10.0.0.5\nmqtt.user = nord\nmqtt.password = a=b c\n"
                        "mqtt.ca = ca.crt\nmqtt.receiver = Empfang-Nörd\nmqtt.store = /var/x\n")
@@ -74,8 +73,8 @@ void TestMqttConfig::refused_data()
                                   << "line 1: mqtt wants mqtt://HOST:PORT or mqtts://HOST:PORT";
     QTest::addRow("no host") << std::string("mqtt = mqtt://:1883\n")
                              << "line 1: mqtt wants mqtt://HOST:PORT";
-    QTest::addRow("port not a number") << std::string("mqtt = mqtt://broker:18a3\n")
-                                       << "line 1: mqtt wants mqtt://HOST:PORT";
+    QTest::addRow("port not a number")
+        << std::string("mqtt = mqtt://broker:18a3\n") << "line 1: mqtt wants mqtt://HOST:PORT";
     QTest::addRow("empty port") << std::string("mqtt = mqtt://broker:\n")
                                 << "line 1: mqtt wants mqtt://HOST:PORT";
     QTest::addRow("port too high") << std::string("mqtt = mqtt://broker:65536\n")
@@ -84,8 +83,8 @@ void TestMqttConfig::refused_data()
                                << "line 1: the port in mqtt must be 1 to 65535";
     QTest::addRow("path") << std::string("mqtt = mqtt://broker:1883/x\n")
                           << "line 1: mqtt wants mqtt://HOST:PORT";
-    QTest::addRow("space in host") << std::string("mqtt = mqtt://bro ker:1883\n")
-                                   << "line 1: mqtt wants mqtt://HOST:PORT";
+    QTest::addRow("space in host")
+        << std::string("mqtt = mqtt://bro ker:1883\n") << "line 1: mqtt wants mqtt://HOST:PORT";
     // The login in the address would reach every log that names the broker.
     QTest::addRow("login in the address")
         << std::string("mqtt = mqtt://nord:geheim@broker:1883\n")
@@ -99,12 +98,11 @@ void TestMqttConfig::refused_data()
     QTest::addRow("empty CA") << std::string("mqtt = mqtts://b\nmqtt.ca =\n")
                               << "line 2: mqtt.ca is empty";
     QTest::addRow("receiver with a topic level")
-        << std::string("mqtt = mqtt://b\nmqtt.receiver = Nord/Sued\n")
-        << "line 2: mqtt.receiver: ";
+        << std::string("mqtt = mqtt://b\nmqtt.receiver = Nord/Sued\n") << "line 2: mqtt.receiver: ";
     QTest::addRow("receiver with a wildcard")
         << std::string("mqtt = mqtt://b\nmqtt.receiver = Nord+\n") << "line 2: mqtt.receiver: ";
-    QTest::addRow("empty receiver") << std::string("mqtt = mqtt://b\nmqtt.receiver =\n")
-                                    << "line 2: mqtt.receiver: ";
+    QTest::addRow("empty receiver")
+        << std::string("mqtt = mqtt://b\nmqtt.receiver =\n") << "line 2: mqtt.receiver: ";
     QTest::addRow("empty store") << std::string("mqtt = mqtt://b\nmqtt.store =\n")
                                  << "line 2: mqtt.store is empty";
     QTest::addRow("misspelt key") << std::string("mqtt = mqtt://b\nmqtt.pasword = geheim\n")
@@ -128,17 +126,16 @@ void TestMqttConfig::fields_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("json");
-    QTest::addRow("five-tone, wake tone")
-        << 0 << R"({"code":"12345","follow_up":"wake_tone"})";
-    QTest::addRow("five-tone, nothing followed")
-        << 1 << R"({"code":"54321","follow_up":""})";
+    QTest::addRow("five-tone, wake tone") << 0 << R"({"code":"12345","follow_up":"wake_tone"})";
+    QTest::addRow("five-tone, nothing followed") << 1 << R"({"code":"54321","follow_up":""})";
     // Direction 1 towards the vehicle, the tactical digit 2 is TKI II, stage
     // bit 1 is stage 2; the short text's 1252 byte 0xE4 is "ä".
     QTest::addRow("FMS short text")
         << 2
         << R"({"direction":"Lst->Fzg","identifier":"D8660031","stage":"2","status":"A","text":"Hallä","tki":"II"})";
-    QTest::addRow("FMS status") << 3
-                                << R"({"direction":"Fzg->Lst","identifier":"61234567","stage":"1","status":"3","text":"","tki":"III"})";
+    QTest::addRow("FMS status")
+        << 3
+        << R"({"direction":"Fzg->Lst","identifier":"61234567","stage":"1","status":"3","text":"","tki":"III"})";
     QTest::addRow("POCSAG, short address padded as in the line")
         << 4 << R"({"function":2,"ric":"0012345","text":"Brand"})";
 }
@@ -154,8 +151,8 @@ void TestMqttConfig::fields()
         FmsReport{0, "61234567", 3, 0, 0, 1, std::nullopt},
         PocsagReport{2, 12345, 2, "Brand", 1200},
     };
-    network::ReceivedMessage m{"R-1", "R", "0", "2026-12-14T08:15:30+01:00",
-                               networkFields(messages[kind]), "x"};
+    network::ReceivedMessage m{
+        "R-1", "R", "0", "2026-12-14T08:15:30+01:00", networkFields(messages[kind]), "x"};
     const std::string out = network::toJson(m);
     const std::string object = json.toStdString();
     QVERIFY2(out.find(object) != std::string::npos, out.c_str());

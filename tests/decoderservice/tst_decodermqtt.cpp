@@ -28,9 +28,9 @@ bool writeCall(const QString& path, const QString& kind, const QString& code, QS
     if (kind == "fivetone")
         return test::writeZvei1CallWav(path, code.toStdString());
     QProcess encoder;
-    encoder.start(test::binDir() + "/rufana-encode",
-                  {"fms", "--id", code, "--status", "3", "--direction", "L", "--tki", "III", "-o",
-                   path});
+    encoder.start(
+        test::binDir() + "/rufana-encode",
+        {"fms", "--id", code, "--status", "3", "--direction", "L", "--tki", "III", "-o", path});
     if (!encoder.waitForFinished(kWait) || encoder.exitCode() != 0) {
         error = QString::fromLocal8Bit(encoder.readAllStandardError());
         return false;
@@ -61,12 +61,12 @@ class TestDecoderMqtt : public QObject
 
     QByteArray config(const QString& receiver, const QString& store = {}) const
     {
-        QByteArray c = "user = User\npassword = Ljvocluk\nchannel1 = off\nmqtt = " +
-                       m_broker->uri().toUtf8() + "\nmqtt.user = " +
-                       MosquittoBroker::kStationUser + "\nmqtt.password = " +
-                       MosquittoBroker::kStationPassword + "\nmqtt.ca = " +
-                       m_broker->caFile().toUtf8() + "\nmqtt.receiver = " + receiver.toUtf8() +
-                       "\n";
+        QByteArray c =
+            "user = User\npassword = Ljvocluk\nchannel1 = off\nmqtt = " + m_broker->uri().toUtf8() +
+            "\nmqtt.user = " + MosquittoBroker::kStationUser +
+            "\nmqtt.password = " + MosquittoBroker::kStationPassword +
+            "\nmqtt.ca = " + m_broker->caFile().toUtf8() +
+            "\nmqtt.receiver = " + receiver.toUtf8() + "\n";
         if (!store.isEmpty())
             c += "mqtt.store = " + store.toUtf8() + "\n";
         return c;
@@ -127,7 +127,8 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("fields");
         QTest::addRow("five-tone") << "fivetone"
-                                   << "12345" << R"("fivetone":{"code":"12345","follow_up":""})";
+                                   << "12345"
+                                   << R"("fivetone":{"code":"12345","follow_up":""})";
         QTest::addRow("FMS") << "fms"
                              << "61234567"
                              << R"("fms":{"direction":"Fzg->Lst","identifier":"61234567",)"
@@ -206,8 +207,8 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             killed.process.write(file.readAll().mid(44));
             QByteArray out;
-            QTRY_VERIFY_WITH_TIMEOUT(
-                (out += killed.process.readAllStandardOutput()).contains("\n"), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT((out += killed.process.readAllStandardOutput()).contains("\n"),
+                                     kWait);
             sent << printedLines(out);
             killed.process.kill();
             killed.process.waitForFinished(kWait);

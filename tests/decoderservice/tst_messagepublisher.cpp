@@ -139,13 +139,12 @@ private slots:
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<QString>("hostName");
         QTest::addColumn<QString>("error");
-        QTest::addRow("CA file missing") << QByteArray("mqtt = mqtts://b\nmqtt.ca = none.crt\n")
-                                         << "pc"
-                                         << "mqtt.ca: cannot read ";
+        QTest::addRow("CA file missing")
+            << QByteArray("mqtt = mqtts://b\nmqtt.ca = none.crt\n") << "pc"
+            << "mqtt.ca: cannot read ";
         // A host name that cannot be a topic level needs a name of its own.
-        QTest::addRow("host name with a space")
-            << QByteArray("mqtt = mqtt://b\n") << "empfang pc"
-            << "unless mqtt.receiver gives one";
+        QTest::addRow("host name with a space") << QByteArray("mqtt = mqtt://b\n") << "empfang pc"
+                                                << "unless mqtt.receiver gives one";
         QTest::addRow("no host name") << QByteArray("mqtt = mqtt://b\n") << ""
                                       << "unless mqtt.receiver gives one";
     }
@@ -170,8 +169,7 @@ private slots:
         const QByteArray broker = "mqtt = mqtt://b\nmqtt.user = nord\nmqtt.password = geheim\n";
         QTest::addRow("broker password, readable by all") << broker << 0644 << "lesbar";
         QTest::addRow("broker password, readable by the group") << broker << 0640 << "lesbar";
-        QTest::addRow("broker password, writable by the group") << broker << 0620
-                                                                << "beschreibbar";
+        QTest::addRow("broker password, writable by the group") << broker << 0620 << "beschreibbar";
         QTest::addRow("broker password, owner only") << broker << 0600 << "";
         QTest::addRow("login password, readable by all")
             << QByteArray("user = U\npassword = geheim\n") << 0644 << "lesbar";
@@ -186,12 +184,11 @@ private slots:
         QFETCH(QString, warning);
         const QString conf = m_dir.filePath(QString("rights-%1.conf").arg(mode));
         test::writeAll(conf, config);
-        QVERIFY(QFile::setPermissions(conf, QFileDevice::Permissions(
-                                                (mode & 0600 ? QFile::ReadOwner : 0) |
-                                                (mode & 0200 ? QFile::WriteOwner : 0) |
-                                                (mode & 0040 ? QFile::ReadGroup : 0) |
-                                                (mode & 0020 ? QFile::WriteGroup : 0) |
-                                                (mode & 0004 ? QFile::ReadOther : 0))));
+        QVERIFY(QFile::setPermissions(
+            conf, QFileDevice::Permissions(
+                      (mode & 0600 ? QFile::ReadOwner : 0) | (mode & 0200 ? QFile::WriteOwner : 0) |
+                      (mode & 0040 ? QFile::ReadGroup : 0) | (mode & 0020 ? QFile::WriteGroup : 0) |
+                      (mode & 0004 ? QFile::ReadOther : 0))));
         const PublisherSetupResult result = publisherSetup(parse(config), conf, "pc");
         QVERIFY(result.errors.isEmpty());
         QCOMPARE(result.setup.has_value(), config.contains("mqtt ="));

@@ -68,11 +68,11 @@ private slots:
         QVERIFY2(broker.start(&error), qPrintable(error));
 
         const QString config = dir.filePath("decoder.conf");
-        QVERIFY(test::writeAll(config, "mqtt = " + broker.uri().toUtf8() + "\nmqtt.user = " +
-                                           MosquittoBroker::kStationUser + "\nmqtt.password = " +
-                                           MosquittoBroker::kStationPassword + "\nmqtt.ca = " +
-                                           broker.caFile().toUtf8() +
-                                           "\nmqtt.receiver = Burst\n"));
+        QVERIFY(test::writeAll(
+            config, "mqtt = " + broker.uri().toUtf8() +
+                        "\nmqtt.user = " + MosquittoBroker::kStationUser +
+                        "\nmqtt.password = " + MosquittoBroker::kStationPassword +
+                        "\nmqtt.ca = " + broker.caFile().toUtf8() + "\nmqtt.receiver = Burst\n"));
         QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner);
 
         PahoMqttClient board;

@@ -106,8 +106,9 @@ bool MosquittoBroker::setUp(QString* error)
     const QByteArray config = "user " + user + "\nper_listener_settings false\n" +
                               "allow_anonymous false\npassword_file " + d + "/passwd\nacl_file " +
                               d + "/acl\npersistence true\npersistence_location " + d +
-                              "/\nautosave_interval 1\nmax_queued_messages 0\nlistener " + QByteArray::number(m_port) + " 127.0.0.1\ncafile " +
-                              d + "/ca.crt\ncertfile " + d + "/server.crt\nkeyfile " + d +
+                              "/\nautosave_interval 1\nmax_queued_messages 0\nlistener " +
+                              QByteArray::number(m_port) + " 127.0.0.1\ncafile " + d +
+                              "/ca.crt\ncertfile " + d + "/server.crt\nkeyfile " + d +
                               "/server.key\n";
     return writeAll(m_dir.filePath("mosquitto.conf"), config);
 }
