@@ -215,10 +215,13 @@ private slots:
         }
         for (const QString code : {"22222", "33333"}) {
             if (code == "33333") {
+                // The board's own reconnection may wait many seconds after a
+                // long outage, so it is connected anew (its old client gone
+                // while the broker is away); what it missed waits in its
+                // session meanwhile.
+                m_board->disconnectFrom();
                 QString error;
                 QVERIFY2(m_broker->start(&error), qPrintable(error));
-                // The board's own reconnection may wait many seconds after a
-                // long outage; what it missed waits in its session meanwhile.
                 connectBoard();
             }
             const QString wav = m_dir.filePath(code + ".wav");

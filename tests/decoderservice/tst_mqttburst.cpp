@@ -26,19 +26,21 @@ constexpr int kFirstRun = 2500;
 // kill finds the broker with next to nothing that only it holds.
 constexpr int kPerSecond = 500;
 constexpr int kBrokerAwayMs = 10000;
+constexpr int kPausedAt = 1000;
 
 struct Burst
 {
     QProcess process;
     QByteArray out;
 
-    void start(const QString& config, int first, int count)
+    void start(const QString& config, int first, int count, int pauseAfter = -1)
     {
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.setReadChannel(QProcess::StandardOutput);
         process.start(test::binDir() + "/mqtt_burst",
                       {"--config", config, "--count", QString::number(count), "--first",
-                       QString::number(first), "--per-second", QString::number(kPerSecond)});
+                       QString::number(first), "--per-second", QString::number(kPerSecond),
+                       "--pause-after", QString::number(pauseAfter)});
     }
     bool said(const QByteArray& text)
     {
@@ -82,30 +84,42 @@ private slots:
         board.connectTo(boardSettings);
         const QString topic = "rufana/v1/Burst/message";
         QVERIFY(test::subscribeAndProbe(board, inbox, topic, topic));
-        const auto received = [&] { return inbox.payloads(topic).size(); };
+        const auto received = [&] {
+            const QList<QByteArray> payloads = inbox.payloads(topic);
+            return int(payloads.size() - payloads.count("probe"));
+        };
         QElapsedTimer clock;
         clock.start();
 
+        // The broker is killed in the middle of the burst, at a pause of the
+        // first run in which the board has taken everything the broker took.
+        // A broker killed while it holds a message that only it has loses
+        // that message if it did not save it yet (mosquitto saves every
+        // second): that is the broker's part, and not what is tested here.
         auto first = std::make_unique<Burst>();
-        first->start(config, 1, kFirstRun);
-        QTRY_VERIFY_WITH_TIMEOUT(received() > 500, kWait);
-        const qsizetype atKill = received();
+        first->start(config, 1, kFirstRun, kPausedAt);
+        QTRY_VERIFY_WITH_TIMEOUT(first->said("paused"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(received(), kPausedAt, kWait);
         broker.kill();
         QElapsedTimer away;
         away.start();
+        first->process.write("go\n");
         // The rest of the first run goes into its store; then it is killed
         // with all of that unsent, and a second run takes the same store.
         QTRY_VERIFY_WITH_TIMEOUT(first->said("handed over"), kWait);
-        qInfo("board had %lld when the broker was killed", qint64(atKill));
         first->process.kill();
         first->process.waitForFinished(kWait);
         first.reset();
         Burst second;
         second.start(config, kFirstRun + 1, kTotal - kFirstRun);
+        // The board's own reconnection may wait many seconds after a long
+        // outage, so it is connected anew once the broker is back; what it
+        // missed waits in its session on the broker meanwhile. Its old client
+        // goes while the broker is away, so that no connection of it can
+        // take a message and vanish with it.
+        board.disconnectFrom();
         QTRY_VERIFY_WITH_TIMEOUT(away.elapsed() >= kBrokerAwayMs, 2 * kBrokerAwayMs);
         QVERIFY2(broker.start(&error), qPrintable(error));
-        // The board's own reconnection may wait many seconds after a long
-        // outage; what it missed waits in its session on the broker meanwhile.
         board.connectTo(boardSettings);
 
         QTRY_VERIFY_WITH_TIMEOUT(second.said("delivered"), 3 * kWait);
@@ -154,12 +168,15 @@ private slots:
         QTest::qWait(500); // a message sent twice would be here by now
         collect();
         QCOMPARE(problem, QString());
+        QStringList missing;
         for (int i = 1, at = 0; i <= kTotal; ++i) {
             if (at < indexes.size() && indexes.at(at) == i)
                 ++at;
-            else
-                qWarning("missing %d", i);
+            else if (missing.size() < 20)
+                missing << QString::number(i);
         }
+        if (!missing.isEmpty())
+            qWarning("missing: %s", qPrintable(missing.join(' ')));
         QList<int> expected;
         for (int i = 1; i <= kTotal; ++i)
             expected.append(i);

@@ -4,11 +4,15 @@
 // see what the decoder does without sound.
 //
 //   mqtt_burst --config FILE --count N [--first K] [--per-second R]
+//              [--pause-after P]
 //
 // Message K+i is an FMS telegram whose identifier is K+i in eight hex digits
 // and whose status is (K+i) mod 16, so a subscriber can check every message
 // by its content. R = 0 (the default) publishes as fast as the client takes
-// them. It prints on stdout
+// them. With --pause-after P it stops after P messages, says "paused P", and
+// goes on once a line arrives on stdin (a test takes the broker away in
+// between, at a moment when the broker holds nothing that only it has).
+// It prints on stdout
 //   handed over N in T ms       once every message is with the client
 //   delivered N in T ms         once the broker has acknowledged them all
 // and then ends as the decoder does (state "offline"). Killed and started
@@ -24,9 +28,11 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QSysInfo>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace rufana;
 
@@ -65,7 +71,9 @@ int main(int argc, char** argv)
     const QCommandLineOption countOpt("count", "Messages to publish.", "N", "1000");
     const QCommandLineOption firstOpt("first", "Index of the first message.", "K", "1");
     const QCommandLineOption rateOpt("per-second", "Messages per second; 0: at once.", "R", "0");
-    parser.addOptions({configOpt, countOpt, firstOpt, rateOpt});
+    const QCommandLineOption pauseOpt("pause-after", "Wait for a line on stdin after P messages.",
+                                      "P", "-1");
+    parser.addOptions({configOpt, countOpt, firstOpt, rateOpt, pauseOpt});
     parser.process(app);
 
     QFile file(parser.value(configOpt));
@@ -98,17 +106,40 @@ int main(int argc, char** argv)
     const qint64 count = parser.value(countOpt).toLongLong();
     const qint64 first = parser.value(firstOpt).toLongLong();
     const double perSecond = parser.value(rateOpt).toDouble();
+    qint64 pauseAfter = parser.value(pauseOpt).toLongLong();
     qint64 handed = 0;
     QElapsedTimer clock;
     clock.start();
     QTimer tick;
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    input.setEnabled(false);
+    // The rate counts from the end of the pause, as if it had not been.
+    qint64 pausedMs = 0;
+    QElapsedTimer pause;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[64];
+        if (::read(0, buffer, sizeof buffer) <= 0 || !input.isEnabled())
+            return;
+        input.setEnabled(false);
+        pausedMs += pause.elapsed();
+        tick.start();
+    });
     const auto step = [&] {
         // At full speed a slice at a time, so the client's reports get
         // through between slices.
-        const qint64 due = perSecond > 0
-                               ? std::min<qint64>(count, qint64(perSecond * clock.elapsed() / 1000))
-                               : std::min<qint64>(count, handed + 200);
+        const qint64 due =
+            perSecond > 0
+                ? std::min<qint64>(count, qint64(perSecond * (clock.elapsed() - pausedMs) / 1000))
+                : std::min<qint64>(count, handed + 200);
         for (; handed < due; ++handed) {
+            if (handed == pauseAfter) {
+                pauseAfter = -1;
+                tick.stop();
+                pause.start();
+                input.setEnabled(true);
+                say(QStringLiteral("paused %1").arg(handed));
+                return;
+            }
             const decoder::DecodedMessage message = syntheticFms(first + handed);
             const qint64 now = QDateTime::currentSecsSinceEpoch();
             publisher.publish(message, decoder::messageLine(now, message), now);
