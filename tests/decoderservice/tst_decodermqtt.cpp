@@ -185,6 +185,35 @@ private slots:
                                   (QList<QByteArray>{"online", "offline"}), kWait);
     }
 
+    void stateFollowsTheDecoder_data()
+    {
+        QTest::addColumn<bool>("orderly");
+        QTest::addRow("stopped (SIGTERM)") << true;
+        QTest::addRow("killed: the will") << false;
+    }
+    // A stopped decoder says "offline" itself and ends normally; a killed one
+    // through the will the broker holds for it.
+    void stateFollowsTheDecoder()
+    {
+        QFETCH(bool, orderly);
+        const QString receiver = orderly ? "Empfang-Stop" : "Empfang-Kill";
+        const QString state = "rufana/v1/" + receiver + "/state";
+        DecoderProcess decoder;
+        QVERIFY2(decoder.start({"--stdin"}, config(receiver)), decoder.err.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(m_inbox->payloads(state), QList<QByteArray>{"online"}, kWait);
+        if (orderly) {
+            decoder.process.terminate();
+            QVERIFY(decoder.process.waitForFinished(kWait));
+            QCOMPARE(decoder.process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(decoder.process.exitCode(), 0);
+        } else {
+            decoder.process.kill();
+            QVERIFY(decoder.process.waitForFinished(kWait));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_inbox->payloads(state),
+                                  (QList<QByteArray>{"online", "offline"}), kWait);
+    }
+
     // The broker is away while three calls are decoded by three runs of the
     // decoder: the first is killed, the second ends by itself. When the broker
     // is back, the third run sends what the others left in the store before
