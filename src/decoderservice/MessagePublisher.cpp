@@ -101,16 +101,27 @@ void MessagePublisher::stateChanged(MqttClient::State state, const QString& reas
 
 void MessagePublisher::finish(int waitMs)
 {
-    if (m_client.state() == MqttClient::State::Connected) {
-        m_client.publish(m_setup.stateTopic, bytes(network::kOffline), kQos, true);
-        // Paho acknowledges on its own threads; nothing here needs the
-        // event loop, so a plain wait is enough.
-        const QDeadlineTimer deadline(waitMs);
-        while (m_client.pendingDeliveries() > 0 && !deadline.hasExpired() &&
-               m_client.state() == MqttClient::State::Connected) {
+    const QDeadlineTimer deadline(waitMs);
+    // Paho acknowledges on its own threads and reports through this thread's
+    // events; nothing else runs any more, so a short poll is enough.
+    const auto waitWhile = [&](const auto& condition) {
+        while (condition() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(10);
         }
+    };
+    // A short file can be decoded before the first connection stands; that
+    // attempt is waited for, one that already failed (broker away) is not.
+    waitWhile([this] {
+        return m_client.state() == MqttClient::State::Connecting &&
+               m_client.errorString().isEmpty();
+    });
+    if (m_client.state() == MqttClient::State::Connected) {
+        m_client.publish(m_setup.stateTopic, bytes(network::kOffline), kQos, true);
+        waitWhile([this] {
+            return m_client.pendingDeliveries() > 0 &&
+                   m_client.state() == MqttClient::State::Connected;
+        });
     }
     m_client.disconnectFrom();
 }

@@ -39,9 +39,10 @@ public:
     // decoded at `unixTime`. The id it was sent with; empty when it was not.
     std::string publish(const decoder::DecodedMessage& message, const std::string& line,
                         std::int64_t unixTime);
-    // The orderly end: "offline", a wait of at most waitMs for what the broker
-    // has not yet acknowledged, then goodbye. What is still not acknowledged
-    // stays in the store for the next start.
+    // The orderly end: "offline", a wait of at most waitMs (for a first
+    // connection still being made, and for what the broker has not yet
+    // acknowledged), then goodbye. What is still not acknowledged stays in
+    // the store for the next start.
     void finish(int waitMs);
 
     // The message as it goes out; public for tests.
