@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 namespace rufana::decoderservice {
@@ -31,6 +33,14 @@ MessagePublisher::MessagePublisher(MqttClient& client, PublisherSetup setup, Log
 
 bool MessagePublisher::start(QString* error)
 {
+    // Without its store the client would keep nothing across a restart, and
+    // no block of numbers could be reserved: said at start, not at the
+    // first message.
+    const QFileInfo store(m_setup.storeDir);
+    if (!QDir().mkpath(m_setup.storeDir) || !store.isDir() || !store.isWritable()) {
+        *error = "cannot write the store directory " + m_setup.storeDir + " (mqtt.store)";
+        return false;
+    }
     if (!m_sequence.open(error))
         return false;
     m_log("publishing to " + PahoMqttClient::displayAddress(m_setup.client.uri) + " as " +

@@ -33,7 +33,8 @@ public:
     MessagePublisher(MqttClient& client, PublisherSetup setup, Log log, QObject* parent = nullptr);
 
     // Reads the sequence file and starts connecting. False with the reason
-    // when the sequence file is damaged (nothing is published then).
+    // when the store directory cannot be written or the sequence file is
+    // damaged (nothing is published then).
     bool start(QString* error);
     // The message whose `line` (without CR LF) went to the TCP clients,
     // decoded at `unixTime`. The id it was sent with; empty when it was not.

@@ -285,6 +285,20 @@ private slots:
         QVERIFY2(log.last().contains("3 message(s) were not published"), qPrintable(log.last()));
     }
 
+    void unwritableStoreStopsThePublisher()
+    {
+        PublisherSetup setup = setupIn("unwritable");
+        const QString blocker = m_dir.filePath("unwritable/plain-file");
+        QVERIFY(test::writeAll(blocker, "x"));
+        setup.storeDir = blocker + "/store";
+        MemoryMqttClient client;
+        MessagePublisher publisher(client, setup, [](const QString&) {});
+        QString error;
+        QVERIFY(!publisher.start(&error));
+        QVERIFY2(error.contains(setup.storeDir) && error.contains("mqtt.store"), qPrintable(error));
+        QVERIFY(client.connects().isEmpty());
+    }
+
     void damagedSequenceStopsThePublisher()
     {
         const PublisherSetup setup = setupIn("damaged");
