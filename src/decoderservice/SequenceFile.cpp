@@ -7,7 +7,32 @@
 #include <charconv>
 #include <limits>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace rufana::decoderservice {
+
+namespace {
+
+// The rename that replaced the file is only safe from a power cut once the
+// directory that holds it is on disk too; otherwise the old number could
+// come back, and with it ids already sent.
+void syncDirectory(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+} // namespace
 
 SequenceFile::SequenceFile(QString path, std::uint64_t block)
     : m_path(std::move(path)), m_block(std::max<std::uint64_t>(block, 1))
@@ -65,6 +90,7 @@ bool SequenceFile::reserve(std::uint64_t end, QString* error)
         *error = m_path + ": " + file.errorString();
         return false;
     }
+    syncDirectory(QFileInfo(m_path).absolutePath());
     m_reservedEnd = end;
     return true;
 }
