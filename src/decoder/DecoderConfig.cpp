@@ -1,5 +1,6 @@
 #include "decoder/DecoderConfig.h"
 
+#include "network/Topics.h"
 #include "settings/TelnetIni.h"
 #include "settings/Text.h"
 #include "signal/ToneTable.h"
@@ -49,7 +50,127 @@ std::string parseChannel(std::string_view value, ChannelSetup& setup)
     return {};
 }
 
+// The mqtt.* lines as written, each with the line it came from, checked
+// together once the whole file is read.
+struct MqttLines
+{
+    struct Value
+    {
+        std::string text;
+        std::string where; // "line N: "
+    };
+    std::optional<Value> uri, user, password, ca, receiver, store;
+
+    std::optional<Value>* find(std::string_view key)
+    {
+        if (key == "mqtt")
+            return &uri;
+        if (key == "mqtt.user")
+            return &user;
+        if (key == "mqtt.password")
+            return &password;
+        if (key == "mqtt.ca")
+            return &ca;
+        if (key == "mqtt.receiver")
+            return &receiver;
+        if (key == "mqtt.store")
+            return &store;
+        return nullptr;
+    }
+
+    std::optional<MqttSetup> setup(std::vector<std::string>& errors) const
+    {
+        if (!uri)
+            return std::nullopt;
+        const std::size_t before = errors.size();
+        MqttSetup setup;
+        setup.uri = uri->text;
+        setup.tls = uri->text.starts_with("mqtts://");
+        if (const std::string problem = brokerAddressProblem(uri->text); !problem.empty())
+            errors.push_back(uri->where + problem);
+        if (user)
+            setup.user = user->text;
+        if (password) {
+            if (setup.user.empty())
+                errors.push_back(password->where + "mqtt.password without mqtt.user");
+            setup.password = password->text;
+        }
+        if (ca) {
+            // A CA beside a plain address would let the operator believe the
+            // connection were checked and encrypted.
+            if (!setup.tls)
+                errors.push_back(ca->where + "mqtt.ca needs an mqtts:// address in mqtt");
+            else if (ca->text.empty())
+                errors.push_back(ca->where + "mqtt.ca is empty");
+            setup.caFile = ca->text;
+        }
+        if (receiver) {
+            if (const std::string problem = network::nameProblem(receiver->text); !problem.empty())
+                errors.push_back(receiver->where + "mqtt.receiver: " + problem);
+            setup.receiver = receiver->text;
+        }
+        if (store) {
+            if (store->text.empty())
+                errors.push_back(store->where + "mqtt.store is empty");
+            setup.storeDir = store->text;
+        }
+        if (errors.size() != before)
+            return std::nullopt;
+        return setup;
+    }
+};
+
 } // namespace
+
+std::string brokerAddressProblem(std::string_view uri)
+{
+    constexpr std::string_view kWanted =
+        "mqtt wants mqtt://HOST:PORT or mqtts://HOST:PORT, such as mqtts://broker:8883";
+    std::string_view rest;
+    if (uri.starts_with("mqtt://"))
+        rest = uri.substr(7);
+    else if (uri.starts_with("mqtts://"))
+        rest = uri.substr(8);
+    else
+        return std::string(kWanted);
+    if (rest.find('@') != std::string_view::npos)
+        return "the login belongs into mqtt.user and mqtt.password, not into the address in "
+               "mqtt";
+    std::string_view host = rest;
+    std::string_view port;
+    if (rest.starts_with('[')) {
+        const std::size_t close = rest.find(']');
+        if (close == std::string_view::npos)
+            return std::string(kWanted);
+        host = rest.substr(0, close + 1);
+        const std::string_view after = rest.substr(close + 1);
+        if (!after.empty() && !after.starts_with(':'))
+            return std::string(kWanted);
+        if (!after.empty())
+            port = after.substr(1);
+    } else if (const std::size_t colon = rest.rfind(':'); colon != std::string_view::npos) {
+        host = rest.substr(0, colon);
+        port = rest.substr(colon + 1);
+        if (port.empty())
+            return std::string(kWanted);
+    }
+    if (host.empty() || host == "[]")
+        return std::string(kWanted);
+    const bool bracketed = host.starts_with('[');
+    for (const char c : host) {
+        if (c == '/' || c == '?' || c == '#' || static_cast<unsigned char>(c) <= ' ' ||
+            (c == ':' && !bracketed))
+            return std::string(kWanted);
+    }
+    if (!port.empty()) {
+        if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::string(kWanted);
+        const int number = std::stoi(std::string(port));
+        if (number < 1 || number > 65535)
+            return "the port in mqtt must be 1 to 65535";
+    }
+    return {};
+}
 
 unsigned ChannelSetup::kinds() const
 {
@@ -82,6 +203,7 @@ ChannelSetup DecoderConfig::channel(int number) const
 DecoderConfig parseDecoderConfig(std::string_view text)
 {
     DecoderConfig config;
+    MqttLines mqtt;
     const std::vector<std::string> lines = splitLines(text, 10000);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string line = trim(lines[i]);
@@ -101,6 +223,8 @@ DecoderConfig parseDecoderConfig(std::string_view text)
             config.password = value;
         } else if (key == "telnet-ini") {
             config.telnetIni = value;
+        } else if (std::optional<MqttLines::Value>* slot = mqtt.find(key)) {
+            *slot = MqttLines::Value{value, where};
         } else if (const std::optional<int> ch = channelNumber(key)) {
             ChannelSetup setup = config.channel(*ch);
             const std::string error = parseChannel(value, setup);
@@ -118,6 +242,7 @@ DecoderConfig parseDecoderConfig(std::string_view text)
             config.errors.push_back(where + "unknown key \"" + key + "\"");
         }
     }
+    config.mqtt = mqtt.setup(config.errors);
     return config;
 }
 

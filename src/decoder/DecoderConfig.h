@@ -30,6 +30,25 @@ namespace rufana::decoder {
 //                                    "off" for nothing
 //   channel0.name = Funk links       the name "203" reports
 //
+//   mqtt = mqtts://broker:8883       publish every decoded message to the
+//                                    alarm network as well (mqtt://host:1883
+//                                    or mqtts://host:8883; the port may be
+//                                    left out). No line: no network.
+//   mqtt.user = receiver-nord        the broker login; the address itself
+//   mqtt.password = ...              never carries one
+//   mqtt.ca = /etc/rufana/ca.crt     the CA that signed the broker's
+//                                    certificate (mqtts only; without it the
+//                                    system's CAs)
+//   mqtt.receiver = Empfang-Nord     the receiver's name in the topics;
+//                                    default the host name
+//   mqtt.store = /var/lib/rufana/mqtt
+//                                    the client's file store and the message
+//                                    sequence; default "mqtt-store" beside
+//                                    this file
+//
+// The mqtt.* keys without an mqtt line are kept but unused, so commenting out
+// the address switches the network off.
+//
 // Channels 0 and 1 are the left and right input channels (2 and 3 a second
 // card). Without a line a channel decodes ZVEI1, FMS and POCSAG 512/1200/2400.
 
@@ -52,12 +71,26 @@ struct ChannelSetup
 
 inline constexpr int kMaxChannels = 4;
 
+// The alarm network, as far as the file says it; the defaults that need the
+// machine (host name, the file's directory) are filled in by the service.
+struct MqttSetup
+{
+    std::string uri;  // mqtt://host[:port] or mqtts://host[:port], checked
+    bool tls = false; // mqtts
+    std::string user; // empty: no login
+    std::optional<std::string> password;
+    std::optional<std::string> caFile;
+    std::optional<std::string> receiver; // checked as a topic level
+    std::optional<std::string> storeDir;
+};
+
 struct DecoderConfig
 {
     std::optional<std::string> user;
     std::optional<std::string> password;
     std::optional<std::string> telnetIni;
     std::map<int, ChannelSetup> channels; // only the channels the file names
+    std::optional<MqttSetup> mqtt;        // set when the file has an mqtt line
     std::vector<std::string> errors;      // "line N: ..." for every line not understood
 
     // The channel's settings: the file's, or the defaults.
@@ -65,6 +98,10 @@ struct DecoderConfig
 };
 
 DecoderConfig parseDecoderConfig(std::string_view text);
+
+// Empty when `uri` is a broker address the service can use; otherwise why not.
+// The address is not repeated: a login written into it would be.
+std::string brokerAddressProblem(std::string_view uri);
 
 // Credentials from a telnet.ini's bytes: its user and password as the
 // station reads and sends them. Missing bytes mean the station's defaults.

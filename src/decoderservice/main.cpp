@@ -7,6 +7,9 @@
 #include "decoderservice/AudioInputs.h"
 #include "decoderservice/ChannelPipeline.h"
 #include "decoderservice/DecoderServer.h"
+#include "decoderservice/MessagePublisher.h"
+#include "platform/PahoMqttClient.h"
+#include "platform/TerminationSignals.h"
 #include "settings/Cp1252.h"
 
 #include <QCommandLineParser>
@@ -259,6 +262,14 @@ int main(int argc, char** argv)
         if (!config.errors.empty())
             return kExitBadUsage;
     }
+    const PublisherSetupResult mqttSetup =
+        publisherSetup(config, parser.value(configOpt), QSysInfo::machineHostName());
+    for (const QString& warning : mqttSetup.warnings)
+        fail("warning: " + warning);
+    for (const QString& error : mqttSetup.errors)
+        fail(parser.value(configOpt) + ": " + error);
+    if (!mqttSetup.errors.isEmpty())
+        return kExitBadUsage;
     FileCredentials credentials(parser.value(configOpt), parser.value(telnetOpt),
                                 listen->address.isLoopback());
     if (serve) {
@@ -313,11 +324,34 @@ int main(int argc, char** argv)
         fail("listening on " + listen->address.toString() + ":" + QString::number(server->port()));
     }
 
+    // The alarm network. An orderly end (systemctl stop, Ctrl+C) then says
+    // "offline" and lets the broker take what is in flight; without the
+    // network the service ends on those signals as it always did.
+    std::unique_ptr<PahoMqttClient> mqttClient;
+    std::unique_ptr<MessagePublisher> publisher;
+    std::unique_ptr<TerminationSignals> termination;
+    if (mqttSetup.setup) {
+        mqttClient = std::make_unique<PahoMqttClient>();
+        publisher = std::make_unique<MessagePublisher>(*mqttClient, *mqttSetup.setup,
+                                                       [](const QString& text) { fail(text); });
+        QString error;
+        if (!publisher->start(&error)) {
+            fail(error);
+            return kExitBadUsage;
+        }
+        termination = std::make_unique<TerminationSignals>();
+        QObject::connect(termination.get(), &TerminationSignals::received, &app,
+                         &QCoreApplication::quit);
+    }
+
     const bool print = parser.isSet(printOpt);
-    const auto sink = [&server, print](const decoder::DecodedMessage& message) {
-        const std::string line = decoder::messageLine(QDateTime::currentSecsSinceEpoch(), message);
+    const auto sink = [&server, &publisher, print](const decoder::DecodedMessage& message) {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const std::string line = decoder::messageLine(now, message);
         if (server)
             server->push(line);
+        if (publisher)
+            publisher->publish(message, line, now);
         if (print) {
             // The line keeps its texts in 1252 hex, as on the wire; the
             // readable text is for a UTF-8 terminal.
@@ -451,5 +485,8 @@ int main(int argc, char** argv)
         startDecoding();
         startReading();
     }
-    return QCoreApplication::exec();
+    const int exitCode = QCoreApplication::exec();
+    if (publisher)
+        publisher->finish(kDrainMs);
+    return exitCode;
 }

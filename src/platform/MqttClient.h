@@ -65,6 +65,10 @@ public:
     virtual State state() const = 0;
     // The last problem, German; empty when none.
     virtual QString errorString() const = 0;
+    // Messages handed over with QoS 1 or 2 that the broker has not yet
+    // acknowledged in this run; an orderly end waits a little for them, so
+    // that the next start does not send them again.
+    virtual int pendingDeliveries() const { return 0; }
 
 signals:
     void messageReceived(const QString& topic, const QByteArray& payload, bool retained);

@@ -259,6 +259,13 @@ void PahoMqttClient::setState(State state, const QString& reason)
         emit stateChanged(state, reason);
 }
 
+int PahoMqttClient::pendingDeliveries() const
+{
+    if (!m_client)
+        return 0;
+    return static_cast<int>(m_client->get_pending_delivery_tokens().size());
+}
+
 QString PahoMqttClient::takeSslError()
 {
     std::lock_guard lock(m_sslMutex);

@@ -35,6 +35,7 @@ public:
     void subscribe(const QString& filter, int qos) override;
     State state() const override { return m_state; }
     QString errorString() const override { return m_error; }
+    int pendingDeliveries() const override;
 
     // The broker's address as shown to the operator: the URI without any
     // user information ("user:password@").

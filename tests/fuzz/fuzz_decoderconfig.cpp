@@ -3,6 +3,7 @@
 
 #include "FuzzSupport.h"
 #include "decoder/DecoderConfig.h"
+#include "network/Topics.h"
 
 using namespace rufana;
 using namespace rufana::decoder;
@@ -25,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::optional<std::string>* value :
          {&config.user, &config.password, &config.telnetIni})
         FUZZ_CHECK(!*value || !fuzz::hasLineBreak(**value));
+    // A broker setup is only there when every mqtt value passed its check.
+    if (config.mqtt) {
+        FUZZ_CHECK(brokerAddressProblem(config.mqtt->uri).empty());
+        FUZZ_CHECK(!config.mqtt->receiver || network::isValidName(*config.mqtt->receiver));
+        FUZZ_CHECK(!config.mqtt->caFile || config.mqtt->tls);
+    }
 
     const Credentials credentials = credentialsFromTelnetIni(text);
     FUZZ_CHECK(credentials.user.size() <= 15 && credentials.password.size() <= 15);

@@ -106,8 +106,9 @@ bool MosquittoBroker::setUp(QString* error)
     const QByteArray config = "user " + user + "\nper_listener_settings false\n" +
                               "allow_anonymous false\npassword_file " + d + "/passwd\nacl_file " +
                               d + "/acl\npersistence true\npersistence_location " + d +
-                              "/\nlistener " + QByteArray::number(m_port) + " 127.0.0.1\ncafile " +
-                              d + "/ca.crt\ncertfile " + d + "/server.crt\nkeyfile " + d +
+                              "/\nautosave_interval 1\nmax_queued_messages 0\nlistener " +
+                              QByteArray::number(m_port) + " 127.0.0.1\ncafile " + d +
+                              "/ca.crt\ncertfile " + d + "/server.crt\nkeyfile " + d +
                               "/server.key\n";
     return writeAll(m_dir.filePath("mosquitto.conf"), config);
 }
@@ -141,6 +142,14 @@ void MosquittoBroker::stop()
     m_process.terminate();
     if (!m_process.waitForFinished(kRealTimeWaitMs))
         m_process.kill();
+    m_process.waitForFinished(kRealTimeWaitMs);
+}
+
+void MosquittoBroker::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
     m_process.waitForFinished(kRealTimeWaitMs);
 }
 

@@ -11,7 +11,11 @@ namespace rufana::test {
 // 127.0.0.1 made with openssl), login required (password file made with
 // mosquitto_passwd), an ACL, and persistence in its directory so that a stop
 // and start keeps the sessions and what they hold, as a real broker's restart
-// does. Stopped when destroyed.
+// does. A broker that is killed keeps what it saved last: it saves every
+// second, and it queues without limit for a client that is away, so that a
+// test of an outage sees what the clients do rather than the broker's limits.
+// Started again, it listens on the same port with the same data. Stopped when
+// destroyed.
 class MosquittoBroker
 {
 public:
@@ -31,6 +35,10 @@ public:
     bool start(QString* error);
     // Ends it as an administrator does (it saves its sessions first).
     void stop();
+    // Ends it as a crash or a power cut does (SIGKILL): no goodbye, nothing
+    // saved beyond the last autosave.
+    void kill();
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
 
     quint16 port() const { return m_port; }
     QString uri() const;         // mqtts://127.0.0.1:<port>
