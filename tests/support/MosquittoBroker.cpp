@@ -38,6 +38,11 @@ QString MosquittoBroker::uri() const
     return QStringLiteral("mqtts://127.0.0.1:%1").arg(m_port);
 }
 
+QString MosquittoBroker::otherHostUri() const
+{
+    return QStringLiteral("mqtts://127.0.0.1:%1").arg(m_otherHostPort);
+}
+
 QString MosquittoBroker::caFile() const
 {
     return m_dir.filePath("ca.crt");
@@ -69,6 +74,9 @@ bool MosquittoBroker::setUp(QString* error)
         return false;
     }
     m_port = freePort();
+    do
+        m_otherHostPort = freePort();
+    while (m_otherHostPort == m_port);
     const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
     auto ca = [&](const QString& name, const QString& subject) {
         return run("openssl",
@@ -80,16 +88,21 @@ bool MosquittoBroker::setUp(QString* error)
     // The server certificate names 127.0.0.1 as its address, which the client
     // checks beside the signature.
     writeAll(m_dir.filePath("server.ext"), "subjectAltName=IP:127.0.0.1\n");
+    writeAll(m_dir.filePath("other-host.ext"), "subjectAltName=DNS:anderer-host.invalid\n");
+    auto server = [&](const QString& name, const QString& subject) {
+        return run("openssl",
+                   QStringList{"req"} + ec +
+                       QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj",
+                                   subject},
+                   error) &&
+               run("openssl",
+                   {"x509", "-req", "-in", name + ".csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+                    "-CAcreateserial", "-out", name + ".crt", "-days", "2", "-extfile",
+                    name + ".ext"},
+                   error);
+    };
     if (!ca("ca", "/CN=Rufana Test-CA") || !ca("other-ca", "/CN=Fremde CA") ||
-        !run("openssl",
-             QStringList{"req"} + ec +
-                 QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj",
-                             "/CN=127.0.0.1"},
-             error) ||
-        !run("openssl",
-             {"x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
-              "-CAcreateserial", "-out", "server.crt", "-days", "2", "-extfile", "server.ext"},
-             error))
+        !server("server", "/CN=127.0.0.1") || !server("other-host", "/CN=anderer-host.invalid"))
         return false;
     writeAll(m_dir.filePath("passwd"), {});
     if (!run("mosquitto_passwd", {"-b", "passwd", kStationUser, kStationPassword}, error) ||
@@ -108,7 +121,9 @@ bool MosquittoBroker::setUp(QString* error)
                               d + "/acl\npersistence true\npersistence_location " + d +
                               "/\nlistener " + QByteArray::number(m_port) + " 127.0.0.1\ncafile " +
                               d + "/ca.crt\ncertfile " + d + "/server.crt\nkeyfile " + d +
-                              "/server.key\n";
+                              "/server.key\nlistener " + QByteArray::number(m_otherHostPort) +
+                              " 127.0.0.1\ncafile " + d + "/ca.crt\ncertfile " + d +
+                              "/other-host.crt\nkeyfile " + d + "/other-host.key\n";
     return writeAll(m_dir.filePath("mosquitto.conf"), config);
 }
 

@@ -33,7 +33,10 @@ public:
     void stop();
 
     quint16 port() const { return m_port; }
-    QString uri() const;         // mqtts://127.0.0.1:<port>
+    QString uri() const; // mqtts://127.0.0.1:<port>
+    // A second listener of the same broker whose certificate, signed by the
+    // same CA, names another host: a client must refuse it.
+    QString otherHostUri() const;
     QString caFile() const;      // the CA that signed the broker's certificate
     QString otherCaFile() const; // a CA that did not
     QString dir() const { return m_dir.path(); }
@@ -44,6 +47,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+    quint16 m_otherHostPort = 0;
 };
 
 } // namespace rufana::test
