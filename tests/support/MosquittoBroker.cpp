@@ -106,11 +106,14 @@ bool MosquittoBroker::setUp(QString* error)
         return false;
     writeAll(m_dir.filePath("passwd"), {});
     if (!run("mosquitto_passwd", {"-b", "passwd", kStationUser, kStationPassword}, error) ||
-        !run("mosquitto_passwd", {"-b", "passwd", kViewerUser, kViewerPassword}, error))
+        !run("mosquitto_passwd", {"-b", "passwd", kViewerUser, kViewerPassword}, error) ||
+        !run("mosquitto_passwd", {"-b", "passwd", kControlUser, kControlPassword}, error))
         return false;
     writeAll(m_dir.filePath("acl"), QByteArray("user ") + kStationUser +
                                         "\ntopic readwrite rufana/#\n\nuser " + kViewerUser +
-                                        "\ntopic read rufana/#\n");
+                                        "\ntopic read rufana/#\n\nuser " + kControlUser +
+                                        "\ntopic write rufana/v1/+/request\n"
+                                        "topic read rufana/v1/+/request/result\n");
     // Started as root, mosquitto would switch to its own user, which cannot
     // read this directory; it stays the user that runs the test.
     const passwd* self = getpwuid(getuid());

@@ -16,11 +16,14 @@ class MosquittoBroker
 {
 public:
     // Logins of the password file. The station may read and write below
-    // rufana/; the viewer may only read.
+    // rufana/; the viewer may only read; the control centre may only send
+    // remote requests and read their answers.
     static constexpr const char* kStationUser = "station";
     static constexpr const char* kStationPassword = "Wache-1-geheim";
     static constexpr const char* kViewerUser = "viewer";
     static constexpr const char* kViewerPassword = "nur-lesen";
+    static constexpr const char* kControlUser = "leitstelle";
+    static constexpr const char* kControlPassword = "Auftrag-geheim";
 
     MosquittoBroker();
     ~MosquittoBroker();
