@@ -56,6 +56,8 @@ Read<RequestResult> readRequestResult(std::string_view payload)
         return {std::nullopt, "MQTT-Auftragsergebnis: Feld \"accepted\" fehlt oder ist nicht "
                               "true/false"};
     r.accepted = accepted->get<bool>();
+    if (const std::string problem = nameProblem(r.station); !problem.empty())
+        return {std::nullopt, "MQTT-Auftragsergebnis: " + problem};
     if (!isIsoTimeWithOffset(r.time))
         return {std::nullopt, "MQTT-Auftragsergebnis: Feld \"time\" ist keine Zeit nach ISO 8601 "
                               "mit Zeitzone"};
@@ -66,7 +68,7 @@ Read<std::string> requestLineOf(std::string_view payload)
 {
     if (payload.ends_with("\r\n"))
         payload.remove_suffix(2);
-    else if (payload.ends_with('\n'))
+    else if (payload.ends_with('\n') || payload.ends_with('\r'))
         payload.remove_suffix(1);
     if (payload.empty())
         return {std::nullopt, "Leere Nachricht statt eines Auftrags"};

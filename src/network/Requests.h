@@ -16,7 +16,7 @@ namespace rufana::network {
 //
 // A request payload is the bare text of one request in the forms of a
 // "ra-tx.dat" line (see signal/RemoteRequest.h), e.g. "$R1E1" or "23456P";
-// one line end after it is allowed, a second line is not.
+// one line end after it (CR LF, LF or CR) is allowed, a second line is not.
 //
 // Result (JSON):
 //   {"station": "...", "time": "2026-12-14T08:15:30+01:00",

@@ -1,12 +1,11 @@
 #include "network/Payloads.h"
 #include "network/Topics.h"
+#include "support/SchemaCheck.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace rufana;
@@ -29,31 +28,6 @@ ReceivedMessage fmsMessage()
             "2026-12-14T08:15:30+01:00",
             FmsFields{"41234567", "3", "Fzg->Lst", "0", "", ""},
             "FMS: 41234567 Status 3 Fzg->Lst TKI 0"};
-}
-
-// The schema in the repository, checked by an independent validator
-// (python3-jsonschema): each case is [definition, payload, must it pass].
-// Prints the cases where the validator disagrees.
-QString schemaProblems(const QJsonArray& cases)
-{
-    const QString schema = test::fixture("../../docs/mqtt/rufana-v1.schema.json");
-    QTemporaryDir dir;
-    const QString casesFile = dir.filePath("cases.json");
-    test::writeAll(casesFile, QJsonDocument(cases).toJson());
-    const char* script = R"(
-import json, sys, jsonschema
-schema = json.load(open(sys.argv[1]))
-for name, payload, valid in json.load(open(sys.argv[2])):
-    s = dict(schema); s["$ref"] = "#/$defs/" + name
-    errors = list(jsonschema.Draft202012Validator(s).iter_errors(json.loads(payload)))
-    if bool(errors) == valid:
-        print(name, payload, [e.message for e in errors])
-)";
-    QProcess python;
-    python.start("python3", {"-c", script, schema, casesFile});
-    if (!python.waitForFinished(test::kRealTimeWaitMs) || python.exitCode() != 0)
-        return "validator failed: " + QString::fromUtf8(python.readAllStandardError());
-    return QString::fromUtf8(python.readAllStandardOutput());
 }
 
 } // namespace
@@ -312,7 +286,7 @@ private slots:
     void schemaAgreesWithReader()
     {
         QVERIFY(!m_schemaCases.isEmpty());
-        const QString problems = schemaProblems(m_schemaCases);
+        const QString problems = test::schemaProblems(m_schemaCases);
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 };
