@@ -370,29 +370,30 @@ void PahoMqttClient::subscribeNow(const QString& filter, int qos)
 void PahoMqttClient::reportRefusal(const mqtt::token& token, bool subscription)
 {
     int code = answerCode(token);
-    QString topic;
-    if (subscription) {
+    if (subscription && code < kRefusal) {
         // A SUBACK carries one reason code per filter; one filter is asked for
         // at a time.
+        try {
+            const mqtt::subscribe_response response = token.get_subscribe_response();
+            for (const mqtt::ReasonCode c : response.get_reason_codes())
+                code = std::max(code, static_cast<int>(c));
+        } catch (const std::exception&) {
+            // No answer of the broker: nothing refused.
+        }
+    }
+    // Lower codes are successes, or the client's own failures (a lost
+    // connection), which the connection state reports. Every publish passes
+    // here, so the common case ends before any copying.
+    if (code < kRefusal || code > 0xFF)
+        return;
+    QString topic;
+    if (subscription) {
         if (const auto topics = token.get_topics(); topics && !topics->empty())
             topic = QString::fromStdString((*topics)[0]);
-        if (code < kRefusal) {
-            try {
-                const mqtt::subscribe_response response = token.get_subscribe_response();
-                for (const mqtt::ReasonCode c : response.get_reason_codes())
-                    code = std::max(code, static_cast<int>(c));
-            } catch (const std::exception&) {
-                // No answer of the broker: nothing refused.
-            }
-        }
     } else if (const auto* delivery = dynamic_cast<const mqtt::delivery_token*>(&token)) {
         if (const auto message = delivery->get_message())
             topic = QString::fromStdString(message->get_topic());
     }
-    // Lower codes are successes, or the client's own failures (a lost
-    // connection), which the connection state reports.
-    if (code < kRefusal || code > 0xFF)
-        return;
     const QString reason =
         (subscription ? QStringLiteral("Der Broker verweigert das Abonnieren von %1: %2")
                       : QStringLiteral("Der Broker verweigert das Veröffentlichen auf %1: %2"))
