@@ -119,14 +119,17 @@ bool MosquittoBroker::setUp(QString* error)
     const passwd* self = getpwuid(getuid());
     const QByteArray user = self ? QByteArray(self->pw_name) : QByteArray("root");
     const QByteArray d = m_dir.path().toLocal8Bit();
-    const QByteArray config = "user " + user + "\nper_listener_settings false\n" +
-                              "allow_anonymous false\npassword_file " + d + "/passwd\nacl_file " +
-                              d + "/acl\npersistence true\npersistence_location " + d +
-                              "/\nlistener " + QByteArray::number(m_port) + " 127.0.0.1\ncafile " +
-                              d + "/ca.crt\ncertfile " + d + "/server.crt\nkeyfile " + d +
-                              "/server.key\nlistener " + QByteArray::number(m_otherHostPort) +
-                              " 127.0.0.1\ncafile " + d + "/ca.crt\ncertfile " + d +
-                              "/other-host.crt\nkeyfile " + d + "/other-host.key\n";
+    // max_inflight_messages: an MQTT 5 client may have only this many QoS 1
+    // messages unacknowledged (the broker's Receive Maximum); at mosquitto's
+    // default of 20 a burst crawls, see the README.
+    const QByteArray config =
+        "user " + user + "\nper_listener_settings false\n" + "max_inflight_messages 1000\n" +
+        "allow_anonymous false\npassword_file " + d + "/passwd\nacl_file " + d +
+        "/acl\npersistence true\npersistence_location " + d + "/\nlistener " +
+        QByteArray::number(m_port) + " 127.0.0.1\ncafile " + d + "/ca.crt\ncertfile " + d +
+        "/server.crt\nkeyfile " + d + "/server.key\nlistener " +
+        QByteArray::number(m_otherHostPort) + " 127.0.0.1\ncafile " + d + "/ca.crt\ncertfile " + d +
+        "/other-host.crt\nkeyfile " + d + "/other-host.key\n";
     return writeAll(m_dir.filePath("mosquitto.conf"), config);
 }
 
