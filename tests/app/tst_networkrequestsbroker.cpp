@@ -138,6 +138,32 @@ private slots:
         QVERIFY(m_results[0].accepted);
     }
 
+    // The broker keeps the station's session while it is away, but not a
+    // request sent meanwhile: a call that nobody heard must not go out
+    // minutes later.
+    void requestWhileStationAwayIsNotKept()
+    {
+        m_station.disconnectFrom();
+        QVERIFY(m_control.publish(kTopic, "54321-", 1, false));
+        QTRY_COMPARE_WITH_TIMEOUT(m_control.state(), MqttClient::State::Connected, kWait);
+        m_station.connectTo(settings("Wache-Nord", MosquittoBroker::kStationUser,
+                                     MosquittoBroker::kStationPassword));
+        QTRY_COMPARE_WITH_TIMEOUT(m_station.state(), MqttClient::State::Connected, kWait);
+        // A malformed request until one is answered: anything the broker had
+        // kept would have come before it.
+        const QDeadlineTimer deadline(kWait);
+        while (!deadline.hasExpired() && m_results.isEmpty()) {
+            m_control.publish(kTopic, "Probe", 1, false);
+            m_requests->checkRemoteRequest();
+            QTest::qWait(200);
+        }
+        QVERIFY(!m_results.isEmpty());
+        QCOMPARE(m_results[0].request, std::string("Probe"));
+        for (int i = 0; i < 3; ++i)
+            m_requests->checkRemoteRequest();
+        QVERIFY(m_done.isEmpty());
+    }
+
     void retainedRequestNotRunAgainOnReconnect()
     {
         QVERIFY(m_control.publish(kTopic, "12345S", 1, true));
