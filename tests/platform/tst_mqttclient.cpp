@@ -310,6 +310,42 @@ private slots:
         QCOMPARE(PahoMqttClient::displayAddress(uri), shown);
     }
 
+    // A station that is off for a while (said goodbye, or was killed) finds
+    // what was published for it meanwhile: the broker kept its session and
+    // the QoS 1 messages of its subscriptions.
+    void sessionKeptWhileSubscriberAway()
+    {
+        const QString topic = QString::fromStdString(*network::alarmTopic("Wache-Ost"));
+        auto subscriber = connected("Leitstelle-Ost");
+        {
+            Inbox inbox(*subscriber);
+            QVERIFY(subscribed(*subscriber, inbox, topic, topic));
+        }
+        subscriber->disconnectFrom();
+        // Another subscriber sees every message arrive at the broker while
+        // the first one is away.
+        auto witness = connected();
+        Inbox seen(*witness);
+        QVERIFY(subscribed(*witness, seen, topic, topic));
+        auto publisher = connected();
+        QTRY_COMPARE_WITH_TIMEOUT(publisher->state(), MqttClient::State::Connected, kWait);
+        QList<QByteArray> sent;
+        for (int i = 1; i <= 10; ++i) {
+            sent.append("Alarm " + QByteArray::number(i));
+            QVERIFY(publisher->publish(topic, sent.last(), 1, false));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(seen.payloads(topic).endsWith(sent.last()), kWait);
+        subscriber = std::make_unique<PahoMqttClient>();
+        Inbox inbox(*subscriber);
+        subscriber->connectTo(settings("Leitstelle-Ost"));
+        auto received = [&] {
+            QList<QByteArray> out = inbox.payloads(topic);
+            out.removeAll("probe");
+            return out;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(received(), sent, kWait);
+    }
+
     // Messages published while the broker is away are delivered, in order,
     // once it is back; with restart, the publishing program is ended and
     // started again (same client id and store) before the broker returns.
