@@ -4,6 +4,8 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QUrl>
+#include <algorithm>
+#include <cstdint>
 #include <mqtt/async_client.h>
 
 namespace rufana {
