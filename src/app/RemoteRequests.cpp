@@ -3,7 +3,6 @@
 #include "app/Text1252.h"
 #include "platform/Prompter.h"
 #include "settings/StationPaths.h"
-#include "settings/Text.h"
 
 #include <QDebug>
 #include <filesystem>
@@ -13,15 +12,11 @@ namespace rufana {
 namespace {
 
 constexpr char kRequestFile[] = "ra-tx.dat";
-// Lines longer than this are shown in the evaluator.
-constexpr std::size_t kEvaluatorLineMin = 6;
-// Of a refused line the message shows this much; the rest is "...".
-constexpr int kShownCharacters = 40;
 
 } // namespace
 
 RemoteRequests::RemoteRequests(const StationPaths& paths, Prompter& prompter, Actions actions)
-    : m_paths(paths), m_prompter(prompter), m_actions(std::move(actions))
+    : m_paths(paths), m_prompter(prompter), m_runner(std::move(actions))
 {
 }
 
@@ -59,13 +54,7 @@ bool RemoteRequests::take(std::string& line)
 
 void RemoteRequests::refuse(const std::string& line, const std::string& reason)
 {
-    QString shown = fromCp1252(line);
-    if (shown.size() > kShownCharacters)
-        shown = shown.left(kShownCharacters) + QStringLiteral("...");
-    // Control bytes of a garbled file are shown as "?".
-    for (QChar& c : shown)
-        if (c.unicode() < 0x20)
-            c = QLatin1Char('?');
+    const QString shown = RequestRunner::shown(fromCp1252(line));
     m_prompter.inform(QStringLiteral("Fernauftrag aus ra-tx.dat abgewiesen, nichts gesendet:\r"
                                      "%1\r\rAuftrag: %2")
                           .arg(QString::fromStdString(reason), shown),
@@ -74,34 +63,17 @@ void RemoteRequests::refuse(const std::string& line, const std::string& reason)
 
 void RemoteRequests::checkRemoteRequest()
 {
-    if (m_actions.transmitterBusy && m_actions.transmitterBusy())
+    if (m_runner.transmitterBusy())
         return;
     std::string line;
     if (!take(line) || line.empty())
         return;
-    const std::string trimmed = trim(line);
-    if (trimmed.size() > kEvaluatorLineMin && m_actions.showInEvaluator)
-        m_actions.showInEvaluator(trimmed);
-    const signal::RemoteRequestResult parsed = signal::ParseRemoteRequest(line);
-    if (!parsed.request) {
-        refuse(line, parsed.error);
+    const signal::RemoteRequestResult checked = m_runner.check(line);
+    if (!checked.request) {
+        refuse(line, checked.error);
         return;
     }
-    const signal::RemoteRequest& request = *parsed.request;
-    switch (request.kind) {
-    case signal::RemoteRequestKind::End:
-        m_actions.end();
-        break;
-    case signal::RemoteRequestKind::ToneCall:
-        m_actions.toneCall(request.toneCall);
-        break;
-    case signal::RemoteRequestKind::Fms:
-        m_actions.fms(request);
-        break;
-    case signal::RemoteRequestKind::FiveTone:
-        m_actions.fiveTone(request);
-        break;
-    }
+    m_runner.run(*checked.request);
 }
 
 } // namespace rufana

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "signal/RemoteRequest.h"
+#include "app/RequestRunner.h"
 
-#include <functional>
 #include <string>
 
 namespace rufana {
@@ -22,22 +21,7 @@ class StationPaths;
 class RemoteRequests
 {
 public:
-    struct Actions
-    {
-        // A line longer than 6 characters is shown in the evaluator as if the
-        // box had sent it.
-        std::function<void(const std::string& line)> showInEvaluator;
-        // "Ende": the program ends without a question.
-        std::function<void()> end;
-        // Press and release of cmd1 or cmd2 (n = 1, 2).
-        std::function<void(int n)> toneCall;
-        // Fields, direction and TKI set, then a press and release of lblFMS.
-        std::function<void(const signal::RemoteRequest&)> fms;
-        // Code and call type set, then a press and release of lblTXEIN.
-        std::function<void(const signal::RemoteRequest&)> fiveTone;
-        // A call holds the transmitter.
-        std::function<bool()> transmitterBusy;
-    };
+    using Actions = RemoteRequestActions;
 
     RemoteRequests(const StationPaths& paths, Prompter& prompter, Actions actions);
 
@@ -52,7 +36,7 @@ private:
 
     const StationPaths& m_paths;
     Prompter& m_prompter;
-    Actions m_actions;
+    RequestRunner m_runner;
     bool m_fileErrorShown = false;
 };
 

@@ -26,10 +26,12 @@ bool MemoryMqttClient::publish(const QString& topic, const QByteArray& payload, 
     return true;
 }
 
-void MemoryMqttClient::subscribe(const QString& filter, int)
+void MemoryMqttClient::subscribe(const QString& filter, int qos)
 {
-    if (!m_subscriptions.contains(filter))
+    if (!m_subscriptions.contains(filter)) {
         m_subscriptions.append(filter);
+        m_subscriptionQos.append(qos);
+    }
 }
 
 void MemoryMqttClient::setState(State state, const QString& reason)
@@ -37,6 +39,11 @@ void MemoryMqttClient::setState(State state, const QString& reason)
     m_state = state;
     m_error = reason;
     emit stateChanged(state, reason);
+}
+
+void MemoryMqttClient::refuse(const QString& topic, const QString& reason)
+{
+    emit refused(topic, reason);
 }
 
 bool MemoryMqttClient::deliver(const QString& topic, const QByteArray& payload, bool retained)

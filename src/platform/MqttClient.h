@@ -74,6 +74,10 @@ signals:
     void messageReceived(const QString& topic, const QByteArray& payload, bool retained);
     // reason: German, empty when all is well (e.g. "MQTT-Anmeldung abgelehnt").
     void stateChanged(rufana::MqttClient::State state, const QString& reason);
+    // The broker refused one publish or subscription (its access list, a topic
+    // it does not take): reason is German and names the topic. The connection
+    // stays and keeps working for everything else.
+    void refused(const QString& topic, const QString& reason);
 };
 
 // Test double: connects, publishes and subscriptions are recorded; the test
@@ -105,15 +109,20 @@ public:
     // Emits messageReceived when a subscription matches; false otherwise.
     bool deliver(const QString& topic, const QByteArray& payload, bool retained = false);
     void refusePublishing(bool refuse) { m_refuse = refuse; }
+    // As the broker's refusal of a publish or subscription arrives.
+    void refuse(const QString& topic, const QString& reason);
 
     const QList<Settings>& connects() const { return m_connects; }
     const QList<Published>& published() const { return m_published; }
     const QStringList& subscriptions() const { return m_subscriptions; }
+    // The QoS asked for with each of subscriptions().
+    const QList<int>& subscriptionQos() const { return m_subscriptionQos; }
 
 private:
     QList<Settings> m_connects;
     QList<Published> m_published;
     QStringList m_subscriptions;
+    QList<int> m_subscriptionQos;
     QString m_error;
     State m_state = State::Disconnected;
     bool m_refuse = false;

@@ -1,6 +1,11 @@
 #include "platform/PahoMqttClient.h"
 
 #include <QDir>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QUrl>
+#include <algorithm>
+#include <cstdint>
 #include <mqtt/async_client.h>
 
 namespace rufana {
@@ -24,12 +29,72 @@ bool isTls(const std::string& uri)
     return uri.starts_with("ssl://");
 }
 
-// Connect answers of MQTT 3.1.1 (CONNACK return codes).
-constexpr int kBadUserNameOrPassword = 4;
-constexpr int kNotAuthorized = 5;
+// The broker's reason codes (MQTT 5); 0x80 and above is a refusal.
+constexpr int kRefusal = 0x80;
+constexpr int kUnsupportedProtocolVersion = 0x84;
+constexpr int kBadUserNameOrPassword = 0x86;
+constexpr int kNotAuthorized = 0x87;
+// The same answers of an MQTT 3.1.1 broker (CONNACK return codes), should one
+// answer in its own version.
+constexpr int kV3UnacceptableVersion = 1;
+constexpr int kV3BadUserNameOrPassword = 4;
+constexpr int kV3NotAuthorized = 5;
+
+// The session the broker keeps for the client while it is away, with its
+// subscriptions and the QoS 1 messages for it: this value means "never
+// expires", what a 3.1.1 session without clean session always was. A short
+// interval would let the broker drop what it holds for a station that was
+// off for a while.
+constexpr unsigned kSessionNeverExpires = 0xFFFFFFFF;
+
+// What the broker's refusal of a publish or subscription means, German.
+QString refusalText(int code)
+{
+    switch (code) {
+    case kNotAuthorized:
+        return QStringLiteral("nicht berechtigt");
+    case 0x8F: // topic filter invalid
+    case 0x90: // topic name invalid
+        return QStringLiteral("Thema ungültig");
+    case 0x95:
+        return QStringLiteral("Nachricht zu groß");
+    case 0x97:
+        return QStringLiteral("Kontingent überschritten");
+    default:
+        return QStringLiteral("Code 0x%1").arg(code, 2, 16, QLatin1Char('0'));
+    }
+}
+
+// The reason code the broker gave, or the client library's return code when
+// the answer carried none.
+int answerCode(const mqtt::token& token)
+{
+    const int reason = static_cast<int>(token.get_reason_code());
+    return reason != 0 ? reason : token.get_return_code();
+}
+
+// How long the certificate check of our own may take.
+constexpr int kProbeTimeoutMs = 10000;
+constexpr int kDefaultTlsPort = 8883;
 
 // How long the destructor waits for a goodbye to the broker.
 constexpr int kDisconnectWaitMs = 2000;
+
+// A failed TLS handshake, told apart: a certificate for another host, one the
+// CA did not sign, or a CA file that cannot be read.
+QString certificateReason(const QString& address, const QString& sslError)
+{
+    QString what = sslError;
+    const QString lower = sslError.toLower();
+    if (lower.contains("hostname") || lower.contains("host name") ||
+        lower.contains("ip address mismatch"))
+        what = QStringLiteral("das Zertifikat des Brokers gilt nicht für diese Adresse");
+    else if (lower.contains("certificate verify failed") || lower.contains("unknown ca") ||
+             lower.contains("local issuer"))
+        what = QStringLiteral("das Zertifikat des Brokers ist nicht von der eingestellten CA "
+                              "unterschrieben");
+    return QStringLiteral("MQTT-Zertifikat passt nicht (%1): %2").arg(address, what);
+}
 
 // Calls fn on the client's thread, unless the client is gone by then.
 template <typename Fn> void post(PahoMqttClient* client, Fn fn)
@@ -82,12 +147,14 @@ void PahoMqttClient::connectTo(const Settings& settings)
     const std::string uri = pahoUri(settings.uri);
     try {
         const std::string id = settings.clientId.toStdString();
+        mqtt::create_options create(MQTTVERSION_5, settings.maxBuffered);
+        create.set_send_while_disconnected(true);
         if (settings.storeDir.isEmpty()) {
             m_client = std::make_unique<mqtt::async_client>(
-                uri, id, settings.maxBuffered, static_cast<mqtt::iclient_persistence*>(nullptr));
+                uri, id, create, static_cast<mqtt::iclient_persistence*>(nullptr));
         } else {
             QDir().mkpath(settings.storeDir);
-            m_client = std::make_unique<mqtt::async_client>(uri, id, settings.maxBuffered,
+            m_client = std::make_unique<mqtt::async_client>(uri, id, create,
                                                             settings.storeDir.toStdString());
         }
     } catch (const std::exception& e) {
@@ -126,10 +193,15 @@ void PahoMqttClient::attempt()
     if (!m_client)
         return;
     mqtt::connect_options options;
-    options.set_mqtt_version(MQTTVERSION_3_1_1);
+    options.set_mqtt_version(MQTTVERSION_5);
     // The broker keeps the subscriptions and what it holds for this client
     // while it is away; the client's store keeps what is not yet acknowledged.
+    // MQTT 5 needs both: no clean start, and a session that outlives the
+    // connection (the default interval 0 ends it with the connection).
     options.set_clean_session(false);
+    options.set_clean_start(false);
+    options.set_properties(mqtt::properties{{mqtt::property::SESSION_EXPIRY_INTERVAL,
+                                             static_cast<std::int32_t>(kSessionNeverExpires)}});
     options.set_automatic_reconnect(1, 30);
     options.set_connect_timeout(10);
     if (!m_settings.user.isEmpty()) {
@@ -162,7 +234,7 @@ void PahoMqttClient::attempt()
 
 void PahoMqttClient::ConnectListener::on_failure(const mqtt::token& token)
 {
-    const int returnCode = token.get_return_code();
+    const int returnCode = answerCode(token);
     const int generation = owner->m_generation;
     post(owner, [owner = owner, generation, returnCode] {
         if (generation == owner->m_generation)
@@ -174,13 +246,8 @@ void PahoMqttClient::onConnected()
 {
     // Subscriptions are renewed on every connect: a broker that lost its
     // state (restarted without persistence) would otherwise stay silent.
-    for (const auto& [filter, qos] : m_subscriptions) {
-        try {
-            m_client->subscribe(filter.toStdString(), qos);
-        } catch (const mqtt::exception&) {
-            // The next connect tries again.
-        }
-    }
+    for (const auto& [filter, qos] : m_subscriptions)
+        subscribeNow(filter, qos);
     setState(State::Connected, {});
 }
 
@@ -188,19 +255,66 @@ void PahoMqttClient::onConnectFailed(int returnCode, const QString& sslError)
 {
     const QString address = displayAddress(m_settings.uri);
     QString reason;
-    if (returnCode == kBadUserNameOrPassword)
-        reason = QStringLiteral("MQTT-Anmeldung abgelehnt (Benutzer oder Passwort falsch): %1")
+    if (returnCode == kBadUserNameOrPassword || returnCode == kV3BadUserNameOrPassword)
+        reason = QStringLiteral(
+                     "MQTT-Anmeldung abgelehnt: Benutzername oder Passwort stimmen nicht (%1)")
                      .arg(address);
-    else if (returnCode == kNotAuthorized)
-        reason = QStringLiteral("MQTT-Anmeldung abgelehnt (nicht berechtigt): %1").arg(address);
+    else if (returnCode == kNotAuthorized || returnCode == kV3NotAuthorized)
+        // Mosquitto answers a wrong password with "not authorised" too.
+        reason =
+            QStringLiteral("MQTT-Anmeldung abgelehnt: Benutzername oder Passwort stimmen nicht, "
+                           "oder der Benutzer ist nicht berechtigt (%1)")
+                .arg(address);
+    else if (returnCode == kUnsupportedProtocolVersion || returnCode == kV3UnacceptableVersion)
+        reason = QStringLiteral("MQTT-Broker spricht kein MQTT 5 (%1)").arg(address);
     else if (!sslError.isEmpty())
-        reason = QStringLiteral("MQTT-Zertifikat passt nicht (%1): %2").arg(address, sslError);
+        reason = certificateReason(address, sslError);
+    else if (returnCode >= kRefusal)
+        reason = QStringLiteral("MQTT-Broker lehnt die Verbindung ab (%1): %2")
+                     .arg(address, refusalText(returnCode));
     else
         reason = QStringLiteral("MQTT-Broker nicht erreichbar: %1").arg(address);
     setState(State::Connecting, reason);
+    if (sslError.isEmpty() && returnCode < kRefusal && isTls(pahoUri(m_settings.uri)))
+        probeCertificate();
     // Paho reconnects by itself only after a connection that once stood; until
     // then the station keeps trying, so that it finds a broker started later.
     m_retry.start(m_settings.retryMs);
+}
+
+void PahoMqttClient::probeCertificate()
+{
+    if (m_probe)
+        return;
+    const QUrl url(m_settings.uri.trimmed());
+    auto* probe = new QSslSocket(this);
+    m_probe = probe;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setCaCertificates(QSslCertificate::fromPath(m_settings.caFile));
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    probe->setSslConfiguration(config);
+    const int generation = m_generation;
+    auto done = [probe] {
+        probe->abort();
+        probe->deleteLater();
+    };
+    connect(probe, &QSslSocket::sslErrors, this,
+            [this, generation, done](const QList<QSslError>& errors) {
+                const bool otherHost =
+                    std::any_of(errors.begin(), errors.end(), [](const QSslError& e) {
+                        return e.error() == QSslError::HostNameMismatch;
+                    });
+                // Only while the failure it explains is still the news.
+                if (otherHost && generation == m_generation && m_state == State::Connecting)
+                    setState(State::Connecting,
+                             certificateReason(displayAddress(m_settings.uri),
+                                               QStringLiteral("hostname mismatch")));
+                done();
+            });
+    connect(probe, &QSslSocket::encrypted, this, done);
+    connect(probe, &QAbstractSocket::errorOccurred, this, done);
+    QTimer::singleShot(kProbeTimeoutMs, probe, done);
+    probe->connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(kDefaultTlsPort)));
 }
 
 void PahoMqttClient::onConnectionLost(const QString& cause)
@@ -226,7 +340,8 @@ bool PahoMqttClient::publish(const QString& topic, const QByteArray& payload, in
     }
     try {
         m_client->publish(topic.toStdString(), payload.constData(),
-                          static_cast<std::size_t>(payload.size()), qos, retain);
+                          static_cast<std::size_t>(payload.size()), qos, retain, nullptr,
+                          m_publishListener);
         return true;
     } catch (const mqtt::exception& e) {
         m_error = QStringLiteral("MQTT-Meldung nicht angenommen (%1): %2")
@@ -241,13 +356,81 @@ void PahoMqttClient::subscribe(const QString& filter, int qos)
         if (s.first == filter)
             return;
     m_subscriptions.append({filter, qos});
-    if (m_client && m_state == State::Connected) {
+    if (m_client && m_state == State::Connected)
+        subscribeNow(filter, qos);
+}
+
+void PahoMqttClient::subscribeNow(const QString& filter, int qos)
+{
+    try {
+        m_client->subscribe(filter.toStdString(), qos, nullptr, m_subscribeListener);
+    } catch (const mqtt::exception&) {
+        // Renewed on the next connect.
+    }
+}
+
+void PahoMqttClient::reportRefusal(const mqtt::token& token, bool subscription)
+{
+    int code = answerCode(token);
+    if (subscription && code < kRefusal) {
+        // A SUBACK carries one reason code per filter; one filter is asked for
+        // at a time.
         try {
-            m_client->subscribe(filter.toStdString(), qos);
-        } catch (const mqtt::exception&) {
-            // Renewed on the next connect.
+            const mqtt::subscribe_response response = token.get_subscribe_response();
+            for (const mqtt::ReasonCode c : response.get_reason_codes())
+                code = std::max(code, static_cast<int>(c));
+        } catch (const std::exception&) {
+            // No answer of the broker: nothing refused.
         }
     }
+    // Lower codes are successes, or the client's own failures (a lost
+    // connection), which the connection state reports. Every publish passes
+    // here, so the common case ends before any copying.
+    if (code < kRefusal || code > 0xFF)
+        return;
+    QString topic;
+    if (subscription) {
+        if (const auto topics = token.get_topics(); topics && !topics->empty())
+            topic = QString::fromStdString((*topics)[0]);
+    } else if (const auto* delivery = dynamic_cast<const mqtt::delivery_token*>(&token)) {
+        if (const auto message = delivery->get_message())
+            topic = QString::fromStdString(message->get_topic());
+    }
+    const QString reason =
+        (subscription ? QStringLiteral("Der Broker verweigert das Abonnieren von %1: %2")
+                      : QStringLiteral("Der Broker verweigert das Veröffentlichen auf %1: %2"))
+            .arg(topic, refusalText(code));
+    const int generation = m_generation;
+    post(this, [this, generation, topic, reason] {
+        if (generation == m_generation)
+            onRefused(topic, reason);
+    });
+}
+
+void PahoMqttClient::PublishListener::on_failure(const mqtt::token& token)
+{
+    owner->reportRefusal(token, false);
+}
+
+void PahoMqttClient::PublishListener::on_success(const mqtt::token& token)
+{
+    owner->reportRefusal(token, false);
+}
+
+void PahoMqttClient::SubscribeListener::on_failure(const mqtt::token& token)
+{
+    owner->reportRefusal(token, true);
+}
+
+void PahoMqttClient::SubscribeListener::on_success(const mqtt::token& token)
+{
+    owner->reportRefusal(token, true);
+}
+
+void PahoMqttClient::onRefused(const QString& topic, const QString& reason)
+{
+    qWarning("MQTT: %s", qPrintable(reason));
+    emit refused(topic, reason);
 }
 
 void PahoMqttClient::setState(State state, const QString& reason)

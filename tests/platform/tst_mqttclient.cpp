@@ -196,32 +196,100 @@ private slots:
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("otherCa");
+        QTest::addColumn<bool>("otherHost");
         QTest::addColumn<QString>("reason");
-        QTest::addRow("wrong password") << "falsch" << false << "MQTT-Anmeldung abgelehnt";
+        QTest::addColumn<QString>("detail");
+        QTest::addRow("wrong password") << "falsch" << false << false << "MQTT-Anmeldung abgelehnt"
+                                        << "Benutzername oder Passwort stimmen nicht";
         QTest::addRow("certificate of another CA")
-            << MosquittoBroker::kStationPassword << true << "MQTT-Zertifikat passt nicht";
+            << MosquittoBroker::kStationPassword << true << false << "MQTT-Zertifikat passt nicht"
+            << "nicht von der eingestellten CA unterschrieben";
+        QTest::addRow("certificate for another host")
+            << MosquittoBroker::kStationPassword << false << true << "MQTT-Zertifikat passt nicht"
+            << "gilt nicht für diese Adresse";
     }
     void refusedConnection()
     {
         QFETCH(QString, password);
         QFETCH(bool, otherCa);
+        QFETCH(bool, otherHost);
         QFETCH(QString, reason);
+        QFETCH(QString, detail);
         MqttClient::Settings s = settings(QStringLiteral("refused-%1").arg(++m_clients));
         s.password = password;
         if (otherCa)
             s.caFile = m_broker->otherCaFile();
+        if (otherHost)
+            s.uri = m_broker->otherHostUri();
         PahoMqttClient client;
         QSignalSpy states(&client, &MqttClient::stateChanged);
         client.connectTo(s);
         QTRY_VERIFY_WITH_TIMEOUT(client.errorString().startsWith(reason), kWait);
         QVERIFY2(client.errorString().contains(PahoMqttClient::displayAddress(s.uri)),
                  qPrintable(client.errorString()));
+        QVERIFY2(client.errorString().contains(detail), qPrintable(client.errorString()));
         QVERIFY(!client.errorString().contains(password));
         QCOMPARE(client.state(), MqttClient::State::Connecting);
         for (const auto& change : states)
             QVERIFY(change.at(0).value<MqttClient::State>() != MqttClient::State::Connected);
         // Taken for later, not lost, while it keeps trying.
         QVERIFY(client.publish("rufana/v1/x/message", "{}", 1, false));
+    }
+
+    // What the access list refuses is told with the topic, and the connection
+    // goes on carrying what is allowed.
+    void refusedTopic_data()
+    {
+        QTest::addColumn<bool>("viewer");
+
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("publish outside the station's topics")
+            << false << "anderswo/meldung"
+            << "Der Broker verweigert das Veröffentlichen auf anderswo/meldung: nicht berechtigt";
+        QTest::addRow("publish by a read-only login")
+            << true << "rufana/v1/Tafel/message"
+            << "Der Broker verweigert das Veröffentlichen auf rufana/v1/Tafel/message: nicht "
+               "berechtigt";
+    }
+    void refusedTopic()
+    {
+        QFETCH(bool, viewer);
+        QFETCH(QString, topic);
+        QFETCH(QString, reason);
+        MqttClient::Settings s = settings(QStringLiteral("acl-%1").arg(++m_clients));
+        if (viewer) {
+            s.user = MosquittoBroker::kViewerUser;
+            s.password = MosquittoBroker::kViewerPassword;
+        }
+        PahoMqttClient client;
+        QSignalSpy refusals(&client, &MqttClient::refused);
+        Inbox inbox(client);
+        const QString allowed = QStringLiteral("rufana/v1/%1/state").arg(s.clientId);
+        client.subscribe(allowed, 1);
+        client.connectTo(s);
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), MqttClient::State::Connected, kWait);
+        QVERIFY(client.publish(topic, "x", 1, false));
+        QTRY_COMPARE_WITH_TIMEOUT(refusals.size(), 1, kWait);
+        QCOMPARE(refusals[0].at(0).toString(), topic);
+        QCOMPARE(refusals[0].at(1).toString(), reason);
+        QCOMPARE(client.state(), MqttClient::State::Connected);
+
+        // Still connected and carrying what is allowed: a station login
+        // hears itself; a viewer's subscription hears the station.
+        auto station = connected();
+        QTRY_COMPARE_WITH_TIMEOUT(station->state(), MqttClient::State::Connected, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT((station->publish(allowed, "online", 1, false), QTest::qWait(100),
+                                  inbox.payloads(allowed).contains("online")),
+                                 kWait);
+        if (!viewer) {
+            const QString own = QStringLiteral("rufana/v1/%1/message").arg(s.clientId);
+            client.subscribe(own, 1);
+            QTRY_VERIFY_WITH_TIMEOUT((client.publish(own, "eigen", 1, false), QTest::qWait(100),
+                                      inbox.payloads(own).contains("eigen")),
+                                     kWait);
+        }
+        QCOMPARE(refusals.size(), 1);
     }
 
     void displayAddressHidesLogin_data()
@@ -240,6 +308,42 @@ private slots:
         QFETCH(QString, uri);
         QFETCH(QString, shown);
         QCOMPARE(PahoMqttClient::displayAddress(uri), shown);
+    }
+
+    // A station that is off for a while (said goodbye, or was killed) finds
+    // what was published for it meanwhile: the broker kept its session and
+    // the QoS 1 messages of its subscriptions.
+    void sessionKeptWhileSubscriberAway()
+    {
+        const QString topic = QString::fromStdString(*network::alarmTopic("Wache-Ost"));
+        auto subscriber = connected("Leitstelle-Ost");
+        {
+            Inbox inbox(*subscriber);
+            QVERIFY(subscribed(*subscriber, inbox, topic, topic));
+        }
+        subscriber->disconnectFrom();
+        // Another subscriber sees every message arrive at the broker while
+        // the first one is away.
+        auto witness = connected();
+        Inbox seen(*witness);
+        QVERIFY(subscribed(*witness, seen, topic, topic));
+        auto publisher = connected();
+        QTRY_COMPARE_WITH_TIMEOUT(publisher->state(), MqttClient::State::Connected, kWait);
+        QList<QByteArray> sent;
+        for (int i = 1; i <= 10; ++i) {
+            sent.append("Alarm " + QByteArray::number(i));
+            QVERIFY(publisher->publish(topic, sent.last(), 1, false));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(seen.payloads(topic).endsWith(sent.last()), kWait);
+        subscriber = std::make_unique<PahoMqttClient>();
+        Inbox inbox(*subscriber);
+        subscriber->connectTo(settings("Leitstelle-Ost"));
+        auto received = [&] {
+            QList<QByteArray> out = inbox.payloads(topic);
+            out.removeAll("probe");
+            return out;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(received(), sent, kWait);
     }
 
     // Messages published while the broker is away are delivered, in order,

@@ -38,6 +38,11 @@ QString MosquittoBroker::uri() const
     return QStringLiteral("mqtts://127.0.0.1:%1").arg(m_port);
 }
 
+QString MosquittoBroker::otherHostUri() const
+{
+    return QStringLiteral("mqtts://127.0.0.1:%1").arg(m_otherHostPort);
+}
+
 QString MosquittoBroker::caFile() const
 {
     return m_dir.filePath("ca.crt");
@@ -69,6 +74,9 @@ bool MosquittoBroker::setUp(QString* error)
         return false;
     }
     m_port = freePort();
+    do
+        m_otherHostPort = freePort();
+    while (m_otherHostPort == m_port);
     const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
     auto ca = [&](const QString& name, const QString& subject) {
         return run("openssl",
@@ -80,36 +88,52 @@ bool MosquittoBroker::setUp(QString* error)
     // The server certificate names 127.0.0.1 as its address, which the client
     // checks beside the signature.
     writeAll(m_dir.filePath("server.ext"), "subjectAltName=IP:127.0.0.1\n");
+    writeAll(m_dir.filePath("other-host.ext"), "subjectAltName=DNS:anderer-host.invalid\n");
+    auto server = [&](const QString& name, const QString& subject) {
+        return run("openssl",
+                   QStringList{"req"} + ec +
+                       QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj",
+                                   subject},
+                   error) &&
+               run("openssl",
+                   {"x509", "-req", "-in", name + ".csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+                    "-CAcreateserial", "-out", name + ".crt", "-days", "2", "-extfile",
+                    name + ".ext"},
+                   error);
+    };
     if (!ca("ca", "/CN=Rufana Test-CA") || !ca("other-ca", "/CN=Fremde CA") ||
-        !run("openssl",
-             QStringList{"req"} + ec +
-                 QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj",
-                             "/CN=127.0.0.1"},
-             error) ||
-        !run("openssl",
-             {"x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
-              "-CAcreateserial", "-out", "server.crt", "-days", "2", "-extfile", "server.ext"},
-             error))
+        !server("server", "/CN=127.0.0.1") || !server("other-host", "/CN=anderer-host.invalid"))
         return false;
     writeAll(m_dir.filePath("passwd"), {});
     if (!run("mosquitto_passwd", {"-b", "passwd", kStationUser, kStationPassword}, error) ||
-        !run("mosquitto_passwd", {"-b", "passwd", kViewerUser, kViewerPassword}, error))
+        !run("mosquitto_passwd", {"-b", "passwd", kViewerUser, kViewerPassword}, error) ||
+        !run("mosquitto_passwd", {"-b", "passwd", kControlUser, kControlPassword}, error))
         return false;
     writeAll(m_dir.filePath("acl"), QByteArray("user ") + kStationUser +
                                         "\ntopic readwrite rufana/#\n\nuser " + kViewerUser +
-                                        "\ntopic read rufana/#\n");
+                                        "\ntopic read rufana/#\n\nuser " + kControlUser +
+                                        "\ntopic write rufana/v1/+/request\n"
+                                        "topic read rufana/v1/+/request/result\n");
     // Started as root, mosquitto would switch to its own user, which cannot
     // read this directory; it stays the user that runs the test.
     const passwd* self = getpwuid(getuid());
     const QByteArray user = self ? QByteArray(self->pw_name) : QByteArray("root");
     const QByteArray d = m_dir.path().toLocal8Bit();
-    const QByteArray config = "user " + user + "\nper_listener_settings false\n" +
-                              "allow_anonymous false\npassword_file " + d + "/passwd\nacl_file " +
-                              d + "/acl\npersistence true\npersistence_location " + d +
-                              "/\nautosave_interval 1\nmax_queued_messages 0\nlistener " +
-                              QByteArray::number(m_port) + " 127.0.0.1\ncafile " + d +
-                              "/ca.crt\ncertfile " + d + "/server.crt\nkeyfile " + d +
-                              "/server.key\n";
+    // max_inflight_messages: an MQTT 5 client may have only this many QoS 1
+    // messages unacknowledged (the broker's Receive Maximum); at mosquitto's
+    // default of 20 a burst crawls, see the README. autosave_interval 1 keeps
+    // the sessions on disk within a second, so a broker killed and started
+    // again still knows its subscribers; max_queued_messages 0 lets it keep
+    // all that an absent subscriber has not taken yet.
+    const QByteArray config =
+        "user " + user + "\nper_listener_settings false\n" + "max_inflight_messages 1000\n" +
+        "allow_anonymous false\npassword_file " + d + "/passwd\nacl_file " + d +
+        "/acl\npersistence true\npersistence_location " + d +
+        "/\nautosave_interval 1\nmax_queued_messages 0\nlistener " +
+        QByteArray::number(m_port) + " 127.0.0.1\ncafile " + d + "/ca.crt\ncertfile " + d +
+        "/server.crt\nkeyfile " + d + "/server.key\nlistener " +
+        QByteArray::number(m_otherHostPort) + " 127.0.0.1\ncafile " + d + "/ca.crt\ncertfile " + d +
+        "/other-host.crt\nkeyfile " + d + "/other-host.key\n";
     return writeAll(m_dir.filePath("mosquitto.conf"), config);
 }
 

@@ -20,11 +20,14 @@ class MosquittoBroker
 {
 public:
     // Logins of the password file. The station may read and write below
-    // rufana/; the viewer may only read.
+    // rufana/; the viewer may only read; the control centre may only send
+    // remote requests and read their answers.
     static constexpr const char* kStationUser = "station";
     static constexpr const char* kStationPassword = "Wache-1-geheim";
     static constexpr const char* kViewerUser = "viewer";
     static constexpr const char* kViewerPassword = "nur-lesen";
+    static constexpr const char* kControlUser = "leitstelle";
+    static constexpr const char* kControlPassword = "Auftrag-geheim";
 
     MosquittoBroker();
     ~MosquittoBroker();
@@ -41,7 +44,10 @@ public:
     bool running() const { return m_process.state() != QProcess::NotRunning; }
 
     quint16 port() const { return m_port; }
-    QString uri() const;         // mqtts://127.0.0.1:<port>
+    QString uri() const; // mqtts://127.0.0.1:<port>
+    // A second listener of the same broker whose certificate, signed by the
+    // same CA, names another host: a client must refuse it.
+    QString otherHostUri() const;
     QString caFile() const;      // the CA that signed the broker's certificate
     QString otherCaFile() const; // a CA that did not
     QString dir() const { return m_dir.path(); }
@@ -52,6 +58,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+    quint16 m_otherHostPort = 0;
 };
 
 } // namespace rufana::test
