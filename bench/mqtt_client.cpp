@@ -5,9 +5,9 @@
 // latency from publish to delivery (median, 99th percentile) and whether any
 // message was lost or came twice.
 //
-//   rufana-bench-mqtt [MESSAGES=20000]
+//   rufana-bench-mqtt-client [MESSAGES=20000]
 //
-// Run build/<preset>/bench/rufana-bench-mqtt (release for figures).
+// Run build/<preset>/bench/rufana-bench-mqtt-client (release for figures).
 
 #include "platform/PahoMqttClient.h"
 #include "support/MosquittoBroker.h"
