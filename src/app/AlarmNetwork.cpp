@@ -125,8 +125,11 @@ AlarmNetwork::~AlarmNetwork()
         if (const auto topic = network::nodeStateTopic(m_settings.station))
             m_client->publish(QString::fromStdString(*topic), bytes(network::kOffline), 1, true);
     }
-    if (m_client)
+    if (m_client) {
+        // The sinks and windows it would tell are going too.
+        m_client->disconnect(this);
         m_client->disconnectFrom();
+    }
 }
 
 void AlarmNetwork::start(const PlatformIni& ini, const std::string& platformIniFile,

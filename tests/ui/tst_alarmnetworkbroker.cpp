@@ -278,6 +278,22 @@ private slots:
         QVERIFY2(alarm.value, alarm.error.c_str());
         QCOMPARE(std::get<network::FmsFields>(alarm.value->fields).status, std::string("6"));
     }
+
+    void endingStationSaysOffline()
+    {
+        const QString topic = QStringLiteral("rufana/v1/Leitstelle/state");
+        auto board = client("board-state", true);
+        Inbox inbox(*board);
+        board->subscribe(topic, 1);
+        {
+            Station s;
+            begin(s);
+            QTRY_VERIFY_WITH_TIMEOUT(!inbox.payloads(topic).isEmpty() &&
+                                         inbox.payloads(topic).last() == "online",
+                                     kWait);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(inbox.payloads(topic).last(), QByteArray("offline"), kWait);
+    }
 };
 
 QTEST_MAIN(TestAlarmNetworkBroker)
