@@ -48,20 +48,20 @@ std::string trimmedName(std::string s)
     return s;
 }
 
-// The fields of a decoder-service message line, texts in UTF-8.
+// The fields of a received message, texts in UTF-8: from the service line,
+// or from what the formatter made of a box line (the box reports no stage
+// and no text with a status).
 std::optional<network::KindFields> kindFields(const evaluation::ReceivedAlarm& alarm)
 {
     const std::string& raw = alarm.raw;
+    const bool box = alarm.source == evaluation::AlarmSource::SerialBox;
     switch (alarm.kind) {
-    case evaluation::MessageKind::FiveTone: {
-        const std::string kind = field(raw, wire::kFiveToneKindField);
-        return network::FiveToneFields{
-            field(raw, wire::kFiveToneCodeField),
-            kind.empty() ? std::string()
-                         : utf8(std::string(evaluation::FiveToneExtraText(kind.front())))};
-    }
+    case evaluation::MessageKind::FiveTone:
+        // The formatter's code and the text of the call's follow-up.
+        return network::FiveToneFields{alarm.message.filterCode, utf8(alarm.message.extraText)};
     case evaluation::MessageKind::Fms: {
-        const evaluation::FmsParse parsed = evaluation::ParseServiceFms(raw);
+        const evaluation::FmsParse parsed =
+            box ? evaluation::ParseBoxFms(raw, alarm.channel) : evaluation::ParseServiceFms(raw);
         if (!parsed.telegram)
             return std::nullopt;
         const evaluation::FmsTelegram& t = *parsed.telegram;
@@ -70,10 +70,12 @@ std::optional<network::KindFields> kindFields(const evaluation::ReceivedAlarm& a
                                   std::string(1, t.status),
                                   std::string(1, t.directionLetter),
                                   tki,
-                                  field(raw, wire::kFmsStageField) == "1" ? "2" : "",
-                                  utf8(HexDecode(t.freeTextHex))};
+                                  !box && field(raw, wire::kFmsStageField) == "1" ? "2" : "",
+                                  box ? std::string() : utf8(HexDecode(t.freeTextHex))};
     }
     case evaluation::MessageKind::Pocsag: {
+        if (box)
+            return std::nullopt;
         const std::string function = field(raw, wire::kPocsagFunctionField);
         const std::string text = raw.size() >= wire::kPocsagTextPosition
                                      ? raw.substr(wire::kPocsagTextPosition - 1)
@@ -260,13 +262,15 @@ std::vector<std::string> AlarmNetwork::receiversOf(const std::string& serviceLin
 
 void AlarmNetwork::take(const evaluation::ReceivedAlarm& alarm)
 {
-    if (alarm.source != evaluation::AlarmSource::DecoderService || alarm.receivers.empty())
+    if (alarm.source == evaluation::AlarmSource::Station)
         return;
-    const std::string display = alarm.shown.empty() ? std::string() : alarm.shown.front().line;
-    m_window.shown(evaluation::HearingKey(alarm.raw), display);
-    const std::string& receiver = alarm.receivers.front();
-    if (receiver != evaluation::kLocalReceiver && !display.empty())
-        note(display + std::string(kDash) + "empfangen von " + utf8ToCp1252(receiver));
+    if (alarm.source == evaluation::AlarmSource::DecoderService && !alarm.receivers.empty()) {
+        const std::string display = alarm.shown.empty() ? std::string() : alarm.shown.front().line;
+        m_window.shown(evaluation::HearingKey(alarm.raw), display);
+        const std::string& receiver = alarm.receivers.front();
+        if (receiver != evaluation::kLocalReceiver && !display.empty())
+            note(display + std::string(kDash) + "empfangen von " + utf8ToCp1252(receiver));
+    }
 
     if (!m_client)
         return;
@@ -296,7 +300,7 @@ std::optional<network::AlarmPayload>
 AlarmNetwork::alarmPayload(const evaluation::ReceivedAlarm& alarm, const std::string& station,
                            const DataFiles& data)
 {
-    if (alarm.source != evaluation::AlarmSource::DecoderService || alarm.shown.empty())
+    if (alarm.source == evaluation::AlarmSource::Station || alarm.shown.empty())
         return std::nullopt;
     std::optional<network::KindFields> fields = kindFields(alarm);
     if (!fields)
@@ -312,6 +316,9 @@ AlarmNetwork::alarmPayload(const evaluation::ReceivedAlarm& alarm, const std::st
     }
     payload.names = namesFor(payload.fields, data);
     payload.receivers = alarm.receivers;
+    // The box's receivers by their channel ("FK1", "FK2").
+    if (alarm.source == evaluation::AlarmSource::SerialBox)
+        payload.receivers = {evaluation::ChannelLabel(alarm.channel)};
     return payload;
 }
 

@@ -103,7 +103,8 @@ public:
     // ISO 8601 with the local offset ("2026-12-14T08:15:30+01:00").
     static std::string isoTime(const LocalDateTime& time);
     // The alarm as published; nullopt for what is not published (the
-    // station's notes, box lines, lines nothing of which was shown).
+    // station's notes, tone calls and short texts of the box, which have no
+    // kind in the payloads, and alarms nothing of which was shown).
     static std::optional<network::AlarmPayload> alarmPayload(const evaluation::ReceivedAlarm& alarm,
                                                              const std::string& station,
                                                              const DataFiles& data);

@@ -5,6 +5,7 @@
 // and every alarm shown is published in a form the payload readers take.
 #include "app/AlarmNetwork.h"
 #include "app/Evaluator.h"
+#include "evaluation/BoxProtocol.h"
 #include "network/Payloads.h"
 #include "network/Topics.h"
 #include "ui/StationRig.h"
@@ -106,6 +107,7 @@ private slots:
     void badPayloadsLeaveANoteAndTheNextGoesOn();
     void onlyTheNamedReceivers();
     void publishedAlarmAndVehicleState();
+    void boxAlarmsPublishedWithTheirReceiver();
     void indicatorTellsTheConnection();
     void noBrokerNoClient();
     void badNameSwitchesTheNetworkOff();
@@ -284,6 +286,29 @@ void TestAlarmNetwork::publishedAlarmAndVehicleState()
     // The station's own notes are no alarms.
     rig.station->evaluator().outputStationLine("Notiz der Station");
     QCOMPARE(rig.publishedTo(kAlarmTopic).size(), 1);
+}
+
+void TestAlarmNetwork::boxAlarmsPublishedWithTheirReceiver()
+{
+    Rig rig;
+    rig.beginNetwork();
+    rig.station->settings().operatingMode = 2;
+    const evaluation::BoxLineParse parsed = evaluation::ParseBoxLine("$R1A $1RX5F8121115F0", 4800);
+    QVERIFY(parsed.line);
+    rig.station->evaluator().handleBoxLine(*parsed.line);
+    QCOMPARE(rig.newRows().size(), 1);
+    const auto alarms = rig.publishedTo(kAlarmTopic);
+    QCOMPARE(alarms.size(), 1);
+    const auto alarm = network::readAlarm(alarms[0].payload.toStdString());
+    QVERIFY2(alarm.value, alarm.error.c_str());
+    QCOMPARE(alarm.value->receivers, std::vector<std::string>{"FK1"});
+    const auto* fms = std::get_if<network::FmsFields>(&alarm.value->fields);
+    QVERIFY(fms);
+    QCOMPARE(fms->identifier, std::string("F8121115"));
+    QCOMPARE(fms->status, std::string("F"));
+    QCOMPARE(rig.publishedTo("rufana/v1/Leitstelle/fms/F8121115").size(), 1);
+    // No note about a network receiver for the box's line.
+    QCOMPARE(rig.newDayLogLines().size(), 1);
 }
 
 void TestAlarmNetwork::indicatorTellsTheConnection()
