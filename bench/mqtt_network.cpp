@@ -15,6 +15,7 @@
 //
 // Run build/<preset>/bench/rufana-bench-mqtt (release for figures).
 
+#include "ResidentMemory.h"
 #include "app/AlarmNetwork.h"
 #include "app/Evaluator.h"
 #include "app/Station.h"
@@ -54,17 +55,6 @@ using test::MosquittoBroker;
 using SteadyClock = std::chrono::steady_clock;
 
 namespace {
-
-long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
 
 // Receiver r's message n: an FMS status of its own vehicle, so that no two
 // messages are one alarm.
@@ -253,7 +243,7 @@ int main(int argc, char** argv)
                 "messages/s; publish to day log median %.1f ms p99 %.1f ms; resident %ld KiB\n",
                 expected, latencyMs.size(), logged, expected - latencyMs.size(), seconds,
                 double(latencyMs.size()) / seconds, percentile(0.5), percentile(0.99),
-                residentKiB());
+                bench::residentKiB());
     for (auto& client : receivers)
         client->disconnect()->wait();
     return latencyMs.size() == expected ? 0 : 2;
