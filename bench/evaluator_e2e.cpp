@@ -12,6 +12,7 @@
 //
 // Run build/<preset>/bench/rufana-bench-evaluator (release for figures).
 
+#include "ResidentMemory.h"
 #include "app/Station.h"
 #include "platform/Clock.h"
 #include "platform/FileChooser.h"
@@ -37,21 +38,6 @@
 
 using namespace rufana;
 using test::ServiceThread;
-
-namespace {
-
-long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -165,6 +151,6 @@ int main(int argc, char** argv)
                 "event-loop stall %lld ms; resident %ld KiB\n",
                 kind.constData(), lines, handled, static_cast<long long>(ms),
                 ms > 0 ? handled * 1000.0 / ms : 0.0, static_cast<long long>(longestStall),
-                residentKiB());
+                bench::residentKiB());
     return handled == lines ? 0 : 2;
 }

@@ -149,12 +149,25 @@ evaluation::FormatContext Evaluator::formatContext() const
 
 void Evaluator::handleServiceLine(const std::string& line)
 {
+    handleHeardLine(line, evaluation::kLocalReceiver, {});
+}
+
+bool Evaluator::handleHeardLine(const std::string& line, std::string_view receiver,
+                                std::string_view id)
+{
     evaluation::ReceivedAlarm alarm = evaluation::ReceiveServiceLine(line, formatContext());
     if (alarm.kind == evaluation::MessageKind::Raw) {
-        m_deps.showRaw(fromCp1252(alarm.message.edRX));
-        return;
+        // edRX is the decoder service's window: a network receiver's line
+        // that is no message is told about by the network.
+        if (receiver == evaluation::kLocalReceiver)
+            m_deps.showRaw(fromCp1252(alarm.message.edRX));
+        return false;
     }
+    alarm.receivers.emplace_back(receiver);
+    if (m_hearings && !m_hearings->admit(alarm, id))
+        return true;
     deliver(std::move(alarm));
+    return true;
 }
 
 void Evaluator::message(evaluation::LineKind, const std::string& line)

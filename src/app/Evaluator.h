@@ -122,6 +122,12 @@ public:
     // A "300", "310" or "320:" line from the decoder service (1252 bytes,
     // with or without its line end).
     void handleServiceLine(const std::string& line);
+    // A message line heard by `receiver` (kLocalReceiver: the decoder
+    // service), `id` its unique id or empty. It passes the hearing filter
+    // before it is shown. False when it is no message line.
+    bool handleHeardLine(const std::string& line, std::string_view receiver, std::string_view id);
+    // Holds back what another receiver heard already (none: every line).
+    void setHearingFilter(evaluation::HearingFilter* filter) { m_hearings = filter; }
     // evaluation::ServiceMessageSink: the session's message lines and its
     // own notes.
     void message(evaluation::LineKind kind, const std::string& line) override;
@@ -199,6 +205,7 @@ private:
     std::unique_ptr<FilterControl> m_filter;
     std::unique_ptr<LogViewer> m_viewer;
     evaluation::AlarmRoute m_route;
+    evaluation::HearingFilter* m_hearings = nullptr;
     DayLogSink m_dayLogs;
     AlarmSoundSink m_alarmSound;
     AutomaticAnswerSink m_answers;

@@ -1,6 +1,7 @@
 #include "app/Station.h"
 
 #include "app/Accessories.h"
+#include "app/AlarmNetwork.h"
 #include "app/AlarmSinks.h"
 #include "app/BoxLink.h"
 #include "app/Evaluator.h"
@@ -35,6 +36,7 @@
 #include "signal/ToneTable.h"
 
 #include <QCoreApplication>
+#include <QSysInfo>
 
 namespace rufana {
 
@@ -588,6 +590,27 @@ void Station::buildSupervision()
     route.add("main window", *m_mainWindowFront);
     route.add("supervision", *m_supervision);
     route.add("automatic answer", m_evaluator->answers());
+
+    // The alarm network: a filter in front of the route for what several
+    // receivers heard, and the publisher as its last sink.
+    m_network = std::make_unique<AlarmNetwork>(AlarmNetwork::Ports{
+        .clock = m_seams.clock,
+        .prompter = m_seams.prompter,
+        .paths = m_paths,
+        .data = m_data,
+        .hear =
+            [this](const std::string& line, std::string_view receiver, std::string_view id) {
+                return m_evaluator->handleHeardLine(line, receiver, id);
+            },
+        .dayLogs = m_evaluator->dayLogs(),
+        .showState =
+            [this](int rgb, const QString& tooltip) {
+                if (m_windows && m_windows->isLoaded(WindowId::frm6))
+                    m_windows->evaluatorView().showNetworkState(rgb, tooltip);
+            },
+    });
+    m_evaluator->setHearingFilter(m_network.get());
+    route.add("network", *m_network);
 }
 
 Station::~Station()
@@ -702,6 +725,8 @@ void Station::start()
     initialiseEncoder();
     prepareEvaluator();
     showMainWindow();
+    m_network->start(m_platformIni, m_paths.resolve(PlatformIni::kProgramPath).string(),
+                     QSysInfo::machineHostName().toStdString(), m_seams.makeMqttClient);
 }
 
 // The decoder service is installed and started by its own scripts while a

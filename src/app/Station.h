@@ -20,6 +20,7 @@
 namespace rufana {
 
 class Accessories;
+class AlarmNetwork;
 class BoxLink;
 class Clock;
 class Evaluator;
@@ -28,6 +29,7 @@ class FiveToneEncoder;
 class FmsControl;
 class Help;
 class Launcher;
+class MqttClient;
 class MainWindowFrontSink;
 class MainWindowControl;
 class NameListEditor;
@@ -66,6 +68,8 @@ public:
         std::function<std::unique_ptr<ServiceSocket>()> makeServiceSocket;
         // The open dialog of the name-list editor.
         FileChooser& fileChooser;
+        // Creates the alarm network's broker client; none: no network.
+        std::function<std::unique_ptr<MqttClient>()> makeMqttClient = {};
     };
 
     // The fixed 26-character version text of the about window and the day log.
@@ -132,6 +136,7 @@ public:
     NameListEditor& editor() { return *m_editor; }
     ModulationTest& workshop() { return *m_workshop; }
     Accessories& accessories() { return *m_accessories; }
+    AlarmNetwork& network() { return *m_network; }
     // Rows of the status picker lb1 (frm4).
     QStringListModel* fmsPicker() { return &m_fmsPicker; }
     signal::SynthesisState& synth() { return m_synth; }
@@ -290,6 +295,7 @@ private:
     std::unique_ptr<ServiceControl> m_service;
     std::unique_ptr<SirenSupervision> m_supervision;
     std::unique_ptr<MainWindowFrontSink> m_mainWindowFront;
+    std::unique_ptr<AlarmNetwork> m_network;
     std::unique_ptr<Shutdown> m_shutdown;
     std::unique_ptr<Help> m_help;
     std::unique_ptr<MainWindowControl> m_main;

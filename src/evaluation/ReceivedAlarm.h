@@ -57,6 +57,24 @@ struct ReceivedAlarm
     // The display lines that passed the output gate, in order, as they are
     // listed and logged.
     std::vector<GateDecision> shown;
+    // Who heard a decoder-service message (UTF-8 names): kLocalReceiver for
+    // the station's own decoder service over TCP, a receiver of the alarm
+    // network by its name. Empty for the box's lines and the station's notes.
+    std::vector<std::string> receivers;
+};
+
+// The receiver name of the station's own decoder service.
+inline constexpr std::string_view kLocalReceiver = "Dekoderdienst";
+
+// Decides whether a message heard by a receiver is a new alarm, before it is
+// shown (see DuplicateWindow). `id` is the message's unique id, empty when it
+// came without one (TCP).
+class HearingFilter
+{
+public:
+    virtual ~HearingFilter() = default;
+    // False: no new alarm; it goes no further.
+    virtual bool admit(const ReceivedAlarm& alarm, std::string_view id) = 0;
 };
 
 // A decoder-service message line (without its line end).

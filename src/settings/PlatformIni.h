@@ -44,6 +44,23 @@ struct PlatformIniLoad;
 //                  lies below the station directory. Neither is written
 //                  unless set: a missing key means the default.
 //
+// The alarm network (MQTT); names and texts are UTF-8, none is written unless
+// set (network/StationSettings.h reads them):
+//   mqtt_broker    mqtt://host:1883 or mqtts://host:8883; empty or missing:
+//                  no network at all.
+//   mqtt_user, mqtt_password
+//                  the broker login. The password makes this file a secret:
+//                  the station warns while others than the owner can read it.
+//   mqtt_ca        CA file that signed the broker's certificate (mqtts).
+//   mqtt_station   the station's name in the topics; default the host name.
+//   mqtt_receivers receivers taken as a source, separated by commas, or "*"
+//                  for every receiver; empty: none.
+//   mqtt_duplicate_window_s
+//                  seconds after a first hearing in which another
+//                  receiver's hearing of the same message is no new alarm;
+//                  default 3, 0 to 60.
+//   mqtt_requests  "on" or "off" (default): requests over the network.
+//
 // Values are stored as given; a line end inside a value is dropped because it
 // would split the line.
 class PlatformIni

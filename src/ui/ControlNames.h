@@ -244,6 +244,8 @@ inline QString channelList(int n)
 inline const QString lblFilter = QStringLiteral("lblFilter");
 // Lit while the sound card evaluates ("Soundkarte").
 inline const QString lblsoundAW = QStringLiteral("lblsoundAW");
+// The alarm network's connection ("MQTT"), its reason in the tooltip.
+inline const QString lblMQTT = QStringLiteral("lblMQTT");
 // Lit while the serial encoder/decoder box evaluates ("UGA").
 inline const QString lblAWUGA = QStringLiteral("lblAWUGA");
 // lblRSP1..lblRSP4 (n = 1..4): the RSP indicators, input lines of the box's

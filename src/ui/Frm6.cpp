@@ -118,6 +118,8 @@ Frm6::Frm6(Station& station) : Form(station, windowName(WindowId::frm6), QString
         return l;
     };
     m_soundCard = addIndicator(names::frm6::lblsoundAW, QStringLiteral("Soundkarte"));
+    m_network = addIndicator(names::frm6::lblMQTT, QStringLiteral("MQTT"));
+    m_network->setToolTip(QStringLiteral("Alarmnetz (MQTT): nicht eingerichtet"));
     m_box = addIndicator(names::frm6::lblAWUGA, QStringLiteral("UGA"));
     // Beside the box indicator: what the box's port reports belongs with it.
     for (std::size_t i = 0; i < m_rsp.size(); ++i) {
@@ -197,6 +199,12 @@ void Frm6::showFilterMode(const QString& text, bool on)
 {
     m_filter->setText(text);
     KeyColour::setOn(m_filter, on);
+}
+
+void Frm6::showNetworkState(int rgb, const QString& tooltip)
+{
+    KeyColour::setBack(m_network, rgb);
+    m_network->setToolTip(tooltip);
 }
 
 void Frm6::setIndicator(ModeIndicator indicator, int rgb)

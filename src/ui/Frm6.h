@@ -33,6 +33,7 @@ public:
     void showSwitch(int position, bool on) override;
     void showFilterMode(const QString& text, bool on) override;
     void setIndicator(ModeIndicator indicator, int rgb) override;
+    void showNetworkState(int rgb, const QString& tooltip) override;
     void showRspIndicators(const std::array<bool, 4>& lit) override;
     void showPollInterval(int ms) override;
     void setLogViewerKeyEnabled(bool on) override;
@@ -52,6 +53,7 @@ private:
     QLabel* m_filter = nullptr;
     QLabel* m_soundCard = nullptr;
     QLabel* m_box = nullptr;
+    QLabel* m_network = nullptr;
     std::array<QLabel*, 4> m_rsp{};
     QLabel* m_interval = nullptr;
     QPushButton* m_viewLog = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/FileChooser.h"
 #include "platform/Launcher.h"
+#include "platform/PahoMqttClient.h"
 #include "platform/Printer.h"
 #include "platform/Prompter.h"
 #include "platform/QtSerialLine.h"
@@ -62,7 +63,8 @@ int main(int argc, char** argv)
     rufana::Station station(QDir(dir).absolutePath(),
                             {clock, launcher, prompter, sound, serial, printer,
                              [] { return std::make_unique<rufana::QtServiceSocket>(); },
-                             fileChooser},
+                             fileChooser,
+                             [] { return std::make_unique<rufana::PahoMqttClient>(); }},
                             rufana::SystemVersion::current());
     station.soundSettings().setPortLister(&rufana::SerialPorts::available);
     rufana::ui::attachWindows(station, rufana::ui::screenTwipsPerPixel());

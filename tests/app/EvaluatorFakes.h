@@ -49,6 +49,13 @@ struct FakeEvaluatorView final : EvaluatorView
         filterOn = on;
     }
     void setIndicator(ModeIndicator indicator, int rgb) override { indicators[indicator] = rgb; }
+    int networkRgb = -2;
+    QString networkTip;
+    void showNetworkState(int rgb, const QString& tip) override
+    {
+        networkRgb = rgb;
+        networkTip = tip;
+    }
     void showRspIndicators(const std::array<bool, 4>& l) override { rsp = l; }
     std::array<bool, 4> rsp{};
     void showPollInterval(int ms) override { pollInterval = ms; }

@@ -59,6 +59,7 @@ struct FakeEvaluatorView : EvaluatorView, FakeIndicators
     void showSwitch(int, bool) override {}
     void showFilterMode(const QString&, bool) override {}
     void setIndicator(ModeIndicator which, int rgb) override { colour[which] = rgb; }
+    void showNetworkState(int, const QString&) override {}
     void showRspIndicators(const std::array<bool, 4>& l) override { rsp = l; }
     std::array<bool, 4> rsp{};
     void showPollInterval(int) override {}

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/FileChooser.h"
 #include "platform/Launcher.h"
+#include "platform/MqttClient.h"
 #include "platform/Printer.h"
 #include "platform/Prompter.h"
 #include "platform/QtServiceSocket.h"
@@ -40,6 +41,8 @@ struct StationRig
     std::unique_ptr<Station> station;
     // What the station takes its system to be; makeStation() uses it.
     SystemVersion system{6, 1, 7601, false};
+    // The alarm network's client, when a test gives one.
+    std::function<std::unique_ptr<MqttClient>()> makeMqttClient;
 
     StationRig() { makeStation(); }
     void makeStation()
@@ -48,7 +51,11 @@ struct StationRig
         station = std::make_unique<Station>(
             dir.path(),
             Station::Seams{clock, launcher, prompter, sound, *line, printer,
-                           [] { return std::make_unique<QtServiceSocket>(); }, fileChooser},
+                           [] { return std::make_unique<QtServiceSocket>(); }, fileChooser,
+                           [this] {
+                               return makeMqttClient ? makeMqttClient()
+                                                     : std::unique_ptr<MqttClient>();
+                           }},
             system);
         ui::attachWindows(*station);
     }

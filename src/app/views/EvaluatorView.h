@@ -42,6 +42,9 @@ public:
     virtual void showFilterMode(const QString& text, bool on) = 0;
     // rgb: 0xRRGGBB, or -1 for the button face.
     virtual void setIndicator(ModeIndicator indicator, int rgb) = 0;
+    // lblMQTT beside lblsoundAW: the alarm network's connection, its reason
+    // in the tooltip; rgb as above.
+    virtual void showNetworkState(int rgb, const QString& tooltip) = 0;
     // lblRSP1..lblRSP4: the RSP indicators (input lines of the box's port),
     // lit red as the box reports them.
     virtual void showRspIndicators(const std::array<bool, 4>& lit) = 0;
