@@ -82,6 +82,12 @@ FiveToneEncoder::FiveToneEncoder(Deps deps)
 
 FiveToneEncoder::~FiveToneEncoder() = default;
 
+void FiveToneEncoder::contribute(Settings& settings) const
+{
+    settings.fiveToneStartCode = codeFromFields();
+    settings.toneSet = m_parameters.ToneSet;
+}
+
 void FiveToneEncoder::initialise()
 {
     signal::EigenTones eigen;

@@ -99,6 +99,11 @@ FmsControl::FmsControl(Deps deps)
 
 FmsControl::~FmsControl() = default;
 
+void FmsControl::contribute(Settings& settings) const
+{
+    settings.fmsStartCode = startCode();
+}
+
 signal::FmsCodeList FmsControl::codeList() const
 {
     return signal::fmsCodeListFor(m_direction);

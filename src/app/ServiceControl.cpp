@@ -90,6 +90,12 @@ ServiceControl::~ServiceControl()
     m_link.reset();
 }
 
+void ServiceControl::contribute(Settings& settings) const
+{
+    if (m_tmrA1.interval() > 0)
+        settings.tmrA1IntervalMs = m_tmrA1.interval();
+}
+
 void ServiceControl::prepare()
 {
     // An empty or zero interval in line 07 would poll without pause.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ModeLine.h"
+#include "app/RunTimeSettings.h"
 #include "app/TransmitGuard.h"
 #include "app/ViewRef.h"
 #include "app/views/ServiceWindowView.h"
@@ -40,7 +41,7 @@ class StationPaths;
 // acknowledgement switch) pause or start the receive loop only through
 // polling(). The password is read from and written to edPasswort and
 // "telnet.ini" only: it never reaches a status text, a list or a log.
-class ServiceControl : public QObject, private evaluation::ServiceView
+class ServiceControl : public QObject, public RunTimeSettings, private evaluation::ServiceView
 {
     Q_OBJECT
 public:
@@ -84,6 +85,9 @@ public:
     static constexpr int kIndicatorRed = 0xFF0000;
 
     ServiceControl(Deps deps, std::unique_ptr<ServiceSocket> socket);
+
+    // The receive interval set with udn1.
+    void contribute(Settings& settings) const override;
     ~ServiceControl() override;
 
     // Start-up (after frmaw is loaded): the window's place and title, the

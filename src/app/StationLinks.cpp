@@ -2,8 +2,10 @@
 
 #include "app/BoxLink.h"
 #include "app/FiveToneEncoder.h"
+#include "app/MainWindowControl.h"
 #include "app/ModulationTest.h"
 #include "app/ServiceControl.h"
+#include "app/StartUp.h"
 #include "app/StationPort.h"
 
 namespace rufana {
@@ -113,22 +115,63 @@ void Station::EndOfRun::startBoxPolling()
 
 bool Station::EndOfRun::writeSettings()
 {
-    return m_station.ini_schreiben();
+    return m_station.m_store.write();
 }
 
 void Station::EndOfRun::appendDayLog(const QString& line)
 {
-    m_station.appendDayLog(line);
+    m_station.m_log.append(line);
 }
 
 QString Station::EndOfRun::dateTimeText() const
 {
-    return m_station.dateTimeText();
+    return m_station.m_log.dateTimeText();
 }
 
 void Station::EndOfRun::quit()
 {
     emit m_station.quitRequested();
+}
+
+// ---- reading and writing the settings -------------------------------------
+
+void Station::SettingsLinks::firstStart()
+{
+    m_station.m_startUp->firstStart();
+}
+
+bool Station::SettingsLinks::runTimeValuesShown() const
+{
+    return m_station.m_windows && m_station.m_windows->isLoaded(WindowId::frm1);
+}
+
+void Station::SettingsLinks::showModeLine()
+{
+    m_station.m_main->refreshModeLine();
+}
+
+std::vector<PollingPause> Station::SettingsLinks::pauseForWrite()
+{
+    std::vector<PollingPause> paused;
+    paused.push_back(PollingPause({&m_station.m_tx->tmr1()}, PollingPause::Restart::ThoseThatRan));
+    paused.push_back(m_station.m_box->polling().pausePolling(PollingPause::Restart::ThoseThatRan));
+    return paused;
+}
+
+void Station::WindowPlaces::contribute(Settings& settings) const
+{
+    const auto take = [this](WindowId id, WindowPlacement& placement, bool height) {
+        if (!m_station.m_windows->isLoaded(id))
+            return;
+        const WindowFrame& frame = m_station.m_windows->frame(id);
+        placement.left = frame.leftTwips();
+        placement.top = frame.topTwips();
+        if (height)
+            placement.height = frame.heightTwips();
+    };
+    take(WindowId::frm1, settings.frm1, false);
+    take(WindowId::frm6, settings.frm6, true);
+    take(WindowId::FRM7, settings.FRM7, true);
 }
 
 } // namespace rufana

@@ -65,4 +65,31 @@ private:
     Station& m_station;
 };
 
+// What reading and writing ini.dat ask of the running station.
+class Station::SettingsLinks final : public SettingsStore::Running
+{
+public:
+    explicit SettingsLinks(Station& station) : m_station(station) {}
+
+    void firstStart() override;
+    bool runTimeValuesShown() const override;
+    void showModeLine() override;
+    std::vector<PollingPause> pauseForWrite() override;
+
+private:
+    Station& m_station;
+};
+
+// Where the operator left the windows, as their frames say.
+class Station::WindowPlaces final : public RunTimeSettings
+{
+public:
+    explicit WindowPlaces(Station& station) : m_station(station) {}
+
+    void contribute(Settings& settings) const override;
+
+private:
+    Station& m_station;
+};
+
 } // namespace rufana

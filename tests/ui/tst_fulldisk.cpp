@@ -226,12 +226,12 @@ void TestFullDisk::fillsDuringABurstAndRecovers()
     // The other writers on a full disk: the settings are kept whole, told
     // once, and no temporary file is left behind; the day log's entries do
     // not tear it.
-    QVERIFY(!rig.station->ini_schreiben());
-    QVERIFY(!rig.station->ini_schreiben());
+    QVERIFY(!rig.station->store().write());
+    QVERIFY(!rig.station->store().write());
     QCOMPARE(rig.messages(kSettingsNotSaved), 1);
     QCOMPARE(test::readAll(rig.file("INIsound/ini.dat")), iniBefore);
     QCOMPARE(QDir(rig.file("INIsound")).entryList(QDir::Files), iniDirBefore);
-    rig.station->appendDayLog(
+    rig.station->log().append(
         QStringLiteral("Eintrag ins volle Protokoll, das ihn nicht mehr fasst"));
     logs = rig.logs(torn);
     QVERIFY2(torn.isEmpty(), qPrintable(torn));
@@ -258,7 +258,7 @@ void TestFullDisk::fillsDuringABurstAndRecovers()
         const QStringList records = logs.value(name);
         QCOMPARE(records.mid(records.size() - expected.size()), expected);
     }
-    QVERIFY(rig.station->ini_schreiben());
+    QVERIFY(rig.station->store().write());
     QCOMPARE(rig.messages(kAlarmNotSaved), 1);
 }
 
