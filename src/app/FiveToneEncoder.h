@@ -64,16 +64,20 @@ public:
         Settings& settings;
         const StationPaths& paths;
         std::unique_ptr<Transmit> transmit;
+        // The repeated FMS send (chk2): one press and release of lblFMS.
+        std::function<void()> fmsPressAndRelease;
+    };
+
+    struct Views
+    {
         ViewRef<FiveToneView> view;
         // lblTXEIN and the tone-call keys, shared with the transmitter.
         ViewRef<TransmitKeysView> keys;
         ViewRef<ToneParameterView> toneParameters;
         ViewRef<WindowFrame> mainWindow;          // frm1
         ViewRef<WindowFrame> toneParameterWindow; // frm2
-        // The repeated FMS send (chk2): one press and release of lblFMS.
-        std::function<void()> fmsPressAndRelease;
     };
-    explicit FiveToneEncoder(Deps deps);
+    FiveToneEncoder(Deps deps, Views views);
 
     // The five-tone code of the fields (line 02) and the tone set chosen in
     // frm2.

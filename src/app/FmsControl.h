@@ -72,6 +72,12 @@ public:
         Clock& clock;
         signal::SynthesisState& synth;
         std::unique_ptr<Transmit> transmit;
+        // The box took a short text: its confirmation is awaited (tmrTX).
+        std::function<void()> awaitBoxConfirmation = {};
+    };
+
+    struct Views
+    {
         ViewRef<FmsView> view;
         // lblFMS, shared with the transmitter.
         ViewRef<TransmitKeysView> keys;
@@ -83,10 +89,8 @@ public:
         ViewRef<WindowFrame> keypadWindow;        // frm3
         ViewRef<WindowFrame> pickerWindow;        // frm4
         ViewRef<WindowFrame> shortTextWindow;     // frmKT
-        // The box took a short text: its confirmation is awaited (tmrTX).
-        std::function<void()> awaitBoxConfirmation = {};
     };
-    explicit FmsControl(Deps deps);
+    FmsControl(Deps deps, Views views);
 
     // The identifier fields as line 03.
     void contribute(Settings& settings) const override;

@@ -170,6 +170,7 @@ void Station::buildMainWindowControls()
     auto soundSettingsView = ViewRef<SoundSettingsView>(
         [this]() -> SoundSettingsView& { return m_windows->soundSettingsView(); });
 
+    m_mainWindowLinks = std::make_unique<MainWindowLinks>(*this);
     m_main = std::make_unique<MainWindowControl>(
         MainWindowControl::Deps{
             .settings = m_store.settings(),
@@ -178,45 +179,8 @@ void Station::buildMainWindowControls()
             .paths = m_paths,
             .prompter = m_seams.prompter,
             .launcher = m_seams.launcher,
-            .boxPoll = m_box->polling(),
-            .servicePoll = *m_servicePoll,
-            .evaluationActive = [this] { return m_evaluationActive; },
-            .baudRate = [this] { return m_port->baudRate(); },
-            .txPort = [this] { return m_port->name(); },
-            .txFault = [this] { return m_tx->fault(); },
-            .towardsVehicle = [this] { return m_fms->towardsVehicle(); },
-            .writeSettings = [this] { m_store.write(); },
-            // The end phase's ticks run on: only an about window opened
-            // from the menu stops them.
-            .stopInfoTimer =
-                [this] {
-                    if (!m_shutdown->ending())
-                        m_tmrinfo.stop();
-                },
-            .shutdown = [this] { frm1_Close(); },
-            .endAtOnce =
-                [this] {
-                    m_tx->releaseForEnd();
-                    m_endOfRun->quiesce();
-                    emit quitRequested();
-                },
-            .applyNameRecord = [this](const NameRecord& r) { applyNameRecord(r); },
-            .sirenCallSelected =
-                [this] {
-                    const char type = m_fiveTone->CallType();
-                    return type == 'P' || type == 'S' || type == 'Z';
-                },
-            .showToneParameters = [this] { showToneParameters(); },
-            .openSoundSettings = [this] { m_soundSettings->frmsound_Open(); },
-            .showEvaluatorWindow =
-                [this] {
-                    m_evaluatorWindowFlag = true;
-                    evaluatorWindowSwitch();
-                },
-            .dtmfProgramPresent = [this] { return m_accessories->dtmfProgramPresent(); },
-            .versionText = kVersionText,
-            .systemText = m_system.text(),
-            .stationDir = QString::fromStdString(m_paths.stationDir().string()),
+            .state = *m_mainWindowLinks,
+            .actions = *m_mainWindowLinks,
         },
         MainWindowControl::Views{
             .main = ViewRef<MainView>([this]() -> MainView& { return m_windows->mainView(); }),
@@ -245,22 +209,8 @@ void Station::buildMainWindowControls()
             .prompter = m_seams.prompter,
             .launcher = m_seams.launcher,
             .sound = m_seams.sound,
-            .tmr2 = m_tmr2,
-            .boxPoll = m_box->polling(),
-            .servicePoll = *m_servicePoll,
-            .port =
-                {
-                    .port = [this] { return m_port->name(); },
-                    .setPort = [this](const QString& port) { m_port->setName(port); },
-                    .open = [this] { m_port->open(); },
-                    .isOpen = [this] { return m_port->isOpen(); },
-                },
-            .baudRate = [this] { return m_port->baudRate(); },
-            .refreshModeLine = [this] { m_main->refreshModeLine(); },
-            .writeSettings = [this] { m_store.write(); },
-            .evaluationActive = [this] { return m_evaluationActive; },
-            .setEvaluationActive = [this](bool on) { m_evaluationActive = on; },
-            .evaluationSwitched = [this](bool on) { m_service->evaluationSwitched(on); },
+            .port = *m_mainWindowLinks,
+            .station = *m_mainWindowLinks,
         },
         SoundSettings::Views{
             .view = soundSettingsView,
@@ -274,38 +224,15 @@ void Station::buildMainWindowControls()
 
 void Station::buildNameListEditor()
 {
+    m_editorLinks = std::make_unique<EditorLinks>(*this);
     m_editor = std::make_unique<NameListEditor>(
         NameListEditor::Deps{
             .paths = m_paths,
             .corrections = m_store.corrections(),
             .prompter = m_seams.prompter,
             .chooser = m_seams.fileChooser,
-            .tmrRep = m_fiveTone->tmrRep(),
-            .encoderCodes =
-                [this] {
-                    return EncoderCodes{m_fiveTone->codeFromFields(), m_fms->startCode()};
-                },
-            .showCodes =
-                [this](const EncoderCodes& codes) {
-                    m_fiveTone->setFiveToneCode(codes.fiveTone);
-                    m_fms->applyStartCode(codes.fms);
-                },
-            .playPing = [this] { m_seams.sound.play(pathOf(std::string(evaluation::kPingPath))); },
-            .reloadDataFiles =
-                [this] {
-                    // The name field and the chosen call type are what the
-                    // main window shows: reading the file must not put the
-                    // last written ones back behind them.
-                    const std::string edtext = m_store.settings().edtext;
-                    const std::string callType = m_store.settings().preselection[6];
-                    m_store.read();
-                    m_store.settings().edtext = edtext;
-                    m_store.settings().preselection[6] = callType;
-                    m_main->buildMenu();
-                },
-            .applySavedSettings = [this] { applyEditedSettings(); },
-            .rereadSettings = [this] { m_store.read(); },
-            .refreshToneDisplay = [this] { m_fiveTone->refreshToneDisplay(); },
+            .encoder = *m_editorLinks,
+            .station = *m_editorLinks,
         },
         NameListEditor::Views{
             .view =
@@ -316,72 +243,51 @@ void Station::buildNameListEditor()
     m_main->setFeatureHandler(menu::kAdjustFiles, [this] { m_editor->cd1_OnHelp(); });
 }
 
-void Station::applyEditedSettings()
-{
-    m_store.read();
-    // The writer takes the codes, the tone set, the receive interval and the
-    // window frames from the running station, not from the settings: they
-    // must show what the file says, or the next write would undo the edits.
-    m_fiveTone->initialise();
-    m_fms->applyStartCode(m_store.settings().fmsStartCode);
-    m_service->tmrA1().setInterval(std::max(1, m_store.settings().tmrA1IntervalMs));
-    m_box->tmr4().setInterval(std::max(1, m_store.settings().tmr4IntervalMs));
-    const auto place = [this](WindowId id, const WindowPlacement& placement, bool height) {
-        if (!m_windows->isLoaded(id))
-            return;
-        window(id).moveTwips(placement.left, placement.top);
-        if (height)
-            window(id).setHeightTwips(placement.height);
-    };
-    place(WindowId::frm1, m_store.settings().frm1, false);
-    place(WindowId::frm6, m_store.settings().frm6, true);
-    place(WindowId::FRM7, m_store.settings().FRM7, true);
-    m_synth.SampleRate = m_store.settings().sampleRateHz;
-    // The level of line 31 on the slider and at the sound card.
-    m_workshop->initialise();
-    m_workshop->tmrvol_Timer();
-    m_main->showAcknowledgementState();
-    m_main->refreshModeLine();
-}
-
 void Station::buildEncoder()
 {
     const ViewRef<TransmitKeysView> transmitKeys(
         [this]() -> TransmitKeysView& { return m_windows->transmitKeysView(); });
-    m_fiveTone = std::make_unique<FiveToneEncoder>(FiveToneEncoder::Deps{
-        .settings = m_store.settings(),
-        .paths = m_paths,
-        .transmit = FiveToneEncoder::transmitVia(*m_tx, *m_sirens, m_box->polling()),
-        .view =
-            ViewRef<FiveToneView>([this]() -> FiveToneView& { return m_windows->fiveToneView(); }),
-        .keys = transmitKeys,
-        .toneParameters = ViewRef<ToneParameterView>(
-            [this]() -> ToneParameterView& { return m_windows->toneParameterView(); }),
-        .mainWindow = frameRef(WindowId::frm1),
-        .toneParameterWindow = frameRef(WindowId::frm2),
-        .fmsPressAndRelease = [this] { m_fms->pressAndRelease(); },
-    });
-    m_fms = std::make_unique<FmsControl>(FmsControl::Deps{
-        .settings = m_store.settings(),
-        .data = m_store.data(),
-        .prompter = m_seams.prompter,
-        .clock = m_seams.clock,
-        .synth = m_synth,
-        .transmit = FmsControl::transmitVia(*m_tx, *m_port),
-        .view = ViewRef<FmsView>([this]() -> FmsView& { return m_windows->fmsView(); }),
-        .keys = transmitKeys,
-        .keypad = ViewRef<KeypadView>([this]() -> KeypadView& { return m_windows->keypadView(); }),
-        .picker = ViewRef<StatusPickerView>(
-            [this]() -> StatusPickerView& { return m_windows->statusPickerView(); }),
-        .shortText = ViewRef<ShortTextView>(
-            [this]() -> ShortTextView& { return m_windows->shortTextView(); }),
-        .mainWindow = frameRef(WindowId::frm1),
-        .toneParameterWindow = frameRef(WindowId::frm2),
-        .keypadWindow = frameRef(WindowId::frm3),
-        .pickerWindow = frameRef(WindowId::frm4),
-        .shortTextWindow = frameRef(WindowId::frmKT),
-        .awaitBoxConfirmation = [this] { m_box->awaitShortTextConfirmation(); },
-    });
+    m_fiveTone = std::make_unique<FiveToneEncoder>(
+        FiveToneEncoder::Deps{
+            .settings = m_store.settings(),
+            .paths = m_paths,
+            .transmit = FiveToneEncoder::transmitVia(*m_tx, *m_sirens, m_box->polling()),
+            .fmsPressAndRelease = [this] { m_fms->pressAndRelease(); },
+        },
+        FiveToneEncoder::Views{
+            .view = ViewRef<FiveToneView>(
+                [this]() -> FiveToneView& { return m_windows->fiveToneView(); }),
+            .keys = transmitKeys,
+            .toneParameters = ViewRef<ToneParameterView>(
+                [this]() -> ToneParameterView& { return m_windows->toneParameterView(); }),
+            .mainWindow = frameRef(WindowId::frm1),
+            .toneParameterWindow = frameRef(WindowId::frm2),
+        });
+    m_fms = std::make_unique<FmsControl>(
+        FmsControl::Deps{
+            .settings = m_store.settings(),
+            .data = m_store.data(),
+            .prompter = m_seams.prompter,
+            .clock = m_seams.clock,
+            .synth = m_synth,
+            .transmit = FmsControl::transmitVia(*m_tx, *m_port),
+            .awaitBoxConfirmation = [this] { m_box->awaitShortTextConfirmation(); },
+        },
+        FmsControl::Views{
+            .view = ViewRef<FmsView>([this]() -> FmsView& { return m_windows->fmsView(); }),
+            .keys = transmitKeys,
+            .keypad =
+                ViewRef<KeypadView>([this]() -> KeypadView& { return m_windows->keypadView(); }),
+            .picker = ViewRef<StatusPickerView>(
+                [this]() -> StatusPickerView& { return m_windows->statusPickerView(); }),
+            .shortText = ViewRef<ShortTextView>(
+                [this]() -> ShortTextView& { return m_windows->shortTextView(); }),
+            .mainWindow = frameRef(WindowId::frm1),
+            .toneParameterWindow = frameRef(WindowId::frm2),
+            .keypadWindow = frameRef(WindowId::frm3),
+            .pickerWindow = frameRef(WindowId::frm4),
+            .shortTextWindow = frameRef(WindowId::frmKT),
+        });
 }
 
 void Station::buildWorkshop()
@@ -441,59 +347,49 @@ void Station::buildEvaluator()
         [this]() -> ServiceWindowView& { return m_windows->serviceWindowView(); });
     auto save = [this] { m_store.write(); };
     auto repaint = [this] { repaintNow(); };
-    auto evaluating = [this] { return m_evaluationActive; };
 
-    m_evaluator = std::make_unique<Evaluator>(Evaluator::Deps{
-        .settings = m_store.settings(),
-        .paths = m_paths,
-        .data = m_store.data(),
-        .clock = m_seams.clock,
-        .prompter = m_seams.prompter,
-        .sound = m_seams.sound,
-        .lbRX = m_lbRX,
-        .boxPoll = m_box->polling(),
-        .view = evaluatorView,
-        .frame = frameRef(WindowId::frm6),
-        .evaluationActive = evaluating,
-        .encoderTowardsVehicle = [this] { return m_fms->towardsVehicle(); },
-        .sendFmsAnswer = [this](const std::string& line) { m_fms->SendFmsAnswer(line); },
-        .showRaw = [serviceView](const QString& line) { serviceView->showRaw(line); },
-        .sendBoxCommand =
-            [this](const std::string& command) { return m_tx->writeToBox(command + '\r'); },
-        // Once the end is under way nothing more is sent: an answer still
-        // waiting then waits for good.
-        .transmitterBusy =
-            [this] { return m_tx->isBusy() || (m_shutdown && m_shutdown->ending()); },
-        .wakeTonesOn = [this] { return m_main && m_main->wakeTonesOn(); },
-        .shortTextConfirmed = [this] { m_box->shortTextConfirmed(); },
-        .saveSettings = save,
-        .repaint = repaint,
-        .viewer =
-            LogViewer::Deps{
-                .settings = m_store.settings(),
-                .paths = m_paths,
-                .clock = m_seams.clock,
-                .prompter = m_seams.prompter,
-                .printer = m_seams.printer,
-                .view = ViewRef<LogViewerView>(
-                    [this]() -> LogViewerView& { return m_windows->logViewerView(); }),
-                .frame = frameRef(WindowId::FRM7),
-                .repaint = repaint,
-            },
-        .filter =
-            FilterControl::Deps{
-                .settings = m_store.settings(),
-                .paths = m_paths,
-                .prompter = m_seams.prompter,
-                .view = ViewRef<FilterView>(
-                    [this]() -> FilterView& { return m_windows->filterView(); }),
-                .frame = frameRef(WindowId::frmFilter),
-                .evaluatorView = evaluatorView,
-                .supervisionActive =
-                    [this] { return m_supervision && m_supervision->SupervisionActive(); },
-                .saveSettings = save,
-            },
-    });
+    m_evaluatorLinks = std::make_unique<EvaluatorLinks>(*this);
+    m_evaluator = std::make_unique<Evaluator>(
+        Evaluator::Deps{
+            .settings = m_store.settings(),
+            .paths = m_paths,
+            .data = m_store.data(),
+            .clock = m_seams.clock,
+            .prompter = m_seams.prompter,
+            .sound = m_seams.sound,
+            .answering = *m_evaluatorLinks,
+            .station = *m_evaluatorLinks,
+        },
+        Evaluator::Views{
+            .lbRX = m_lbRX,
+            .view = evaluatorView,
+            .frame = frameRef(WindowId::frm6),
+            .viewer =
+                LogViewer::Deps{
+                    .settings = m_store.settings(),
+                    .paths = m_paths,
+                    .clock = m_seams.clock,
+                    .prompter = m_seams.prompter,
+                    .printer = m_seams.printer,
+                    .view = ViewRef<LogViewerView>(
+                        [this]() -> LogViewerView& { return m_windows->logViewerView(); }),
+                    .frame = frameRef(WindowId::FRM7),
+                    .repaint = repaint,
+                },
+            .filter =
+                FilterControl::Deps{
+                    .settings = m_store.settings(),
+                    .paths = m_paths,
+                    .prompter = m_seams.prompter,
+                    .view = ViewRef<FilterView>(
+                        [this]() -> FilterView& { return m_windows->filterView(); }),
+                    .frame = frameRef(WindowId::frmFilter),
+                    .evaluatorView = evaluatorView,
+                    .supervisionActive =
+                        [this] { return m_supervision && m_supervision->SupervisionActive(); },
+                    .saveSettings = save,
+                },
+        });
 
     m_service = std::make_unique<ServiceControl>(
         ServiceControl::Deps{
@@ -502,48 +398,30 @@ void Station::buildEvaluator()
             .clock = m_seams.clock,
             .prompter = m_seams.prompter,
             .boxPoll = m_box->polling(),
+            .messages = *m_evaluator,
+            .station = *m_evaluatorLinks,
+        },
+        ServiceControl::Views{
             .view = serviceView,
             .frame = frameRef(WindowId::frmaw),
             .mainFrame = frameRef(WindowId::frm1),
-            .evaluationActive = evaluating,
-            // The sound/COM window shows the same indicator as frm6.
-            .showIndicator =
-                [this](int rgb) { m_main->setIndicator(ModeIndicator::SoundCard, rgb); },
-            .messages = *m_evaluator,
-            .alarmText = [this] { return m_evaluator->alarmText(); },
-            .endProgram = [this] { endWithoutQuestion(); },
         },
         m_seams.makeServiceSocket());
-    connect(m_evaluator.get(), &Evaluator::sessionLine, m_service.get(),
-            &ServiceControl::alarmTextChanged);
 }
 
 void Station::buildSupervision()
 {
+    m_supervisionLinks = std::make_unique<SupervisionLinks>(*this);
     m_supervision = std::make_unique<SirenSupervision>(SirenSupervision::Deps{
         .settings = m_store.settings(),
         .paths = m_paths,
         .clock = m_seams.clock,
         .prompter = m_seams.prompter,
-        .boxPoll = m_box->polling(),
+        .box = *m_supervisionLinks,
+        .station = *m_supervisionLinks,
         .view = ViewRef<SupervisionView>(
             [this]() -> SupervisionView& { return m_windows->supervisionView(); }),
         .frame = frameRef(WindowId::frm400),
-        .boxPortChosen = [this] { return m_port->chosen(); },
-        .sendBoxCommand =
-            [this](const std::string& command) {
-                if (!m_port->chosen())
-                    return false;
-                return m_tx->writeToBox(command + '\r');
-            },
-        .sendFmsQuery = [this](const std::string& identifier,
-                               char status) { m_fms->sendQuery(identifier, status); },
-        .openAlarmLog =
-            [this](evaluation::ViewerRestriction restriction) {
-                m_evaluator->viewer().setRestriction(restriction);
-                m_evaluator->viewer().open();
-            },
-        .endProgram = [this] { endWithoutQuestion(); },
     });
 }
 
@@ -564,6 +442,7 @@ void Station::buildAlarmRoute()
     });
     evaluation::AlarmRoute& route = m_evaluator->route();
     route.add("lists and edRX", *m_evaluator);
+    route.add("session list", *m_service);
     route.add("day logs", m_evaluator->dayLogs());
     route.add("alarm sound", m_evaluator->alarmSound());
     route.add("main window", *m_mainWindowFront);

@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 #include "app/StationLog.h"
+#include "app/TransmitGuard.h"
 #include "app/ViewRef.h"
 #include "app/Windows.h"
 #include "platform/ServiceSocket.h"
@@ -167,6 +168,10 @@ private:
     class EndOfRun;
     class SettingsLinks;
     class WindowPlaces;
+    class EvaluatorLinks;
+    class MainWindowLinks;
+    class EditorLinks;
+    class SupervisionLinks;
 
     // The encoder controllers with their views and their link to the
     // transmitter.
@@ -191,9 +196,6 @@ private:
     void buildWorkshop();
     // The requests other programs leave in the remote request file.
     void buildRemoteRequests();
-    // ini.dat saved in the editor: read again and applied to what the
-    // settings writer takes from the running station.
-    void applyEditedSettings();
     // A remote request line longer than 6 characters, shown in the evaluator
     // as if the box had sent it.
     void handleRemoteBoxLine(const std::string& line);
@@ -221,6 +223,7 @@ private:
     bool m_evaluationActive = false;
     bool m_evaluatorWindowFlag = false;
     QTimer m_tmr2;
+    TimerPoller m_periodicDuties{m_tmr2};
     // Keeps the about window up for the end phase's last seconds; the about
     // window opened from the menu stops it so it is not hidden early.
     QTimer m_tmrinfo;
@@ -240,14 +243,18 @@ private:
     std::unique_ptr<RemoteRequests> m_remote;
     std::unique_ptr<FiveToneEncoder> m_fiveTone;
     std::unique_ptr<FmsControl> m_fms;
+    std::unique_ptr<EvaluatorLinks> m_evaluatorLinks;
     std::unique_ptr<Evaluator> m_evaluator;
     std::unique_ptr<ServiceControl> m_service;
+    std::unique_ptr<SupervisionLinks> m_supervisionLinks;
     std::unique_ptr<SirenSupervision> m_supervision;
     std::unique_ptr<MainWindowFrontSink> m_mainWindowFront;
     std::unique_ptr<Shutdown> m_shutdown;
     std::unique_ptr<Help> m_help;
+    std::unique_ptr<MainWindowLinks> m_mainWindowLinks;
     std::unique_ptr<MainWindowControl> m_main;
     std::unique_ptr<SoundSettings> m_soundSettings;
+    std::unique_ptr<EditorLinks> m_editorLinks;
     std::unique_ptr<NameListEditor> m_editor;
     std::unique_ptr<ModulationTest> m_workshop;
     std::unique_ptr<Accessories> m_accessories;

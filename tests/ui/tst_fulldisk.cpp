@@ -64,6 +64,18 @@ struct Rig
     test::ServiceThread service;
     std::unique_ptr<Station> station;
     int handled = 0;
+    // Counts the five-tone and FMS lines the evaluator took, at the end of
+    // the alarm's route.
+    struct Counter final : evaluation::AlarmSink
+    {
+        int& handled;
+        explicit Counter(int& h) : handled(h) {}
+        void take(const evaluation::ReceivedAlarm& alarm) override
+        {
+            if (!alarm.message.sessionLine.empty())
+                ++handled;
+        }
+    } counter{handled};
 
     Rig() { mountError = test::mountSmallFileSystem(dir.path(), kDiskKiB); }
     ~Rig()
@@ -84,7 +96,7 @@ struct Rig
             SystemVersion{6, 1, 7601, false});
         ui::attachWindows(*station);
         station->start();
-        QObject::connect(&station->evaluator(), &Evaluator::sessionLine, [this] { ++handled; });
+        station->evaluator().route().add("handled", counter);
         return true;
     }
     QString file(const QString& rel) const { return dir.filePath(rel); }
