@@ -47,9 +47,10 @@ class StationPaths;
 // writer) and carries out "C0071065"; it owns the sinks of the day logs,
 // the alarm sound and the automatic answer for the assembly to register. It
 // touches frm6 through its view and frame, ini.dat line 35 through the
-// settings and the settings writer, and the decoder-service window (edRX)
-// through the hook it is given. It never runs the event loop or transmits
-// while it takes a line, so a receive tick is over before anything blocks.
+// settings and the settings writer, and the decoder-service window (edRX),
+// the box and the encoder through its two ports. It never runs the event
+// loop or transmits while it takes a line, so a receive tick is over before
+// anything blocks.
 class Evaluator : public QObject,
                   public evaluation::AlarmSink,
                   public evaluation::ServiceMessageSink
