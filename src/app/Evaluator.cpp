@@ -43,20 +43,26 @@ QStringList rowsOf(const std::vector<std::string>& lines)
 
 } // namespace
 
-Evaluator::Evaluator(Deps deps)
-    : m_deps(std::move(deps)), m_filter(std::make_unique<FilterControl>(m_deps.filter)),
-      m_viewer(std::make_unique<LogViewer>(m_deps.viewer)),
+Evaluator::Evaluator(Deps deps, Views views)
+    : m_deps(deps), m_views(std::move(views)),
+      m_filter(std::make_unique<FilterControl>(m_views.filter)),
+      m_viewer(std::make_unique<LogViewer>(m_views.viewer)),
       m_dayLogs(m_deps.paths, m_deps.prompter,
                 [this](const std::vector<std::string>& names) { sayLogsReopened(names); }),
-      m_alarmSound(m_deps.paths, m_deps.sound), m_answers(AutomaticAnswerSink::Deps{
-                                                    .settings = m_deps.settings,
-                                                    .clock = m_deps.clock,
-                                                    .sound = m_deps.sound,
-                                                    .transmitterBusy = m_deps.transmitterBusy,
-                                                    .sendFmsAnswer = m_deps.sendFmsAnswer,
-                                                    .sendBoxCommand = m_deps.sendBoxCommand,
-                                                    .repaint = m_deps.repaint,
-                                                })
+      m_alarmSound(m_deps.paths, m_deps.sound),
+      m_answers(AutomaticAnswerSink::Deps{
+          .settings = m_deps.settings,
+          .clock = m_deps.clock,
+          .sound = m_deps.sound,
+          .transmitterBusy = [this] { return m_deps.answering.transmitterBusy(); },
+          .sendFmsAnswer =
+              [this](const std::string& line) { m_deps.answering.sendFmsAnswer(line); },
+          .sendBoxCommand =
+              [this](const std::string& command) {
+                  return m_deps.answering.sendBoxCommand(command);
+              },
+          .repaint = [this] { m_deps.station.repaint(); },
+      })
 {
     for (int n = 1; n <= 6; ++n)
         m_lists[static_cast<std::size_t>(n)].setObjectName(QStringLiteral("lbAnz%1").arg(n));
@@ -99,32 +105,32 @@ void Evaluator::prepare()
 void Evaluator::placeWindows()
 {
     const Settings& s = m_deps.settings;
-    m_deps.frame->moveTwips(s.frm6.left, s.frm6.top);
-    WindowFrame& viewer = *m_deps.viewer.frame;
+    m_views.frame->moveTwips(s.frm6.left, s.frm6.top);
+    WindowFrame& viewer = *m_views.viewer.frame;
     viewer.moveTwips(s.FRM7.left, s.FRM7.top);
     viewer.setHeightTwips(s.FRM7.height);
     for (int tab = 0; tab < EvaluatorView::kTabCount; ++tab) {
-        m_deps.view->setTabCaption(tab, fromCp1252(s.tabCaptions[static_cast<std::size_t>(tab)]));
-        m_deps.view->setTabVisible(tab, s.tabVisible(tab));
+        m_views.view->setTabCaption(tab, fromCp1252(s.tabCaptions[static_cast<std::size_t>(tab)]));
+        m_views.view->setTabVisible(tab, s.tabVisible(tab));
     }
-    m_deps.view->showPollInterval(s.tmr4IntervalMs);
+    m_views.view->showPollInterval(s.tmr4IntervalMs);
 }
 
 void Evaluator::showDayLogInList()
 {
     const auto file = m_deps.paths.resolve(evaluation::DayLogName(now().yymmdd()));
-    QStringList rows = m_deps.lbRX.stringList();
+    QStringList rows = m_views.lbRX.stringList();
     rows.append(rowsOf(evaluation::ReadLogLines(file)));
-    m_deps.lbRX.setStringList(rows);
+    m_views.lbRX.setStringList(rows);
 }
 
 void Evaluator::windowSwitch(bool wanted)
 {
-    if (wanted && m_deps.evaluationActive()) {
-        m_deps.frame->show();
-        m_deps.frame->raise();
+    if (wanted && m_deps.station.evaluationActive()) {
+        m_views.frame->show();
+        m_views.frame->raise();
     } else {
-        m_deps.frame->hide();
+        m_views.frame->hide();
     }
 }
 
@@ -140,7 +146,7 @@ evaluation::FormatContext Evaluator::formatContext() const
     context.filter = m_filter->settings();
     context.acknowledgement.enabled = s.acknowledgementOn();
     context.acknowledgement.state = s.acknowledgementState;
-    context.acknowledgement.ed12 = m_deps.encoderTowardsVehicle() ? "F" : "L";
+    context.acknowledgement.ed12 = m_deps.answering.towardsVehicle() ? "F" : "L";
     context.acknowledgement.boxAddress = s.ugaAddress;
     context.fmsStatusTexts = &m_deps.data.fmsStatusTexts;
     context.fmsInstructionTexts = &m_deps.data.fmsInstructionTexts;
@@ -160,7 +166,7 @@ bool Evaluator::handleHeardLine(const std::string& line, std::string_view receiv
         // edRX is the decoder service's window: a network receiver's line
         // that is no message is told about by the network.
         if (receiver == evaluation::kLocalReceiver)
-            m_deps.showRaw(fromCp1252(alarm.message.edRX));
+            m_deps.station.showRaw(fromCp1252(alarm.message.edRX));
         return false;
     }
     alarm.receivers.emplace_back(receiver);
@@ -186,10 +192,10 @@ void Evaluator::handleBoxLine(const evaluation::BoxLine& line)
     if (line.kind == evaluation::BoxLineKind::Squelch)
         return;
     evaluation::ReceivedAlarm alarm = evaluation::ReceiveBoxLine(line, formatContext());
-    if (line.kind == evaluation::BoxLineKind::ShortTextConfirmation && m_deps.shortTextConfirmed)
-        m_deps.shortTextConfirmed();
+    if (line.kind == evaluation::BoxLineKind::ShortTextConfirmation)
+        m_deps.station.shortTextConfirmed();
     if (alarm.kind == evaluation::MessageKind::Raw) {
-        m_deps.showRaw(fromCp1252(alarm.message.edRX));
+        m_deps.station.showRaw(fromCp1252(alarm.message.edRX));
         return;
     }
     deliver(std::move(alarm));
@@ -208,7 +214,8 @@ void Evaluator::outputStationLine(const std::string& line1252)
 void Evaluator::deliver(evaluation::ReceivedAlarm alarm)
 {
     const Settings& s = m_deps.settings;
-    const evaluation::SourceSwitches sources{m_deps.evaluationActive(), s.operatingMode >= 2};
+    const evaluation::SourceSwitches sources{m_deps.station.evaluationActive(),
+                                             s.operatingMode >= 2};
     evaluation::PassGate(alarm, sources, alarmSoundFor(alarm.message));
     m_route.deliver(alarm);
     // The station's notes about this alarm's delivery (a log opened again)
@@ -223,7 +230,7 @@ void Evaluator::deliver(evaluation::ReceivedAlarm alarm)
     const bool pocsagShown =
         message.kind == evaluation::MessageKind::Pocsag && !message.lines.empty();
     if (pocsagShown || !message.filterCode.empty())
-        m_deps.boxPoll.startPolling();
+        m_deps.station.boxPolling().startPolling();
 }
 
 void Evaluator::sayLogsReopened(const std::vector<std::string>& names)
@@ -243,18 +250,16 @@ void Evaluator::take(const evaluation::ReceivedAlarm& alarm)
 {
     const evaluation::FormattedMessage& message = alarm.message;
     if (!message.edRX.empty())
-        m_deps.showRaw(fromCp1252(message.edRX));
-    if (!message.sessionLine.empty()) {
+        m_deps.station.showRaw(fromCp1252(message.edRX));
+    if (!message.sessionLine.empty())
         m_alarmText = fromCp1252(message.sessionLine);
-        emit sessionLine(m_alarmText);
-    }
     switch (message.windowCommand) {
     case evaluation::WindowCommand::Hide:
-        m_deps.frame->hide();
+        m_views.frame->hide();
         break;
     case evaluation::WindowCommand::Show:
-        m_deps.frame->show();
-        m_deps.frame->raise();
+        m_views.frame->show();
+        m_views.frame->raise();
         break;
     case evaluation::WindowCommand::None:
         break;
@@ -263,7 +268,7 @@ void Evaluator::take(const evaluation::ReceivedAlarm& alarm)
         const QString row = fromCp1252(shown.line);
         if (!shown.channelList.empty())
             appendCapped(m_lists[static_cast<std::size_t>(shown.channelList.back() - '0')], row);
-        appendCapped(m_deps.lbRX, row);
+        appendCapped(m_views.lbRX, row);
     }
 }
 
@@ -271,8 +276,7 @@ bool Evaluator::alarmSoundFor(const evaluation::FormattedMessage& message) const
 {
     if (!switchOn(kAlarmSoundPosition))
         return false;
-    if (m_deps.wakeTonesOn && !m_deps.wakeTonesOn() &&
-        evaluation::IsWakeToneMessage(message, m_knownIdentifiers))
+    if (!m_deps.station.wakeTonesOn() && evaluation::IsWakeToneMessage(message, m_knownIdentifiers))
         return false;
     return true;
 }
@@ -286,7 +290,7 @@ bool Evaluator::switchOn(int position) const
 
 void Evaluator::showSwitch(int position)
 {
-    m_deps.view->showSwitch(position, switchOn(position));
+    m_views.view->showSwitch(position, switchOn(position));
 }
 
 void Evaluator::switchLabel_Click(int position)
@@ -296,7 +300,7 @@ void Evaluator::switchLabel_Click(int position)
     int& value = m_deps.settings.evaluatorSwitches[static_cast<std::size_t>(position)];
     value = value == 1 ? 0 : 1;
     showSwitch(position);
-    m_deps.saveSettings();
+    m_deps.station.saveSettings();
 }
 
 void Evaluator::lblFilter_MouseDown(bool rightButton)
@@ -313,7 +317,7 @@ void Evaluator::lblAnz_MouseDown(int n)
 {
     if (n < 0 || n >= EvaluatorView::kTabCount)
         return;
-    m_deps.view->selectTab(n);
+    m_views.view->selectTab(n);
     if (n == 0)
         return;
     const LocalDateTime today = now();
@@ -325,7 +329,7 @@ void Evaluator::lblAnz_MouseDown(int n)
 void Evaluator::lblAnz_RightClick(int n)
 {
     if (n >= 0 && n < EvaluatorView::kTabCount)
-        m_deps.view->showTabInfo(n, tabInfo(n));
+        m_views.view->showTabInfo(n, tabInfo(n));
 }
 
 QString Evaluator::tabInfo(int n) const
@@ -361,9 +365,9 @@ QString Evaluator::tabInfo(int n) const
 void Evaluator::lblAnzAlle_MouseUp()
 {
     const evaluation::TodayList today = evaluation::ReloadTodayList(m_deps.paths, now());
-    m_deps.view->setTabCaption(0, fromCp1252(today.caption));
+    m_views.view->setTabCaption(0, fromCp1252(today.caption));
     if (today.found)
-        m_deps.lbRX.setStringList(rowsOf(today.lines));
+        m_views.lbRX.setStringList(rowsOf(today.lines));
 }
 
 void Evaluator::cmdAnsehenDrucken_Click()
@@ -391,7 +395,7 @@ void Evaluator::midnight()
 {
     for (std::size_t i = 1; i < m_lists.size(); ++i)
         m_lists[i].setStringList({});
-    m_deps.lbRX.setStringList({});
+    m_views.lbRX.setStringList({});
     const evaluation::OldLogDeletion deleted = evaluation::DeleteOldLogs(m_deps.paths, now());
     for (const std::string& line : deleted.lines)
         outputStationLine(line);

@@ -47,15 +47,58 @@ class StationPaths;
 // writer) and carries out "C0071065"; it owns the sinks of the day logs,
 // the alarm sound and the automatic answer for the assembly to register. It
 // touches frm6 through its view and frame, ini.dat line 35 through the
-// settings and the settings writer, and the decoder-service window (edRX)
-// through the hook it is given. It never runs the event loop or transmits
-// while it takes a line, so a receive tick is over before anything blocks.
+// settings and the settings writer, and the decoder-service window (edRX),
+// the box and the encoder through its two ports. It never runs the event
+// loop or transmits while it takes a line, so a receive tick is over before
+// anything blocks.
 class Evaluator : public QObject,
                   public evaluation::AlarmSink,
                   public evaluation::ServiceMessageSink
 {
     Q_OBJECT
 public:
+    // What the automatic answer asks of the encoder side and the
+    // transmitter.
+    class Answering
+    {
+    public:
+        virtual ~Answering() = default;
+        // The encoder's FMS direction (ed12 "F"): which telegrams are
+        // answered.
+        virtual bool towardsVehicle() const = 0;
+        // The FMS encoder's answer to a received telegram (line without its
+        // end).
+        virtual void sendFmsAnswer(const std::string& line) = 0;
+        // A command line for the box (without its CR); false when the port
+        // failed.
+        virtual bool sendBoxCommand(const std::string& command) = 0;
+        // The transmitter holds a call: an automatic answer waits for it.
+        virtual bool transmitterBusy() const = 0;
+    };
+
+    // What the evaluator asks of the rest of the station.
+    class StationSide
+    {
+    public:
+        virtual ~StationSide() = default;
+        // Whether the decoder service is evaluated (chkAWEIN).
+        virtual bool evaluationActive() const = 0;
+        // The wake-tone switch (menu 35): tone calls, requests to speak and
+        // unknown vehicles ring only while it is on.
+        virtual bool wakeTonesOn() const = 0;
+        // The box confirmed a short text ("EC").
+        virtual void shortTextConfirmed() = 0;
+        // The box polling, started again after the filter and POCSAG steps.
+        virtual Poller& boxPolling() = 0;
+        // edRX of the decoder-service window.
+        virtual void showRaw(const QString& line) = 0;
+        // Writes ini.dat.
+        virtual void saveSettings() = 0;
+        // Lets pending window events run: outside a receive tick, before an
+        // automatic answer holds the window.
+        virtual void repaint() = 0;
+    };
+
     struct Deps
     {
         Settings& settings;
@@ -64,35 +107,17 @@ public:
         Clock& clock;
         Prompter& prompter;
         SoundOutput& sound;
+        Answering& answering;
+        StationSide& station;
+    };
+
+    // The evaluator's window, its lists, and the two windows it opens.
+    struct Views
+    {
         // lbRX, the list of all lines; the station's start entry goes there too.
         QStringListModel& lbRX;
-        // The box polling, started again after the filter and POCSAG steps.
-        Poller& boxPoll;
         ViewRef<EvaluatorView> view;
         ViewRef<WindowFrame> frame;
-        // Whether the decoder service is evaluated (chkAWEIN).
-        std::function<bool()> evaluationActive;
-        // The encoder's FMS direction (ed12 "F"): which telegrams are answered.
-        std::function<bool()> encoderTowardsVehicle;
-        // The FMS encoder's answer to a received telegram (line without its end).
-        std::function<void(const std::string&)> sendFmsAnswer;
-        // edRX of the decoder-service window.
-        std::function<void(const QString&)> showRaw;
-        // A command line for the box (without its CR); false when the port
-        // failed.
-        std::function<bool(const std::string&)> sendBoxCommand = {};
-        // The transmitter holds a call: an automatic answer waits for it.
-        std::function<bool()> transmitterBusy = [] { return false; };
-        // The wake-tone switch (menu 35): tone calls, requests to speak and
-        // unknown vehicles ring only while it is on.
-        std::function<bool()> wakeTonesOn = {};
-        // The box confirmed a short text ("EC").
-        std::function<void()> shortTextConfirmed = {};
-        // Writes ini.dat.
-        std::function<void()> saveSettings;
-        // Lets pending window events run: outside a receive tick, before an
-        // automatic answer holds the window.
-        std::function<void()> repaint;
         LogViewer::Deps viewer;
         FilterControl::Deps filter;
     };
@@ -103,7 +128,7 @@ public:
     static constexpr int kListCapacity = rufana::kListCapacity;
     static constexpr int kListTrim = rufana::kListTrim;
 
-    explicit Evaluator(Deps deps);
+    Evaluator(Deps deps, Views views);
     ~Evaluator() override;
 
     // Start-up: switch labels from ini.dat line 35, the filter list and its
@@ -183,11 +208,6 @@ public slots:
     // Opens the log viewer FRM7.
     void cmdAnsehenDrucken_Click();
 
-signals:
-    // `AlarmText` of a five-tone or FMS message for the session list lbA1 of
-    // frmaw (ShowInList).
-    void sessionLine(const QString& line);
-
 private:
     LocalDateTime now() const;
     evaluation::FormatContext formatContext() const;
@@ -201,6 +221,7 @@ private:
     void midnight();
 
     Deps m_deps;
+    Views m_views;
     std::array<QStringListModel, 7> m_lists; // index 1..6: lbAnz1..lbAnz6
     std::unique_ptr<FilterControl> m_filter;
     std::unique_ptr<LogViewer> m_viewer;

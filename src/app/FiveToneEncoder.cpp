@@ -69,11 +69,11 @@ FiveToneEncoder::transmitVia(Transmitter& transmitter, SirenStore& sirens, Polle
     return std::make_unique<TransmitterLink>(transmitter, sirens, boxPoll);
 }
 
-FiveToneEncoder::FiveToneEncoder(Deps deps)
+FiveToneEncoder::FiveToneEncoder(Deps deps, Views views)
     : m_settings(deps.settings), m_paths(deps.paths), m_transmit(std::move(deps.transmit)),
-      m_view(std::move(deps.view)), m_keys(std::move(deps.keys)),
-      m_toneParameters(std::move(deps.toneParameters)), m_mainWindow(std::move(deps.mainWindow)),
-      m_toneParameterWindow(std::move(deps.toneParameterWindow)),
+      m_view(std::move(views.view)), m_keys(std::move(views.keys)),
+      m_toneParameters(std::move(views.toneParameters)), m_mainWindow(std::move(views.mainWindow)),
+      m_toneParameterWindow(std::move(views.toneParameterWindow)),
       m_fmsPressAndRelease(std::move(deps.fmsPressAndRelease))
 {
     m_tmrRep.setObjectName(QStringLiteral("tmrRep"));
@@ -81,6 +81,12 @@ FiveToneEncoder::FiveToneEncoder(Deps deps)
 }
 
 FiveToneEncoder::~FiveToneEncoder() = default;
+
+void FiveToneEncoder::contribute(Settings& settings) const
+{
+    settings.fiveToneStartCode = codeFromFields();
+    settings.toneSet = m_parameters.ToneSet;
+}
 
 void FiveToneEncoder::initialise()
 {

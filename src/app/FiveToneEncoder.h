@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RunTimeSettings.h"
 #include "app/Transmission.h"
 #include "app/ViewRef.h"
 #include "app/views/FiveToneView.h"
@@ -33,7 +34,7 @@ class Transmitter;
 // and hands it to the transmitter. It reads and writes the settings it
 // shows; it reaches its windows only through its views, and the transmitter
 // only through Transmit.
-class FiveToneEncoder : public QObject
+class FiveToneEncoder : public QObject, public RunTimeSettings
 {
     Q_OBJECT
 public:
@@ -63,16 +64,24 @@ public:
         Settings& settings;
         const StationPaths& paths;
         std::unique_ptr<Transmit> transmit;
+        // The repeated FMS send (chk2): one press and release of lblFMS.
+        std::function<void()> fmsPressAndRelease;
+    };
+
+    struct Views
+    {
         ViewRef<FiveToneView> view;
         // lblTXEIN and the tone-call keys, shared with the transmitter.
         ViewRef<TransmitKeysView> keys;
         ViewRef<ToneParameterView> toneParameters;
         ViewRef<WindowFrame> mainWindow;          // frm1
         ViewRef<WindowFrame> toneParameterWindow; // frm2
-        // The repeated FMS send (chk2): one press and release of lblFMS.
-        std::function<void()> fmsPressAndRelease;
     };
-    explicit FiveToneEncoder(Deps deps);
+    FiveToneEncoder(Deps deps, Views views);
+
+    // The five-tone code of the fields (line 02) and the tone set chosen in
+    // frm2.
+    void contribute(Settings& settings) const override;
     ~FiveToneEncoder() override;
 
     // After the settings were read: tone table with "Eigen", set of line 07,

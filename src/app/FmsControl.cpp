@@ -84,20 +84,25 @@ std::unique_ptr<FmsControl::Transmit> FmsControl::transmitVia(Transmitter& trans
     return std::make_unique<TransmitterLink>(transmitter, port);
 }
 
-FmsControl::FmsControl(Deps deps)
+FmsControl::FmsControl(Deps deps, Views views)
     : m_settings(deps.settings), m_data(deps.data), m_prompter(deps.prompter), m_clock(deps.clock),
-      m_synth(deps.synth), m_transmit(std::move(deps.transmit)), m_view(std::move(deps.view)),
-      m_keys(std::move(deps.keys)), m_keypad(std::move(deps.keypad)),
-      m_picker(std::move(deps.picker)), m_shortText(std::move(deps.shortText)),
-      m_mainWindow(std::move(deps.mainWindow)),
-      m_toneParameterWindow(std::move(deps.toneParameterWindow)),
-      m_keypadWindow(std::move(deps.keypadWindow)), m_pickerWindow(std::move(deps.pickerWindow)),
-      m_shortTextWindow(std::move(deps.shortTextWindow)),
+      m_synth(deps.synth), m_transmit(std::move(deps.transmit)), m_view(std::move(views.view)),
+      m_keys(std::move(views.keys)), m_keypad(std::move(views.keypad)),
+      m_picker(std::move(views.picker)), m_shortText(std::move(views.shortText)),
+      m_mainWindow(std::move(views.mainWindow)),
+      m_toneParameterWindow(std::move(views.toneParameterWindow)),
+      m_keypadWindow(std::move(views.keypadWindow)), m_pickerWindow(std::move(views.pickerWindow)),
+      m_shortTextWindow(std::move(views.shortTextWindow)),
       m_awaitBoxConfirmation(std::move(deps.awaitBoxConfirmation))
 {
 }
 
 FmsControl::~FmsControl() = default;
+
+void FmsControl::contribute(Settings& settings) const
+{
+    settings.fmsStartCode = startCode();
+}
 
 signal::FmsCodeList FmsControl::codeList() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RunTimeSettings.h"
 #include "app/Transmission.h"
 #include "app/ViewRef.h"
 #include "app/views/FmsView.h"
@@ -38,7 +39,7 @@ struct SynthesisState;
 // short-text window frmKT. Telegrams and short texts are built by the signal
 // library and handed to the transmitter through Transmit; the windows are
 // reached only through their views.
-class FmsControl : public QObject
+class FmsControl : public QObject, public RunTimeSettings
 {
     Q_OBJECT
 public:
@@ -71,6 +72,12 @@ public:
         Clock& clock;
         signal::SynthesisState& synth;
         std::unique_ptr<Transmit> transmit;
+        // The box took a short text: its confirmation is awaited (tmrTX).
+        std::function<void()> awaitBoxConfirmation = {};
+    };
+
+    struct Views
+    {
         ViewRef<FmsView> view;
         // lblFMS, shared with the transmitter.
         ViewRef<TransmitKeysView> keys;
@@ -82,10 +89,11 @@ public:
         ViewRef<WindowFrame> keypadWindow;        // frm3
         ViewRef<WindowFrame> pickerWindow;        // frm4
         ViewRef<WindowFrame> shortTextWindow;     // frmKT
-        // The box took a short text: its confirmation is awaited (tmrTX).
-        std::function<void()> awaitBoxConfirmation = {};
     };
-    explicit FmsControl(Deps deps);
+    FmsControl(Deps deps, Views views);
+
+    // The identifier fields as line 03.
+    void contribute(Settings& settings) const override;
     ~FmsControl() override;
 
     // Fields from ini.dat line 03, keypad shown per line 32, stage per 34,

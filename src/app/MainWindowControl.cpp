@@ -11,7 +11,6 @@
 #include "settings/StationPaths.h"
 
 #include <QDir>
-#include <QTimer>
 
 namespace rufana {
 
@@ -54,7 +53,7 @@ MainWindowControl::MainWindowControl(Deps deps, Views views)
     // 342 also lies in the range of the ambulance list, whose record 32 wins
     // (applyNameListCommand runs first).
     m_commands = {
-        {kShutdown, [this] { m_deps.shutdown(); }},
+        {kShutdown, [this] { m_deps.actions.shutdown(); }},
         {kAbout, [this] { showAbout(); }},
         {kAdjustFiles, [this] { laterFeature(kAdjustFiles); }},
         {kNothing21, [] {}},
@@ -62,12 +61,12 @@ MainWindowControl::MainWindowControl(Deps deps, Views views)
         {kEvaluatorDisplay, [this] { showEvaluatorDisplay(); }},
         {kWakeTones, [this] { toggleWakeTones(); }},
         // Ends at once: nothing is asked and nothing written.
-        {kEndAtOnce, [this] { m_deps.endAtOnce(); }},
+        {kEndAtOnce, [this] { m_deps.actions.endAtOnce(); }},
         {kFmsPage, [this] { toggleFmsPage(m_views.frm1->leftTwips(), m_views.frm1->topTwips()); }},
         {kWorkshopPage,
          [this] { toggleWorkshopPage(m_views.frm1->leftTwips(), m_views.frm1->topTwips()); }},
         {kToneParameters, [this] { openToneParameters(); }},
-        {kSoundSettings, [this] { m_deps.openSoundSettings(); }},
+        {kSoundSettings, [this] { m_deps.actions.openSoundSettings(); }},
         {kServiceClient, [this] { openServiceClient(); }},
         {kSirenSupervision, [this] { laterFeature(kSirenSupervision); }},
         {kCheck223, [this] { setItemChecked(kCheck223, true); }},
@@ -104,7 +103,7 @@ void MainWindowControl::buildMenu()
     in.person = namePopup(data, NameListKind::Person);
     in.toneParametersOffered = flagAt(lines.line(31), 1) != "0";
     in.evaluatorDisplayOffered = flagAt(lines.line(35), 11) != "0";
-    in.dtmfPresent = m_deps.dtmfProgramPresent && m_deps.dtmfProgramPresent();
+    in.dtmfPresent = m_deps.state.dtmfProgramPresent();
     in.supervisionOffered = data.fauPresent;
     in.checked = m_checked;
     m_menu = menu::build(in);
@@ -150,7 +149,7 @@ bool MainWindowControl::applyNameListCommand(int id)
         if (k < 1 || k > menu::kMaxRecordNumber)
             continue;
         if (const NameRecord* record = m_deps.data.nameList(info.kind).recordAt(k)) {
-            m_deps.applyNameRecord(*record);
+            m_deps.actions.applyNameRecord(*record);
             return true;
         }
     }
@@ -161,8 +160,7 @@ void MainWindowControl::showAbout()
 {
     // The information timer belongs to the end phase; the about window
     // opened from the menu must not be hidden by it.
-    if (m_deps.stopInfoTimer)
-        m_deps.stopInfoTimer();
+    m_deps.actions.stopInfoTimer();
     m_views.frminfo->moveTwips(m_views.frm1->leftTwips() + kAboutOffsetTwips,
                                m_views.frm1->topTwips() + kAboutOffsetTwips);
     m_views.frminfo->show();
@@ -171,10 +169,11 @@ void MainWindowControl::showAbout()
 
 void MainWindowControl::frminfo_angaben()
 {
-    m_views.about->setInfoText(QStringLiteral("Signalgeber und Auswerter für den BOS-Funk\n\n"
-                                              "Version: %1\nSystem: %2\nStationsverzeichnis: %3")
-                                   .arg(m_deps.versionText, m_deps.systemText,
-                                        QDir::toNativeSeparators(m_deps.stationDir)));
+    const AboutTexts about = m_deps.state.aboutTexts();
+    m_views.about->setInfoText(
+        QStringLiteral("Signalgeber und Auswerter für den BOS-Funk\n\n"
+                       "Version: %1\nSystem: %2\nStationsverzeichnis: %3")
+            .arg(about.versionText, about.systemText, QDir::toNativeSeparators(about.stationDir)));
 }
 
 void MainWindowControl::openManual()
@@ -192,8 +191,8 @@ void MainWindowControl::openManual()
 
 void MainWindowControl::showEvaluatorDisplay()
 {
-    m_deps.showEvaluatorWindow();
-    m_deps.boxPoll.startPolling();
+    m_deps.actions.showEvaluatorWindow();
+    m_deps.actions.boxPolling().startPolling();
     if (m_views.isLoaded(WindowId::frm6))
         m_views.evaluator->setLogViewerKeyEnabled(true);
 }
@@ -211,18 +210,18 @@ void MainWindowControl::toggleWakeTones()
 
 void MainWindowControl::openToneParameters()
 {
-    if (m_deps.sirenCallSelected()) {
+    if (m_deps.state.sirenCallSelected()) {
         m_deps.prompter.inform(
             QStringLiteral("Einstellungen bei Sirenenton und FMS nicht möglich!"),
             QStringLiteral("Rufana Hinweis"));
         return;
     }
-    m_deps.showToneParameters();
+    m_deps.actions.showToneParameters();
 }
 
 void MainWindowControl::openServiceClient()
 {
-    if (!m_deps.evaluationActive()) {
+    if (!m_deps.state.evaluationActive()) {
         m_deps.prompter.inform(QStringLiteral("Auswertung über die Soundkarte ist deaktiviert"),
                                QStringLiteral("INFO"));
         return;
@@ -341,9 +340,9 @@ void MainWindowControl::refreshModeLine()
     // The evaluator-display switch of ini.dat line 35 (position 11).
     if (s.evaluatorSwitches[11] == 1)
         m_views.frm6->show();
-    const ModeLine line =
-        ModeLine::compute(s.operatingMode, m_deps.evaluationActive(), m_deps.baudRate() == 19200,
-                          m_deps.txPort(), m_deps.txFault ? m_deps.txFault() : QString());
+    const ModeLine line = ModeLine::compute(s.operatingMode, m_deps.state.evaluationActive(),
+                                            m_deps.state.baudRate() == 19200, m_deps.state.txPort(),
+                                            m_deps.state.txFault());
     m_views.frm6->setCaption(line.caption);
     if (line.hideEvaluatorWindow)
         m_views.frm6->hide();
@@ -358,7 +357,7 @@ void MainWindowControl::refreshModeLine()
 QString MainWindowControl::acknowledgementText(bool on) const
 {
     // The acknowledgement goes towards the direction the FMS row sends in.
-    const QString who = m_deps.towardsVehicle() ? QStringLiteral("LQ") : QStringLiteral("FQ");
+    const QString who = m_deps.state.towardsVehicle() ? QStringLiteral("LQ") : QStringLiteral("FQ");
     return who + (on ? QStringLiteral(" ist AN") : QStringLiteral(" ist AUS"));
 }
 
@@ -381,11 +380,11 @@ void MainWindowControl::lblCMDLQ_Click()
     Settings& s = m_deps.settings;
     const bool on = !s.acknowledgementOn();
     s.acknowledgementDigit = on ? "1" : "0";
-    m_deps.writeSettings();
+    m_deps.actions.writeSettings();
     m_views.main->setAcknowledgementText(acknowledgementText(on));
     m_views.main->setAcknowledgementColour(on ? kAcknowledgementOnRgb : kAcknowledgementOffRgb);
-    m_deps.servicePoll.startPolling();
-    m_deps.boxPoll.startPolling();
+    m_deps.actions.servicePolling().startPolling();
+    m_deps.actions.boxPolling().startPolling();
 }
 
 // ---- companion windows --------------------------------------------------

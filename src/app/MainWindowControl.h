@@ -13,8 +13,6 @@
 #include <map>
 #include <set>
 
-class QTimer;
-
 namespace rufana {
 
 class LineTable;
@@ -60,6 +58,58 @@ public:
         std::function<bool(WindowId)> isLoaded;
     };
 
+    // What the about window tells.
+    struct AboutTexts
+    {
+        QString versionText;
+        QString systemText;
+        QString stationDir;
+    };
+
+    // What the menu, the mode line and the about window read from the rest
+    // of the station.
+    class StationState
+    {
+    public:
+        virtual ~StationState() = default;
+        virtual bool evaluationActive() const = 0;
+        virtual int baudRate() const = 0;
+        virtual QString txPort() const = 0;
+        // What keeps the encoder off the air ("Kein Anschluß", ...), or empty.
+        virtual QString txFault() const = 0;
+        // The FMS direction field says "F" (acknowledgements go to vehicles).
+        virtual bool towardsVehicle() const = 0;
+        // One of the siren call types (opt3, opt4, opt5) is chosen: their
+        // tone parameters are fixed.
+        virtual bool sirenCallSelected() const = 0;
+        // The DTMF encoder of platform.ini exists (menu 225 greyed otherwise).
+        virtual bool dtmfProgramPresent() const = 0;
+        virtual AboutTexts aboutTexts() const = 0;
+    };
+
+    // What the menu and the acknowledgement switch ask the rest of the
+    // station to do.
+    class StationActions
+    {
+    public:
+        virtual ~StationActions() = default;
+        virtual void writeSettings() = 0;
+        // The end phase's information timer tmrinfo, when there is one.
+        virtual void stopInfoTimer() = 0;
+        // 15: settings written, program ends.
+        virtual void shutdown() = 0;
+        // 44: ends without writing anything.
+        virtual void endAtOnce() = 0;
+        virtual void applyNameRecord(const NameRecord& record) = 0;
+        virtual void showToneParameters() = 0;
+        virtual void openSoundSettings() = 0;
+        // Sets the evaluator-window flag and runs the evaluator-window switch.
+        virtual void showEvaluatorWindow() = 0;
+        // The box and decoder-service polls, started again after a switch.
+        virtual Poller& boxPolling() = 0;
+        virtual Poller& servicePolling() = 0;
+    };
+
     struct Deps
     {
         Settings& settings;
@@ -69,34 +119,8 @@ public:
         const StationPaths& paths;
         Prompter& prompter;
         Launcher& launcher;
-        Poller& boxPoll;
-        Poller& servicePoll;
-        std::function<bool()> evaluationActive;
-        std::function<int()> baudRate;
-        std::function<QString()> txPort;
-        // What keeps the encoder off the air ("Kein Anschluß", ...), or empty.
-        std::function<QString()> txFault;
-        // The FMS direction field says "F" (acknowledgements go to vehicles).
-        std::function<bool()> towardsVehicle;
-        std::function<void()> writeSettings;
-        // The end phase's information timer tmrinfo, when there is one.
-        Handler stopInfoTimer;
-        Handler shutdown;  // 15: settings written, program ends
-        Handler endAtOnce; // 44: ends without writing anything
-        std::function<void(const NameRecord&)> applyNameRecord;
-        // One of the siren call types (opt3, opt4, opt5) is chosen: their
-        // tone parameters are fixed.
-        std::function<bool()> sirenCallSelected;
-        Handler showToneParameters;
-        Handler openSoundSettings;
-        // Sets the evaluator-window flag and runs the evaluator-window switch.
-        Handler showEvaluatorWindow;
-        // The DTMF encoder of platform.ini exists (menu 225 greyed otherwise).
-        std::function<bool()> dtmfProgramPresent;
-        // What the about window tells.
-        QString versionText;
-        QString systemText;
-        QString stationDir;
+        const StationState& state;
+        StationActions& actions;
     };
 
     MainWindowControl(Deps deps, Views views);

@@ -71,11 +71,10 @@ bool NameListEditor::open(const QString& path)
         return false;
 
     m_views.frm1->setEnabled(false);
-    m_savedCodes = m_deps.encoderCodes();
+    m_savedCodes = m_deps.encoder.codes();
     // Trying records must not send them: the repetition waits until the
     // editor is closed.
-    m_repetitionHeld.emplace(std::initializer_list<QTimer*>{&m_deps.tmrRep},
-                             PollingPause::Restart::ThoseThatRan);
+    m_repetitionHeld.emplace(m_deps.encoder.holdRepetition());
     m_open = true;
     m_views.frame->show();
     m_views.frame->raise();
@@ -135,12 +134,12 @@ void NameListEditor::tryRecordUnderCursor()
         recordOnLine(toCp1252(m_views.view->text()), m_views.view->cursorLine());
     if (!record)
         return;
-    m_deps.showCodes({record->fiveToneCode, record->fmsStartCode});
+    m_deps.encoder.showCodes({record->fiveToneCode, record->fmsStartCode});
 }
 
 void NameListEditor::restoreCodes()
 {
-    m_deps.showCodes(m_savedCodes);
+    m_deps.encoder.showCodes(m_savedCodes);
 }
 
 void NameListEditor::cmdeditor3_Click()
@@ -161,15 +160,15 @@ void NameListEditor::cmdeditor3_Click()
     if (answer == Prompter::Answer::Yes) {
         if (!save())
             return;
-        m_deps.playPing();
-        m_deps.applySavedSettings();
+        m_deps.station.playPing();
+        m_deps.station.applySavedSettings();
         // The codes of the saved file are the encoder's now; closing keeps
         // them.
-        m_savedCodes = m_deps.encoderCodes();
+        m_savedCodes = m_deps.encoder.codes();
         return;
     }
     // The edits are discarded: the settings and the box as the file has them.
-    m_deps.rereadSettings();
+    m_deps.station.rereadSettings();
     showFile();
 }
 
@@ -204,7 +203,7 @@ void NameListEditor::cmdEditor2_Click()
         return;
     m_open = false;
     restoreCodes();
-    m_deps.reloadDataFiles();
+    m_deps.station.reloadDataFiles();
     m_views.frame->hide();
     backToMainWindow();
 }
@@ -212,7 +211,7 @@ void NameListEditor::cmdEditor2_Click()
 void NameListEditor::backToMainWindow()
 {
     m_views.frm1->setEnabled(true);
-    m_deps.refreshToneDisplay();
+    m_deps.encoder.refreshToneDisplay();
     m_views.frm1->show();
     m_repetitionHeld.reset();
 }

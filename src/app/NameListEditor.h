@@ -45,28 +45,46 @@ struct EncoderCodes
 class NameListEditor
 {
 public:
+    // What the editor asks of the encoder whose codes it tries out.
+    class Encoder
+    {
+    public:
+        virtual ~Encoder() = default;
+        virtual EncoderCodes codes() const = 0;
+        // Puts codes into the encoder's fields.
+        virtual void showCodes(const EncoderCodes& codes) = 0;
+        // The tone-parameter display of the main window.
+        virtual void refreshToneDisplay() = 0;
+        // The repetition (tmrRep) held while records are tried out, so that
+        // none is sent; it runs again, if it ran, when the hold ends.
+        [[nodiscard]] virtual PollingPause holdRepetition() = 0;
+    };
+
+    // What the editor asks of the station's settings.
+    class StationSide
+    {
+    public:
+        virtual ~StationSide() = default;
+        // "ping.wav": ini.dat was saved.
+        virtual void playPing() = 0;
+        // Closing: every data file and the settings read again, the menu
+        // built anew.
+        virtual void reloadDataFiles() = 0;
+        // ini.dat saved: read again and applied, so that the next write of
+        // the settings keeps what the operator wrote.
+        virtual void applySavedSettings() = 0;
+        // ini.dat not saved: the settings read again.
+        virtual void rereadSettings() = 0;
+    };
+
     struct Deps
     {
         const StationPaths& paths;
         const WindowCorrections& corrections;
         Prompter& prompter;
         FileChooser& chooser;
-        QTimer& tmrRep;
-        std::function<EncoderCodes()> encoderCodes;
-        // Puts codes into the encoder's fields.
-        std::function<void(const EncoderCodes&)> showCodes;
-        // "ping.wav": ini.dat was saved.
-        std::function<void()> playPing;
-        // Closing: every data file and the settings read again, the menu
-        // built anew.
-        std::function<void()> reloadDataFiles;
-        // ini.dat saved: read again and applied, so that the next write of
-        // the settings keeps what the operator wrote.
-        std::function<void()> applySavedSettings;
-        // ini.dat not saved: the settings read again.
-        std::function<void()> rereadSettings;
-        // The tone-parameter display of the main window.
-        std::function<void()> refreshToneDisplay;
+        Encoder& encoder;
+        StationSide& station;
     };
     struct Views
     {

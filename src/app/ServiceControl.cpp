@@ -65,8 +65,8 @@ private:
     std::unique_ptr<ServiceSocket> m_socket;
 };
 
-ServiceControl::ServiceControl(Deps deps, std::unique_ptr<ServiceSocket> socket)
-    : m_deps(std::move(deps)), m_link(std::make_unique<Link>(std::move(socket))),
+ServiceControl::ServiceControl(Deps deps, Views views, std::unique_ptr<ServiceSocket> socket)
+    : m_deps(deps), m_views(std::move(views)), m_link(std::make_unique<Link>(std::move(socket))),
       m_session(std::make_unique<evaluation::ServiceSession>(
           *m_link, static_cast<evaluation::ServiceView&>(*this), m_deps.messages))
 {
@@ -90,6 +90,12 @@ ServiceControl::~ServiceControl()
     m_link.reset();
 }
 
+void ServiceControl::contribute(Settings& settings) const
+{
+    if (m_tmrA1.interval() > 0)
+        settings.tmrA1IntervalMs = m_tmrA1.interval();
+}
+
 void ServiceControl::prepare()
 {
     // An empty or zero interval in line 07 would poll without pause.
@@ -98,8 +104,8 @@ void ServiceControl::prepare()
     // At the right edge of the main window, where the station keeps it; the
     // main window is at its stored place from the end of start-up on.
     const WindowPlacement& frm1 = m_deps.settings.frm1;
-    m_deps.frame->moveTwips(frm1.left + m_deps.mainFrame->widthTwips(), frm1.top);
-    m_deps.frame->setCaption(QStringLiteral("Telnet-Client"));
+    m_views.frame->moveTwips(frm1.left + m_views.mainFrame->widthTwips(), frm1.top);
+    m_views.frame->setCaption(QStringLiteral("Telnet-Client"));
     m_showInList = true;
     m_session->setFmsEnabled(true);
     ReadConnectionSettings();
@@ -120,12 +126,12 @@ void ServiceControl::settingsToWindow(const ConnectionSettings& s)
     f.zvei = s.zveiEnabled;
     f.fms = s.fmsEnabled;
     f.pocsag = s.pocsagEnabled;
-    m_deps.view->showFields(f);
+    m_views.view->showFields(f);
 }
 
 ConnectionSettings ServiceControl::settingsFromWindow() const
 {
-    const ServiceWindowView::Fields f = m_deps.view->fields();
+    const ServiceWindowView::Fields f = m_views.view->fields();
     ConnectionSettings s;
     s.address = toCp1252(f.address);
     s.port = toCp1252(f.port);
@@ -159,10 +165,10 @@ void ServiceControl::ReadConnectionSettings()
     const TelnetIniRead read = loadConnectionSettings();
     // With the evaluation off nothing would read the session: the switch
     // connects when it is turned on.
-    if (!m_deps.evaluationActive())
+    if (!m_deps.station.evaluationActive())
         return;
     if (!read.found) {
-        m_deps.frame->show();
+        m_views.frame->show();
         m_session->connect();
     } else if (read.settings.autoStart) {
         m_session->connect();
@@ -192,7 +198,7 @@ bool ServiceControl::SaveConnectionSettings()
     }
     m_tmrOK.stop();
     ReadConnectionSettings();
-    m_deps.frame->hide();
+    m_views.frame->hide();
     return true;
 }
 
@@ -212,7 +218,7 @@ void ServiceControl::cmddisconnect_Click()
 
 void ServiceControl::frmaw_Close()
 {
-    m_deps.frame->hide();
+    m_views.frame->hide();
 }
 
 void ServiceControl::chkZVEI_Click(bool on)
@@ -234,7 +240,7 @@ void ServiceControl::edEingabe_Enter(const QString& text)
 {
     m_commandBuffer = text;
     m_session->sendCommand(toCp1252(text));
-    m_deps.view->clearCommand();
+    m_views.view->clearCommand();
 }
 
 void ServiceControl::udn1_Click(int step)
@@ -245,14 +251,14 @@ void ServiceControl::udn1_Click(int step)
 
 void ServiceControl::showInterval()
 {
-    m_deps.view->showInterval(m_tmrA1.interval());
+    m_views.view->showInterval(m_tmrA1.interval());
 }
 
 void ServiceControl::showWindow()
 {
     // A window minimised after the login comes back in its normal size.
-    m_deps.view->restore();
-    m_deps.frame->raise();
+    m_views.view->restore();
+    m_views.frame->raise();
 }
 
 void ServiceControl::evaluationSwitched(bool on)
@@ -274,10 +280,10 @@ void ServiceControl::addToSessionList(const QString& entry)
     appendCapped(m_lbA1, entry);
 }
 
-void ServiceControl::alarmTextChanged(const QString& line)
+void ServiceControl::take(const evaluation::ReceivedAlarm& alarm)
 {
-    if (m_showInList)
-        addToSessionList(line);
+    if (m_showInList && !alarm.message.sessionLine.empty())
+        addToSessionList(fromCp1252(alarm.message.sessionLine));
 }
 
 // ---- timers ---------------------------------------------------------------
@@ -286,7 +292,7 @@ void ServiceControl::tmrA1_Timer()
 {
     // The FMS send and the acknowledgement switch start tmrA1 whatever the
     // evaluator switch says; with the evaluation off nothing is read.
-    if (!m_deps.evaluationActive()) {
+    if (!m_deps.station.evaluationActive()) {
         m_tmrA1.stop();
         return;
     }
@@ -312,12 +318,12 @@ void ServiceControl::tmrRetry_Timer()
 
 void ServiceControl::setStatus(const std::string& text)
 {
-    m_deps.view->setStatus(fromCp1252(text));
+    m_views.view->setStatus(fromCp1252(text));
 }
 
 void ServiceControl::setHint(const std::string& text)
 {
-    m_deps.view->setHint(fromCp1252(text));
+    m_views.view->setHint(fromCp1252(text));
 }
 
 void ServiceControl::addToList(const std::string& entry)
@@ -327,7 +333,7 @@ void ServiceControl::addToList(const std::string& entry)
 
 void ServiceControl::showRaw(const std::string& line)
 {
-    m_deps.view->showRaw(fromCp1252(line));
+    m_views.view->showRaw(fromCp1252(line));
 }
 
 void ServiceControl::setTimerRunning(evaluation::ServiceTimer timer, bool running)
@@ -369,31 +375,31 @@ void ServiceControl::setIndicator(bool connected)
 {
     // The indicator speaks for the evaluation through the service only
     // while that evaluation is switched on (chkAWEIN).
-    if (m_deps.evaluationActive())
-        m_deps.showIndicator(connected ? kIndicatorGreen : kIndicatorRed);
+    if (m_deps.station.evaluationActive())
+        m_deps.station.showIndicator(connected ? kIndicatorGreen : kIndicatorRed);
 }
 
 void ServiceControl::setConnectButtons(bool connected)
 {
-    m_deps.view->setConnectButtons(connected);
+    m_views.view->setConnectButtons(connected);
 }
 
 void ServiceControl::minimise()
 {
-    m_deps.view->minimise();
+    m_views.view->minimise();
 }
 
 bool ServiceControl::askEndProgram(const std::string& text)
 {
-    const QString question = m_deps.alarmText() + fromCp1252(text);
+    const QString question = m_deps.station.alarmText() + fromCp1252(text);
     return m_deps.prompter.ask(question, QStringLiteral("INFO"), Prompter::Buttons::YesNo) ==
            Prompter::Answer::Yes;
 }
 
 void ServiceControl::endProgram()
 {
-    m_deps.frame->hide();
-    m_deps.endProgram();
+    m_views.frame->hide();
+    m_deps.station.endProgram();
 }
 
 } // namespace rufana

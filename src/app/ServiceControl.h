@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/ModeLine.h"
+#include "app/RunTimeSettings.h"
 #include "app/TransmitGuard.h"
 #include "app/ViewRef.h"
 #include "app/views/ServiceWindowView.h"
 #include "app/views/WindowFrame.h"
+#include "evaluation/AlarmSink.h"
 #include "evaluation/ServiceProtocol.h"
 #include "platform/ServiceSocket.h"
 #include "settings/TelnetIni.h"
@@ -40,10 +42,29 @@ class StationPaths;
 // acknowledgement switch) pause or start the receive loop only through
 // polling(). The password is read from and written to edPasswort and
 // "telnet.ini" only: it never reaches a status text, a list or a log.
-class ServiceControl : public QObject, private evaluation::ServiceView
+class ServiceControl : public QObject,
+                       public RunTimeSettings,
+                       public evaluation::AlarmSink,
+                       private evaluation::ServiceView
 {
     Q_OBJECT
 public:
+    // What the client asks of the rest of the station.
+    class StationSide
+    {
+    public:
+        virtual ~StationSide() = default;
+        // Whether the decoder service is evaluated (chkAWEIN).
+        virtual bool evaluationActive() const = 0;
+        // lblsoundAW as 0xRRGGBB.
+        virtual void showIndicator(int rgb) = 0;
+        // `AlarmText` as the evaluator last set it, for the question after a
+        // refused login.
+        virtual QString alarmText() const = 0;
+        // The program ends (the operator said so after a refused login).
+        virtual void endProgram() = 0;
+    };
+
     struct Deps
     {
         // ini.dat line 07 (receive interval) and the main window's place.
@@ -53,22 +74,18 @@ public:
         Prompter& prompter;
         // The box polling, paused while received lines are handled.
         Poller& boxPoll;
+        // The evaluator: the session hands it message lines (without their
+        // line end) and the client's own notes for the alarm output.
+        evaluation::ServiceMessageSink& messages;
+        StationSide& station;
+    };
+
+    struct Views
+    {
         ViewRef<ServiceWindowView> view;
         ViewRef<WindowFrame> frame;
         // frm1: frmaw sits at its right edge.
         ViewRef<WindowFrame> mainFrame;
-        // Whether the decoder service is evaluated (chkAWEIN).
-        std::function<bool()> evaluationActive;
-        // lblsoundAW as 0xRRGGBB.
-        std::function<void(int rgb)> showIndicator;
-        // The evaluator: the session hands it message lines (without their
-        // line end) and the client's own notes for the alarm output.
-        evaluation::ServiceMessageSink& messages;
-        // `AlarmText` as the evaluator last set it, for the question after a
-        // refused login.
-        std::function<QString()> alarmText;
-        // The program ends (the operator said so after a refused login).
-        std::function<void()> endProgram;
     };
 
     // Both are set in the window layout of the station, a second each; the
@@ -83,8 +100,14 @@ public:
     static constexpr int kIndicatorGreen = ModeLine::kGreen;
     static constexpr int kIndicatorRed = 0xFF0000;
 
-    ServiceControl(Deps deps, std::unique_ptr<ServiceSocket> socket);
+    ServiceControl(Deps deps, Views views, std::unique_ptr<ServiceSocket> socket);
     ~ServiceControl() override;
+
+    // The receive interval set with udn1.
+    void contribute(Settings& settings) const override;
+    // A received alarm's five-tone or FMS line for lbA1, while ShowInList
+    // is set.
+    void take(const evaluation::ReceivedAlarm& alarm) override;
 
     // Start-up (after frmaw is loaded): the window's place and title, the
     // receive interval, then ReadConnectionSettings().
@@ -143,8 +166,6 @@ public slots:
     void edEingabe_Enter(const QString& text);
     // udn1: the receive interval one millisecond up (+1) or down (-1).
     void udn1_Click(int step);
-    // The evaluator's `AlarmText` of a five-tone or FMS message, for lbA1.
-    void alarmTextChanged(const QString& line);
 
     void tmrA1_Timer();
     void tmrOK_Timer();
@@ -174,6 +195,7 @@ private:
     void showInterval();
 
     Deps m_deps;
+    Views m_views;
     std::unique_ptr<Link> m_link;
     std::unique_ptr<evaluation::ServiceSession> m_session;
     QTimer m_tmrA1;

@@ -113,7 +113,7 @@ bool SirenSupervision::missingFauIni()
                 QStringLiteral(" konnte nicht angelegt werden: ") +
                 QString::fromStdString(ec.message());
     m_deps.prompter.inform(text, QStringLiteral("Rufana Hinweis"));
-    m_deps.endProgram();
+    m_deps.station.endProgram();
     return false;
 }
 
@@ -159,10 +159,10 @@ void SirenSupervision::QueryStation(int k)
         return;
     showRow(k);
     const std::string coding = trim(m_rows->row(k).station.coding);
-    if (m_deps.boxPortChosen())
-        m_deps.sendBoxCommand(std::string(kBoxQueryPrefix) + coding + kQueryStatus);
+    if (m_deps.box.portChosen())
+        m_deps.box.sendCommand(std::string(kBoxQueryPrefix) + coding + kQueryStatus);
     else
-        m_deps.sendFmsQuery(coding, kQueryStatus);
+        m_deps.station.sendFmsQuery(coding, kQueryStatus);
 }
 
 void SirenSupervision::chk_Aktiv_Click(int k, bool checked)
@@ -197,9 +197,9 @@ void SirenSupervision::lbl_ANZ_loeschen_MouseDown()
         return;
     m_deps.view->setClearKeyPressed(true);
     // A line that fails is told by the box link; the others are still tried.
-    if (m_deps.boxPortChosen()) {
+    if (m_deps.box.portChosen()) {
         for (std::string_view command : kClearCommands)
-            m_deps.sendBoxCommand(std::string(command));
+            m_deps.box.sendCommand(std::string(command));
     }
     m_deps.view->setClearKeyPressed(false);
 }
@@ -226,8 +226,8 @@ void SirenSupervision::ClearStationStates()
 
 void SirenSupervision::lblAW_Click(int fk)
 {
-    m_deps.openAlarmLog(fk == 2 ? evaluation::ViewerRestriction::Fk2
-                                : evaluation::ViewerRestriction::Fk1);
+    m_deps.station.openAlarmLog(fk == 2 ? evaluation::ViewerRestriction::Fk2
+                                        : evaluation::ViewerRestriction::Fk1);
 }
 
 void SirenSupervision::showReceiverLine(int fk, const std::string& displayCode)
@@ -258,7 +258,7 @@ void SirenSupervision::dailyTest()
     // box clears its states, and run again afterwards: a poll between the
     // clearing lines would reach the box as part of them.
     const PollingPause own({&m_tmrSek, &m_tmrAU2}, PollingPause::Restart::ThoseThatRan);
-    const PollingPause box = m_deps.boxPoll.pausePolling(PollingPause::Restart::ThoseThatRan);
+    const PollingPause box = m_deps.box.polling().pausePolling(PollingPause::Restart::ThoseThatRan);
     ClearStationStates();
     m_deps.clock.wait(kDailyTestSettleMs);
 }

@@ -50,6 +50,35 @@ class SirenSupervision : public QObject, public evaluation::AlarmSink
 {
     Q_OBJECT
 public:
+    // The serial box the queries and the clearing go to.
+    class Box
+    {
+    public:
+        virtual ~Box() = default;
+        // A serial port is chosen (the port is not "COM0"): queries and the
+        // clearing go to the box.
+        virtual bool portChosen() const = 0;
+        // One command line to the box (without its CR); false when it could
+        // not be written.
+        virtual bool sendCommand(const std::string& command) = 0;
+        // The box poll of the main window, paused with the daily test.
+        virtual Poller& polling() = 0;
+    };
+
+    // What the supervision asks of the rest of the station.
+    class StationSide
+    {
+    public:
+        virtual ~StationSide() = default;
+        // An FMS telegram through the sound card's encoder, over the one
+        // transmit path: identifier (BOS to vehicle) and the status digit.
+        virtual void sendFmsQuery(const std::string& identifier, char status) = 0;
+        // The alarm-log viewer FRM7 opened for one receiver's lines.
+        virtual void openAlarmLog(evaluation::ViewerRestriction restriction) = 0;
+        // The program ends (a FAU.INI was just written and must be checked).
+        virtual void endProgram() = 0;
+    };
+
     struct Deps
     {
         // The box address of ini.dat line 06: its first three characters
@@ -58,23 +87,10 @@ public:
         const StationPaths& paths;
         Clock& clock;
         Prompter& prompter;
-        // The box poll of the main window, paused with the daily test.
-        Poller& boxPoll;
+        Box& box;
+        StationSide& station;
         ViewRef<SupervisionView> view;
         ViewRef<WindowFrame> frame;
-        // A serial port is chosen (the port is not "COM0"): queries and the
-        // clearing go to the box.
-        std::function<bool()> boxPortChosen;
-        // One command line to the box (without its CR); false when it could
-        // not be written.
-        std::function<bool(const std::string& command)> sendBoxCommand;
-        // An FMS telegram through the sound card's encoder, over the one
-        // transmit path: identifier (BOS to vehicle) and the status digit.
-        std::function<void(const std::string& identifier, char status)> sendFmsQuery;
-        // The alarm-log viewer FRM7 opened for one receiver's lines.
-        std::function<void(evaluation::ViewerRestriction)> openAlarmLog;
-        // The program ends (a FAU.INI was just written and must be checked).
-        std::function<void()> endProgram;
     };
 
     // The daily test lets the box settle after the clearing before the

@@ -9,7 +9,6 @@
 #include "settings/StationPaths.h"
 
 #include <QRegularExpression>
-#include <QTimer>
 #include <algorithm>
 
 namespace rufana {
@@ -112,9 +111,9 @@ void SoundSettings::applyToWindow()
     view.showMode(std::clamp(s.operatingMode, 0, 3));
     // A version digit other than "1" to "4" names no line rate, yet the port
     // runs at 4800 baud then: the window shows that.
-    view.showLineRate(m_deps.baudRate() == 19200);
+    view.showLineRate(m_deps.port.baudRate() == 19200);
     view.setScreenSwitch(s.screenFlag == 1);
-    view.setEvaluatorSwitch(m_deps.evaluationActive());
+    view.setEvaluatorSwitch(m_deps.station.evaluationActive());
     view.showFrames(false, false, false);
     showChoices();
 }
@@ -144,19 +143,19 @@ void SoundSettings::setWindowsEnabled(bool on)
 void SoundSettings::frmsound_Open()
 {
     // No box polling and no remote requests while the port and mode may change.
-    m_deps.boxPoll.stopPolling();
+    m_deps.station.boxPolling().stopPolling();
     m_views.frmsound->moveTwips(m_views.frm1->leftTwips() + kOpenLeftTwips,
                                 m_views.frm1->topTwips() + kOpenTopTwips +
                                     m_deps.corrections.heightCorrection);
     setWindowsEnabled(false);
-    m_deps.tmr2.stop();
+    m_deps.station.periodicDuties().stopPolling();
     m_portChanged = false;
     showFrames(m_deps.settings.operatingMode);
     // Adapters may have been plugged in since the list was filled.
     showChoices();
     m_views.frmsound->show();
     m_views.frmsound->raise();
-    m_deps.refreshModeLine();
+    m_deps.station.refreshModeLine();
 }
 
 void SoundSettings::frmsound_Close()
@@ -169,15 +168,15 @@ void SoundSettings::frmsound_Close()
                            "gespeichert werden:\r") +
                 QString::fromStdString(saved.error),
             QStringLiteral("Rufana Hinweis"));
-    m_deps.writeSettings();
+    m_deps.station.writeSettings();
 
     if (m_portChanged)
         m_deps.port.open(); // starts the box polling when a port is open
     else if (m_deps.port.isOpen())
-        m_deps.boxPoll.startPolling();
+        m_deps.station.boxPolling().startPolling();
     m_portChanged = false;
-    m_deps.tmr2.start();
-    m_deps.refreshModeLine();
+    m_deps.station.periodicDuties().startPolling();
+    m_deps.station.refreshModeLine();
     m_views.frmsound->hide();
 }
 
@@ -186,7 +185,7 @@ void SoundSettings::optMode_Click(int mode)
     m_deps.settings.operatingMode = std::clamp(mode, 0, 3);
     if (m_views.isLoaded(WindowId::frmsound))
         showFrames(m_deps.settings.operatingMode);
-    m_deps.refreshModeLine();
+    m_deps.station.refreshModeLine();
 }
 
 void SoundSettings::setPortDigit(int digit)
@@ -223,7 +222,7 @@ void SoundSettings::cb_COM_Click(const QString& text)
     setPortDigit(*digit);
     m_portChanged = true;
     showChoices();
-    m_deps.refreshModeLine();
+    m_deps.station.refreshModeLine();
 }
 
 void SoundSettings::optBaud_Click(bool fastLine)
@@ -239,20 +238,20 @@ void SoundSettings::optBaud_Click(bool fastLine)
         version = "1";
     if (version != before)
         m_portChanged = true;
-    m_deps.refreshModeLine();
+    m_deps.station.refreshModeLine();
 }
 
 void SoundSettings::chkMonitor_MouseUp(bool checked)
 {
     m_deps.settings.screenFlag = checked ? 1 : 0;
-    m_deps.writeSettings();
+    m_deps.station.writeSettings();
     m_deps.port.open();
     m_portChanged = false;
 }
 
 void SoundSettings::switchEvaluatorOn()
 {
-    m_deps.setEvaluationActive(true);
+    m_deps.station.setEvaluationActive(true);
     // Starts the local decoder service; a missing file does nothing.
     m_deps.launcher.run(
         QString::fromStdString(m_deps.paths.resolve("\\monitord\\MONITORD-start.bat").string()),
@@ -263,16 +262,16 @@ void SoundSettings::chkAWEIN_Click(bool checked)
 {
     if (checked) {
         switchEvaluatorOn();
-        m_deps.servicePoll.startPolling();
+        m_deps.station.servicePolling().startPolling();
     } else {
-        m_deps.setEvaluationActive(false);
-        m_deps.servicePoll.stopPolling();
+        m_deps.station.setEvaluationActive(false);
+        m_deps.station.servicePolling().stopPolling();
         m_deps.launcher.run(
             QString::fromStdString(m_deps.paths.resolve("\\monitord\\_stop.bat").string()),
             Launcher::Show::Hidden);
     }
-    m_deps.evaluationSwitched(checked);
-    m_deps.writeSettings();
+    m_deps.station.evaluationSwitched(checked);
+    m_deps.station.writeSettings();
 }
 
 void SoundSettings::cbSound_Click(const QString& deviceId)

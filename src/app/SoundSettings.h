@@ -10,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QTimer;
-
 namespace rufana {
 
 class Launcher;
@@ -41,12 +39,36 @@ public:
     using PortLister = std::function<QList<SerialPortEntry>()>;
 
     // The transmitter's port as this window changes it.
-    struct TxPortHooks
+    class TxPort
     {
-        std::function<QString()> port;               // "COM" + digit
-        std::function<void(const QString&)> setPort; // the transmitter's TxPort
-        std::function<void()> open;                  // OpenTxPort: opens, starts box polling
-        std::function<bool()> isOpen;
+    public:
+        virtual ~TxPort() = default;
+        // "COM" + digit.
+        virtual QString port() const = 0;
+        // The transmitter's TxPort.
+        virtual void setPort(const QString& port) = 0;
+        // OpenTxPort: opens, starts box polling.
+        virtual void open() = 0;
+        virtual bool isOpen() const = 0;
+        virtual int baudRate() const = 0;
+    };
+
+    // The station's switches and polls this window works.
+    class StationSide
+    {
+    public:
+        virtual ~StationSide() = default;
+        virtual void refreshModeLine() = 0;
+        // Refreshes the mode line too.
+        virtual void writeSettings() = 0;
+        virtual bool evaluationActive() const = 0;
+        virtual void setEvaluationActive(bool on) = 0;
+        // The decoder-service client follows the evaluator switch.
+        virtual void evaluationSwitched(bool on) = 0;
+        virtual Poller& boxPolling() = 0;
+        virtual Poller& servicePolling() = 0;
+        // The main window's periodic duties (tmr2).
+        virtual Poller& periodicDuties() = 0;
     };
 
     struct Deps
@@ -58,17 +80,8 @@ public:
         Prompter& prompter;
         Launcher& launcher;
         SoundOutput& sound;
-        QTimer& tmr2; // the main window's periodic duties
-        Poller& boxPoll;
-        Poller& servicePoll;
-        TxPortHooks port;
-        std::function<int()> baudRate;
-        std::function<void()> refreshModeLine;
-        std::function<void()> writeSettings; // refreshes the mode line too
-        std::function<bool()> evaluationActive;
-        std::function<void(bool)> setEvaluationActive;
-        // The decoder-service client follows the evaluator switch.
-        std::function<void(bool)> evaluationSwitched;
+        TxPort& port;
+        StationSide& station;
     };
 
     struct Views

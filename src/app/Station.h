@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/SettingsStore.h"
+#include "app/StationLog.h"
+#include "app/TransmitGuard.h"
 #include "app/ViewRef.h"
 #include "app/Windows.h"
 #include "platform/ServiceSocket.h"
@@ -43,12 +46,15 @@ class Shutdown;
 class SirenSupervision;
 class SoundOutput;
 class SirenStore;
+class StartUp;
 class SoundSettings;
 class StationPort;
 class Transmitter;
 
-// The running station: program-wide state, the start-up sequence and the
-// handlers that tie the core libraries, the platform seams and the windows.
+// The running station's assembly: it builds the controllers, ties them to
+// each other through the ports of StationLinks, registers the sinks of the
+// received alarm, and holds the program-wide state they share. The settings
+// store and the start-up sequence are classes of their own.
 // It reaches the outside world only through the seams it is given and the
 // windows only through the typed views of Windows, so every handler runs
 // offscreen in tests with virtual time.
@@ -86,45 +92,41 @@ public:
     void attachWindows(std::unique_ptr<Windows> windows);
     Windows& windows() { return *m_windows; }
     Clock& clock() { return m_seams.clock; }
-    Prompter& prompter() { return m_seams.prompter; }
     Launcher& launcher() { return m_seams.launcher; }
     SoundOutput& sound() { return m_seams.sound; }
-    SerialLine& serial() { return m_seams.serial; }
-    Printer& printer() { return m_seams.printer; }
-    std::unique_ptr<ServiceSocket> makeServiceSocket() { return m_seams.makeServiceSocket(); }
 
     // The start-up sequence up to the event loop.
     void start();
+    StartUp& startUp() { return *m_startUp; }
 
     // Station directory and the resolution of the program's data paths
     // ("\inisound\ra.wav", "INIsound/ini.dat").
     const StationPaths& paths() const { return m_paths; }
-    QString pathOf(const std::string& programPath) const;
+    // ini.dat and the data files.
+    SettingsStore& store() { return m_store; }
+    // The station's own day-log entries.
+    const StationLog& log() const { return m_log; }
 
     // State read by windows and tests.
-    Settings& settings() { return m_settings; }
-    const LineTable& lineTable() const { return m_lines; }
+    Settings& settings() { return m_store.settings(); }
+    const LineTable& lineTable() const { return m_store.lines(); }
     // The menu changes the encoder page in the table itself.
-    LineTable& lines() { return m_lines; }
-    const DataFiles& dataFiles() const { return m_data; }
+    LineTable& lines() { return m_store.lines(); }
+    const DataFiles& dataFiles() const { return m_store.data(); }
     QStringListModel* lbRX() { return &m_lbRX; }
     const SystemVersion& systemVersion() const { return m_system; }
-    QString windowsVersionText() const { return m_system.text(); }
-    int systemType() const { return m_settings.systemType; }
-    const WindowCorrections& corrections() const { return m_corrections; }
-    bool fauFlag() const { return m_fauFlag; }
     bool evaluationActive() const { return m_evaluationActive; }
-    int startCounter() const { return m_startCounter; }
-    QTimer& tmr_start() { return m_tmrStart; }
-    QString dayLogPath() const;
-    LocalDateTime now() const;
+    void setEvaluationActive(bool on) { m_evaluationActive = on; }
+    // Shows the evaluator window when it is wanted (line 35 or the menu)
+    // and the evaluation runs.
+    void setEvaluatorWindowFlag(bool on) { m_evaluatorWindowFlag = on; }
+    void evaluatorWindowSwitch();
 
     MainWindowControl& mainWindow() { return *m_main; }
     SoundSettings& soundSettings() { return *m_soundSettings; }
     Transmitter& transmitter() { return *m_tx; }
     // The serial port shared by the transmitter and the box.
     StationPort& stationPort() { return *m_port; }
-    SirenStore& sirens() { return *m_sirens; }
     FiveToneEncoder& fiveTone() { return *m_fiveTone; }
     FmsControl& fms() { return *m_fms; }
     Evaluator& evaluator() { return *m_evaluator; }
@@ -145,47 +147,17 @@ public:
     // The end phase's information ticks.
     QTimer& tmrinfo() { return m_tmrinfo; }
 
-    // Line rate of the box port (StationPort::baudRateFor).
-    int baudRate() const;
-    // The main window's busy mark (wait cursor) during a transmission.
-    void setMainWindowBusy(bool busy);
-    // Lets a window that was just shown or changed paint before a blocking
-    // wait.
-    void repaintNow();
-    // A remote request line longer than 6 characters, shown in the evaluator
-    // as if the box had sent it.
-    void handleRemoteBoxLine(const std::string& line);
-    // "Ende" from another program: the program ends without a question.
-    void remoteEnd();
     // The end for requests nobody at the desk can answer: SIGTERM, SIGINT,
-    // the desktop's session end, the tray's "Beenden".
+    // the desktop's session end, the tray's "Beenden", "Ende" from another
+    // program.
     void endWithoutQuestion();
-
-    // Settings file: read (creating defaults, putting missing and broken
-    // lines right) and rewrite. A write that fails is reported to the
-    // operator once until a write succeeds again; false then.
-    void ini_lesen();
-    bool ini_schreiben();
-    // Appends one line to today's day log.
-    void appendDayLog(const QString& line);
     // Shows a name-list record's codes in the encoder (menus arrive with the
     // main window's menu).
     void applyNameRecord(const NameRecord& record);
-    // Tone-parameter window frm2 (menu item 214).
-    void showToneParameters();
-    // Shows the evaluator window when it is wanted and the evaluation runs.
-    void evaluatorWindowSwitch();
-    void setEvaluatorWindowFlag(bool on) { m_evaluatorWindowFlag = on; }
-    void setEvaluationActive(bool on) { m_evaluationActive = on; }
 
 public slots:
-    void tmr_start_Timer();
     // The main window's periodic duties.
     void tmr2_Timer();
-    void opt_sys_Click(int systemType);
-    // Confirms the system choice; closing frm_sys confirms it too, so the
-    // main window is never left hidden.
-    void cmd_sys_Click();
     // Closing the main window or "Programm beenden": the operator is asked
     // whether the program ends, runs on in the background, or goes on.
     void frm1_Close();
@@ -199,6 +171,12 @@ private:
     class TransmitterPorts;
     class ServicePoll;
     class EndOfRun;
+    class SettingsLinks;
+    class WindowPlaces;
+    class EvaluatorLinks;
+    class MainWindowLinks;
+    class EditorLinks;
+    class SupervisionLinks;
 
     // The encoder controllers with their views and their link to the
     // transmitter.
@@ -211,73 +189,52 @@ private:
     // The siren-trigger supervision with its window and the hooks to the
     // box, the FMS encoder and the alarm-log viewer.
     void buildSupervision();
+    // The route of a received alarm: its sinks, in their order.
+    void buildAlarmRoute();
     // How the station ends, and the help.
     void buildShutdownAndHelp();
     void buildMainWindowControls();
     // The editor of the data files behind menu item 17.
     void buildNameListEditor();
-    // ini.dat saved in the editor: read again and applied to what the
-    // settings writer takes from the running station.
-    void applyEditedSettings();
     // The workshop frame's level and test sounds, the DTMF encoder, the
     // radio clock and the date and time settings, with their menu entries.
     void buildWorkshop();
+    // The requests other programs leave in the remote request file.
+    void buildRemoteRequests();
+    // A remote request line longer than 6 characters, shown in the evaluator
+    // as if the box had sent it.
+    void handleRemoteBoxLine(const std::string& line);
+    // Tone-parameter window frm2 (menu item 214).
+    void showToneParameters();
     // A window's frame for a controller, made when the controller first
     // uses it.
     ViewRef<WindowFrame> frameRef(WindowId id);
     WindowFrame& window(WindowId id) { return m_windows->frame(id); }
-
-    // The start-up, step by step in the order the station has always
-    // followed: windows are made where a step needs them, since a window
-    // made too early would show settings not read yet.
-    void installDecoderService();
-    void makeEncoderWindows();
-    void readSettings();
-    void prepareMainWindow();
-    void makeEvaluatorAndSoundWindows();
-    void placeKeypadAndOpenPort();
-    void initialiseEncoder();
-    void prepareEvaluator();
-    void showMainWindow();
-    void showDayLogInList();
-    void writeStartEntry();
-    void applyEvaluatorSwitches();
-    // A notice of the start-up (ini.dat lines missing or broken): shown
-    // without holding anything up, and written to the day log.
-    void startupNotice(const QString& text);
-    // Heights of the encoder windows for the chosen window-size type.
-    void form_anpassen();
-    // Run-time changes the writer stores: code fields, window frames, tone
-    // set, receive interval.
-    void takeRunTimeSettings();
-    QString dateTimeText() const;
+    QString pathOf(const std::string& programPath) const;
+    // Lets a window that was just shown or changed paint before a blocking
+    // wait.
+    static void repaintNow();
 
     Seams m_seams;
     SystemVersion m_system;
     StationPaths m_paths;
-
-    Settings m_settings;
-    LineTable m_lines;
-    DataFiles m_data;
-    WindowCorrections m_corrections;
+    StationLog m_log;
+    std::unique_ptr<SettingsLinks> m_settingsLinks;
+    SettingsStore m_store;
+    std::unique_ptr<StartUp> m_startUp;
+    std::unique_ptr<WindowPlaces> m_windowPlaces;
     QStringListModel m_lbRX;
 
-    QString m_monitorStartFile;
-    int m_startCounter = 0;
-    bool m_fauFlag = false;
     bool m_evaluationActive = false;
     bool m_evaluatorWindowFlag = false;
-    bool m_iniCreated = false;
-    QTimer m_tmrStart;
     QTimer m_tmr2;
+    TimerPoller m_periodicDuties{m_tmr2};
     // Keeps the about window up for the end phase's last seconds; the about
     // window opened from the menu stops it so it is not hidden early.
     QTimer m_tmrinfo;
     QStringListModel m_fmsPicker;
     signal::SynthesisState m_synth;
     PlatformIni m_platformIni;
-    bool m_iniWritable = true;
-    bool m_iniErrorShown = false;
 
     std::unique_ptr<Windows> m_windows;
     std::unique_ptr<StationPort> m_port;
@@ -291,15 +248,19 @@ private:
     std::unique_ptr<RemoteRequests> m_remote;
     std::unique_ptr<FiveToneEncoder> m_fiveTone;
     std::unique_ptr<FmsControl> m_fms;
+    std::unique_ptr<EvaluatorLinks> m_evaluatorLinks;
     std::unique_ptr<Evaluator> m_evaluator;
     std::unique_ptr<ServiceControl> m_service;
+    std::unique_ptr<SupervisionLinks> m_supervisionLinks;
     std::unique_ptr<SirenSupervision> m_supervision;
     std::unique_ptr<MainWindowFrontSink> m_mainWindowFront;
     std::unique_ptr<AlarmNetwork> m_network;
     std::unique_ptr<Shutdown> m_shutdown;
     std::unique_ptr<Help> m_help;
+    std::unique_ptr<MainWindowLinks> m_mainWindowLinks;
     std::unique_ptr<MainWindowControl> m_main;
     std::unique_ptr<SoundSettings> m_soundSettings;
+    std::unique_ptr<EditorLinks> m_editorLinks;
     std::unique_ptr<NameListEditor> m_editor;
     std::unique_ptr<ModulationTest> m_workshop;
     std::unique_ptr<Accessories> m_accessories;

@@ -1,5 +1,6 @@
 #include "ui/FrmSys.h"
 
+#include "app/StartUp.h"
 #include "app/Station.h"
 #include "app/views/WindowFrame.h"
 #include "ui/ControlNames.h"
@@ -28,12 +29,12 @@ FrmSys::FrmSys(Station& station)
         m_optSys[static_cast<std::size_t>(type - 1)] = opt;
         connect(opt, &QRadioButton::toggled, this, [this, type](bool on) {
             if (on)
-                this->station().opt_sys_Click(type);
+                this->station().startUp().opt_sys_Click(type);
         });
     }
     auto* ok = makeButton(names::frm_sys::cmd_sys, QStringLiteral("OK"));
     layout->addWidget(ok, 0, Qt::AlignRight);
-    connect(ok, &QPushButton::clicked, &station, &Station::cmd_sys_Click);
+    connect(ok, &QPushButton::clicked, &station.startUp(), &StartUp::cmd_sys_Click);
 }
 
 void FrmSys::setInstruction(const QString& text)
@@ -52,7 +53,7 @@ void FrmSys::closeEvent(QCloseEvent* event)
     // Only a choice that is on screen is confirmed; a hidden window being
     // closed with the rest of the program is not a confirmation.
     if (isVisible())
-        station().cmd_sys_Click();
+        station().startUp().cmd_sys_Click();
     Form::closeEvent(event);
 }
 

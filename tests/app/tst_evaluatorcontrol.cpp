@@ -79,7 +79,41 @@ struct Rig
         }
     } supervision{*this};
 
-    Evaluator evaluator{deps()};
+    // The encoder side, the transmitter, the box and the windows around the
+    // evaluator, as the station links them.
+    struct Links final : Evaluator::Answering, Evaluator::StationSide
+    {
+        Rig& rig;
+        explicit Links(Rig& r) : rig(r) {}
+        bool towardsVehicle() const override { return rig.towardsVehicle; }
+        void sendFmsAnswer(const std::string& line) override
+        {
+            rig.answers.append(line);
+            rig.stateWhileAnswering.append(rig.settings.acknowledgementState);
+            rig.rowsWhenAnswering.append(int(rig.lbRX.rowCount()));
+        }
+        bool sendBoxCommand(const std::string& command) override
+        {
+            rig.boxCommands.append(QString::fromStdString(command));
+            rig.stateWhileAnswering.append(rig.settings.acknowledgementState);
+            rig.rowsWhenAnswering.append(int(rig.lbRX.rowCount()));
+            return true;
+        }
+        bool transmitterBusy() const override
+        {
+            ++rig.busyAsked;
+            return rig.transmitterBusy;
+        }
+        bool evaluationActive() const override { return rig.evaluating; }
+        bool wakeTonesOn() const override { return rig.wakeTones; }
+        void shortTextConfirmed() override { ++rig.confirmations; }
+        Poller& boxPolling() override { return rig.boxPoll; }
+        void showRaw(const QString& line) override { rig.raw.append(line); }
+        void saveSettings() override { ++rig.saves; }
+        void repaint() override { rig.rowsWhenRepainted.append(int(rig.lbRX.rowCount())); }
+    } links{*this};
+
+    Evaluator evaluator{deps(), views()};
 
     Rig()
     {
@@ -93,7 +127,6 @@ struct Rig
 
     Evaluator::Deps deps()
     {
-        auto save = [this] { ++saves; };
         return Evaluator::Deps{
             .settings = settings,
             .paths = paths,
@@ -101,35 +134,17 @@ struct Rig
             .clock = clock,
             .prompter = prompter,
             .sound = sound,
+            .answering = links,
+            .station = links,
+        };
+    }
+    Evaluator::Views views()
+    {
+        auto save = [this] { ++saves; };
+        return Evaluator::Views{
             .lbRX = lbRX,
-            .boxPoll = boxPoll,
             .view = ViewRef<EvaluatorView>(view),
             .frame = ViewRef<WindowFrame>(frame),
-            .evaluationActive = [this] { return evaluating; },
-            .encoderTowardsVehicle = [this] { return towardsVehicle; },
-            .sendFmsAnswer =
-                [this](const std::string& line) {
-                    answers.append(line);
-                    stateWhileAnswering.append(settings.acknowledgementState);
-                    rowsWhenAnswering.append(int(lbRX.rowCount()));
-                },
-            .showRaw = [this](const QString& line) { raw.append(line); },
-            .sendBoxCommand =
-                [this](const std::string& command) {
-                    boxCommands.append(QString::fromStdString(command));
-                    stateWhileAnswering.append(settings.acknowledgementState);
-                    rowsWhenAnswering.append(int(lbRX.rowCount()));
-                    return true;
-                },
-            .transmitterBusy =
-                [this] {
-                    ++busyAsked;
-                    return transmitterBusy;
-                },
-            .wakeTonesOn = [this] { return wakeTones; },
-            .shortTextConfirmed = [this] { ++confirmations; },
-            .saveSettings = save,
-            .repaint = [this] { rowsWhenRepainted.append(int(lbRX.rowCount())); },
             .viewer =
                 LogViewer::Deps{
                     .settings = settings,

@@ -29,11 +29,13 @@ struct Encoder
 
     Encoder()
     {
-        encoder = std::make_unique<FiveToneEncoder>(FiveToneEncoder::Deps{
-            settings, paths, std::make_unique<RecordingFiveToneTransmit>(tx),
-            ViewRef<FiveToneView>(view), ViewRef<TransmitKeysView>(keys),
-            ViewRef<ToneParameterView>(toneParameters), ViewRef<WindowFrame>(mainWindow),
-            ViewRef<WindowFrame>(toneParameterWindow), [this] { ++fmsPresses; }});
+        encoder = std::make_unique<FiveToneEncoder>(
+            FiveToneEncoder::Deps{settings, paths, std::make_unique<RecordingFiveToneTransmit>(tx),
+                                  [this] { ++fmsPresses; }},
+            FiveToneEncoder::Views{ViewRef<FiveToneView>(view), ViewRef<TransmitKeysView>(keys),
+                                   ViewRef<ToneParameterView>(toneParameters),
+                                   ViewRef<WindowFrame>(mainWindow),
+                                   ViewRef<WindowFrame>(toneParameterWindow)});
     }
     void start()
     {

@@ -42,13 +42,15 @@ struct Fms
         data.fmsStatusTexts = parseStatusList(defaultFmsStatusTexts());
         data.fmsInstructionTexts = parseStatusList(defaultFmsInstructionTexts());
         synth.Amplitude = signal::kStationAmplitude;
-        fms = std::make_unique<FmsControl>(FmsControl::Deps{
-            settings, data, prompter, clock, synth, std::make_unique<RecordingFmsTransmit>(tx),
-            ViewRef<FmsView>(view), ViewRef<TransmitKeysView>(keys), ViewRef<KeypadView>(keypad),
-            ViewRef<StatusPickerView>(picker), ViewRef<ShortTextView>(shortText),
-            ViewRef<WindowFrame>(mainWindow), ViewRef<WindowFrame>(toneParameterWindow),
-            ViewRef<WindowFrame>(keypadWindow), ViewRef<WindowFrame>(pickerWindow),
-            ViewRef<WindowFrame>(shortTextWindow)});
+        fms = std::make_unique<FmsControl>(
+            FmsControl::Deps{settings, data, prompter, clock, synth,
+                             std::make_unique<RecordingFmsTransmit>(tx)},
+            FmsControl::Views{
+                ViewRef<FmsView>(view), ViewRef<TransmitKeysView>(keys),
+                ViewRef<KeypadView>(keypad), ViewRef<StatusPickerView>(picker),
+                ViewRef<ShortTextView>(shortText), ViewRef<WindowFrame>(mainWindow),
+                ViewRef<WindowFrame>(toneParameterWindow), ViewRef<WindowFrame>(keypadWindow),
+                ViewRef<WindowFrame>(pickerWindow), ViewRef<WindowFrame>(shortTextWindow)});
     }
     void start(const std::string& line03 = "D86600313LI")
     {

@@ -47,6 +47,34 @@ struct Rig
     FakeSoundSettingsView sound;
     FakeAboutView about;
     FakeFrame frm1, frm2, frm3, frm6, frminfo;
+    // The rest of the station as the main window sees it.
+    struct Station final : MainWindowControl::StationState, MainWindowControl::StationActions
+    {
+        Rig& rig;
+        explicit Station(Rig& r) : rig(r) {}
+        bool evaluationActive() const override { return rig.evaluating; }
+        int baudRate() const override { return rig.settings.ugaVersionDigit == "2" ? 19200 : 4800; }
+        QString txPort() const override { return QStringLiteral("COM2"); }
+        QString txFault() const override { return {}; }
+        bool towardsVehicle() const override { return rig.towardsVehicle; }
+        bool sirenCallSelected() const override { return false; }
+        bool dtmfProgramPresent() const override { return false; }
+        MainWindowControl::AboutTexts aboutTexts() const override
+        {
+            return {QStringLiteral("Rufana-BOS-V0.1 12.12.2026"), QStringLiteral("6.01.7601"),
+                    QStringLiteral("/srv/rufana")};
+        }
+        void writeSettings() override { ++rig.writes; }
+        void stopInfoTimer() override { ++rig.infoTimerStops; }
+        void shutdown() override {}
+        void endAtOnce() override {}
+        void applyNameRecord(const NameRecord&) override {}
+        void showToneParameters() override {}
+        void openSoundSettings() override {}
+        void showEvaluatorWindow() override {}
+        Poller& boxPolling() override { return rig.boxPoll; }
+        Poller& servicePolling() override { return rig.servicePoll; }
+    } station{*this};
     std::unique_ptr<MainWindowControl> control;
 
     Rig()
@@ -61,26 +89,8 @@ struct Rig
                 .paths = paths,
                 .prompter = prompter,
                 .launcher = launcher,
-                .boxPoll = boxPoll,
-                .servicePoll = servicePoll,
-                .evaluationActive = [this] { return evaluating; },
-                .baudRate = [this] { return settings.ugaVersionDigit == "2" ? 19200 : 4800; },
-                .txPort = [] { return QStringLiteral("COM2"); },
-                .txFault = [] { return QString(); },
-                .towardsVehicle = [this] { return towardsVehicle; },
-                .writeSettings = [this] { ++writes; },
-                .stopInfoTimer = [this] { ++infoTimerStops; },
-                .shutdown = [] {},
-                .endAtOnce = [] {},
-                .applyNameRecord = [](const NameRecord&) {},
-                .sirenCallSelected = [] { return false; },
-                .showToneParameters = [] {},
-                .openSoundSettings = [] {},
-                .showEvaluatorWindow = [] {},
-                .dtmfProgramPresent = [] { return false; },
-                .versionText = QStringLiteral("Rufana-BOS-V0.1 12.12.2026"),
-                .systemText = QStringLiteral("6.01.7601"),
-                .stationDir = QStringLiteral("/srv/rufana"),
+                .state = station,
+                .actions = station,
             },
             MainWindowControl::Views{
                 .main = ViewRef<MainView>(main),

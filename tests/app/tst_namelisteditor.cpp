@@ -42,6 +42,32 @@ struct Rig
     FakeFrame frame, frm1;
     std::unique_ptr<NameListEditor> editor;
 
+    // The encoder and the settings as the editor sees them.
+    struct Links final : NameListEditor::Encoder, NameListEditor::StationSide
+    {
+        Rig& rig;
+        explicit Links(Rig& r) : rig(r) {}
+        EncoderCodes codes() const override { return rig.codes; }
+        void showCodes(const EncoderCodes& c) override
+        {
+            rig.codes = c;
+            rig.shownCodes.append(c);
+        }
+        void refreshToneDisplay() override { ++rig.toneDisplays; }
+        PollingPause holdRepetition() override
+        {
+            return PollingPause({&rig.tmrRep}, PollingPause::Restart::ThoseThatRan);
+        }
+        void playPing() override { ++rig.pings; }
+        void reloadDataFiles() override { ++rig.reloads; }
+        void applySavedSettings() override
+        {
+            ++rig.applied;
+            rig.codes = {"12345", "D86612345LI"};
+        }
+        void rereadSettings() override { ++rig.rereads; }
+    } links{*this};
+
     Rig()
     {
         QDir(dir.path()).mkdir("INIsound");
@@ -50,34 +76,20 @@ struct Rig
         frm1.visible = true;
         tmrRep.setInterval(2000);
         tmrRep.start();
-        editor =
-            std::make_unique<NameListEditor>(NameListEditor::Deps{
-                                                 .paths = paths,
-                                                 .corrections = corrections,
-                                                 .prompter = prompter,
-                                                 .chooser = chooser,
-                                                 .tmrRep = tmrRep,
-                                                 .encoderCodes = [this] { return codes; },
-                                                 .showCodes =
-                                                     [this](const EncoderCodes& c) {
-                                                         codes = c;
-                                                         shownCodes.append(c);
-                                                     },
-                                                 .playPing = [this] { ++pings; },
-                                                 .reloadDataFiles = [this] { ++reloads; },
-                                                 .applySavedSettings =
-                                                     [this] {
-                                                         ++applied;
-                                                         codes = {"12345", "D86612345LI"};
-                                                     },
-                                                 .rereadSettings = [this] { ++rereads; },
-                                                 .refreshToneDisplay = [this] { ++toneDisplays; },
-                                             },
-                                             NameListEditor::Views{
-                                                 .view = ViewRef<EditorView>(view),
-                                                 .frame = ViewRef<WindowFrame>(frame),
-                                                 .frm1 = ViewRef<WindowFrame>(frm1),
-                                             });
+        editor = std::make_unique<NameListEditor>(
+            NameListEditor::Deps{
+                .paths = paths,
+                .corrections = corrections,
+                .prompter = prompter,
+                .chooser = chooser,
+                .encoder = links,
+                .station = links,
+            },
+            NameListEditor::Views{
+                .view = ViewRef<EditorView>(view),
+                .frame = ViewRef<WindowFrame>(frame),
+                .frm1 = ViewRef<WindowFrame>(frm1),
+            });
     }
     QString path(const QString& name) const { return dir.filePath("INIsound/" + name); }
     void write(const QString& name, const std::string& bytes)

@@ -46,6 +46,16 @@ struct Rig
         }
         void stationLine(const std::string&) override {}
     } messages{handled};
+    // The rest of the station as the client sees it.
+    struct StationSide final : ServiceControl::StationSide
+    {
+        Rig& rig;
+        explicit StationSide(Rig& r) : rig(r) {}
+        bool evaluationActive() const override { return rig.evaluating; }
+        void showIndicator(int rgb) override { rig.indicator.append(rgb); }
+        QString alarmText() const override { return {}; }
+        void endProgram() override {}
+    } station{*this};
     MemoryServiceSocket* socket = nullptr;
     std::unique_ptr<ServiceControl> client;
 
@@ -60,14 +70,13 @@ struct Rig
                 .clock = clock,
                 .prompter = prompter,
                 .boxPoll = boxPoll,
+                .messages = messages,
+                .station = station,
+            },
+            ServiceControl::Views{
                 .view = ViewRef<ServiceWindowView>(view),
                 .frame = ViewRef<WindowFrame>(frame),
                 .mainFrame = ViewRef<WindowFrame>(mainFrame),
-                .evaluationActive = [this] { return evaluating; },
-                .showIndicator = [this](int rgb) { indicator.append(rgb); },
-                .messages = messages,
-                .alarmText = [] { return QString(); },
-                .endProgram = [] {},
             },
             std::move(s));
     }
@@ -129,7 +138,44 @@ private slots:
     void serviceClosingReconnectsAtOnce_data();
     void serviceClosingReconnectsAtOnce();
     void failedSaveKeepsTheFields();
+    void sessionListTakesTheAlarmsLine_data();
+    void sessionListTakesTheAlarmsLine();
 };
+
+void TestServiceControl::sessionListTakesTheAlarmsLine_data()
+{
+    QTest::addColumn<bool>("prepared");
+    QTest::addColumn<QByteArray>("sessionLine"); // 1252 bytes
+    QTest::addColumn<QStringList>("added");
+    QTest::addRow("five-tone line, 1252 text")
+        << true << QByteArray("12345 Feuerwehr Gr\xFCnstadt")
+        << QStringList{QString::fromUtf8("12345 Feuerwehr Grünstadt")};
+    QTest::addRow("no session line (POCSAG, station note)")
+        << true << QByteArray() << QStringList{};
+    QTest::addRow("before the window was prepared")
+        << false << QByteArray("12345 Feuerwehr") << QStringList{};
+}
+
+void TestServiceControl::sessionListTakesTheAlarmsLine()
+{
+    QFETCH(bool, prepared);
+    QFETCH(QByteArray, sessionLine);
+    QFETCH(QStringList, added);
+    Rig rig;
+    rig.evaluating = false; // nothing connects, so lbA1 holds only what the alarm adds
+    rig.writeTelnetIni(false);
+    if (prepared)
+        rig.client->prepare();
+    const QStringList before = rig.client->lbA1()->stringList();
+
+    evaluation::ReceivedAlarm alarm;
+    alarm.kind = evaluation::MessageKind::FiveTone;
+    alarm.channel = 0;
+    alarm.message.sessionLine = sessionLine.toStdString();
+    rig.client->take(alarm);
+
+    QCOMPARE(rig.client->lbA1()->stringList().mid(before.size()), added);
+}
 
 void TestServiceControl::startUp_data()
 {

@@ -36,6 +36,7 @@ struct Rig
     QTimer tmr2, tmr4, tmrA1;
     TimerPoller boxPoll{tmr4};
     TimerPoller servicePoll{tmrA1};
+    TimerPoller periodicDuties{tmr2};
     QString txPort = QStringLiteral("COM0");
     bool portOpen = false;
     int portOpened = 0;
@@ -47,6 +48,26 @@ struct Rig
 
     FakeSoundSettingsView view;
     FakeFrame frmsound, frm1, frm3, frm6;
+    // The transmitter's port and the station's switches as the window sees
+    // them.
+    struct Station final : SoundSettings::TxPort, SoundSettings::StationSide
+    {
+        Rig& rig;
+        explicit Station(Rig& r) : rig(r) {}
+        QString port() const override { return rig.txPort; }
+        void setPort(const QString& p) override { rig.txPort = p; }
+        void open() override { ++rig.portOpened; }
+        bool isOpen() const override { return rig.portOpen; }
+        int baudRate() const override { return rig.settings.ugaVersionDigit == "2" ? 19200 : 4800; }
+        void refreshModeLine() override { ++rig.modeLineRefreshes; }
+        void writeSettings() override { ++rig.writes; }
+        bool evaluationActive() const override { return rig.evaluating; }
+        void setEvaluationActive(bool on) override { rig.evaluating = on; }
+        void evaluationSwitched(bool on) override { rig.serviceSwitched << on; }
+        Poller& boxPolling() override { return rig.boxPoll; }
+        Poller& servicePolling() override { return rig.servicePoll; }
+        Poller& periodicDuties() override { return rig.periodicDuties; }
+    } station{*this};
     std::unique_ptr<SoundSettings> control;
 
     Rig()
@@ -62,22 +83,8 @@ struct Rig
                 .prompter = prompter,
                 .launcher = launcher,
                 .sound = sound,
-                .tmr2 = tmr2,
-                .boxPoll = boxPoll,
-                .servicePoll = servicePoll,
-                .port =
-                    {
-                        .port = [this] { return txPort; },
-                        .setPort = [this](const QString& p) { txPort = p; },
-                        .open = [this] { ++portOpened; },
-                        .isOpen = [this] { return portOpen; },
-                    },
-                .baudRate = [this] { return settings.ugaVersionDigit == "2" ? 19200 : 4800; },
-                .refreshModeLine = [this] { ++modeLineRefreshes; },
-                .writeSettings = [this] { ++writes; },
-                .evaluationActive = [this] { return evaluating; },
-                .setEvaluationActive = [this](bool on) { evaluating = on; },
-                .evaluationSwitched = [this](bool on) { serviceSwitched << on; },
+                .port = station,
+                .station = station,
             },
             SoundSettings::Views{
                 .view = ViewRef<SoundSettingsView>(view),

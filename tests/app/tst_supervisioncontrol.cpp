@@ -59,6 +59,28 @@ struct Rig
     QList<evaluation::ViewerRestriction> logsOpened;
     int ends = 0;
 
+    // The box, the FMS encoder and the viewer as the supervision sees them.
+    struct Links final : SirenSupervision::Box, SirenSupervision::StationSide
+    {
+        Rig& rig;
+        explicit Links(Rig& r) : rig(r) {}
+        bool portChosen() const override { return rig.portChosen; }
+        bool sendCommand(const std::string& command) override
+        {
+            rig.boxCommands.append(QByteArray::fromStdString(command));
+            rig.timerRanDuringCommand = rig.timerRanDuringCommand || rig.tmr4.isActive() ||
+                                        rig.supervision.tmrSek().isActive();
+            return true;
+        }
+        Poller& polling() override { return rig.boxPoll; }
+        void sendFmsQuery(const std::string& identifier, char status) override
+        {
+            rig.fmsQueries.append({identifier, status});
+        }
+        void openAlarmLog(evaluation::ViewerRestriction r) override { rig.logsOpened.append(r); }
+        void endProgram() override { ++rig.ends; }
+    } links{*this};
+
     SirenSupervision supervision{deps()};
 
     SirenSupervision::Deps deps()
@@ -68,23 +90,10 @@ struct Rig
             .paths = paths,
             .clock = clock,
             .prompter = prompter,
-            .boxPoll = boxPoll,
+            .box = links,
+            .station = links,
             .view = ViewRef<SupervisionView>(view),
             .frame = ViewRef<WindowFrame>(frame),
-            .boxPortChosen = [this] { return portChosen; },
-            .sendBoxCommand =
-                [this](const std::string& command) {
-                    boxCommands.append(QByteArray::fromStdString(command));
-                    timerRanDuringCommand =
-                        timerRanDuringCommand || tmr4.isActive() || supervision.tmrSek().isActive();
-                    return true;
-                },
-            .sendFmsQuery =
-                [this](const std::string& identifier, char status) {
-                    fmsQueries.append({identifier, status});
-                },
-            .openAlarmLog = [this](evaluation::ViewerRestriction r) { logsOpened.append(r); },
-            .endProgram = [this] { ++ends; },
         };
     }
     QString file(const QString& rel) const { return dir.filePath(rel); }

@@ -6,6 +6,7 @@
 
 #include "StationForms.h"
 #include "app/Shutdown.h"
+#include "app/StartUp.h"
 #include "app/Station.h"
 #include "platform/Clock.h"
 #include "platform/FileChooser.h"

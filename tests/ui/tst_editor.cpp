@@ -100,7 +100,7 @@ void TestEditor::keysTryRecordsAndClosingRestores()
     QCOMPARE(rig.fmsCode(), fms);
     // The settings read again on closing do not take back the name typed
     // before: the next write stores what the window shows.
-    QVERIFY(rig.station->ini_schreiben());
+    QVERIFY(rig.station->store().write());
     QVERIFY(rig.bytes("INIsound/ini.dat").split('\n')[2].startsWith("60000 Wache 1    "));
 }
 
@@ -133,7 +133,7 @@ void TestEditor::savedSettingsSurviveTheNextWrite()
     QCOMPARE(rig.fiveToneCode(), std::string("12321"));
 
     QTest::mouseClick(rig.control<QPushButton>("frmeditor", "cmdEditor2"), Qt::LeftButton);
-    QVERIFY(rig.station->ini_schreiben());
+    QVERIFY(rig.station->store().write());
     const QList<QByteArray> lines = rig.bytes("INIsound/ini.dat").split('\n');
     QVERIFY(lines[0].startsWith("ini.dat zu Rufana.EXE, ge"));
     QVERIFY2(lines[2].startsWith("12321 "), lines[2].constData());

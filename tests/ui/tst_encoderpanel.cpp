@@ -321,7 +321,7 @@ void TestEncoderPanel::codeWrittenToSettings()
     Rig rig;
     rig.begin();
     rig.encoder().setFiveToneCode("24680");
-    rig.station->ini_schreiben();
+    rig.station->store().write();
     QVERIFY(rig.bytes("INIsound/ini.dat").split('\n')[2].startsWith("24680 "));
 }
 

@@ -397,7 +397,7 @@ void TestFmsOperator::settingsLineFromFields()
     rig.begin();
     rig.fms().setField(FmsField::Bos, "6");
     rig.fms().cmdRichtung_Click();
-    rig.station->ini_schreiben();
+    rig.station->store().write();
     QVERIFY(rig.bytes("INIsound/ini.dat").split('\n')[3].startsWith("68660031CFI "));
 }
 

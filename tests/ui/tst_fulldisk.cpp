@@ -64,6 +64,18 @@ struct Rig
     test::ServiceThread service;
     std::unique_ptr<Station> station;
     int handled = 0;
+    // Counts the five-tone and FMS lines the evaluator took, at the end of
+    // the alarm's route.
+    struct Counter final : evaluation::AlarmSink
+    {
+        int& handled;
+        explicit Counter(int& h) : handled(h) {}
+        void take(const evaluation::ReceivedAlarm& alarm) override
+        {
+            if (!alarm.message.sessionLine.empty())
+                ++handled;
+        }
+    } counter{handled};
 
     Rig() { mountError = test::mountSmallFileSystem(dir.path(), kDiskKiB); }
     ~Rig()
@@ -84,7 +96,7 @@ struct Rig
             SystemVersion{6, 1, 7601, false});
         ui::attachWindows(*station);
         station->start();
-        QObject::connect(&station->evaluator(), &Evaluator::sessionLine, [this] { ++handled; });
+        station->evaluator().route().add("handled", counter);
         return true;
     }
     QString file(const QString& rel) const { return dir.filePath(rel); }
@@ -226,12 +238,12 @@ void TestFullDisk::fillsDuringABurstAndRecovers()
     // The other writers on a full disk: the settings are kept whole, told
     // once, and no temporary file is left behind; the day log's entries do
     // not tear it.
-    QVERIFY(!rig.station->ini_schreiben());
-    QVERIFY(!rig.station->ini_schreiben());
+    QVERIFY(!rig.station->store().write());
+    QVERIFY(!rig.station->store().write());
     QCOMPARE(rig.messages(kSettingsNotSaved), 1);
     QCOMPARE(test::readAll(rig.file("INIsound/ini.dat")), iniBefore);
     QCOMPARE(QDir(rig.file("INIsound")).entryList(QDir::Files), iniDirBefore);
-    rig.station->appendDayLog(
+    rig.station->log().append(
         QStringLiteral("Eintrag ins volle Protokoll, das ihn nicht mehr fasst"));
     logs = rig.logs(torn);
     QVERIFY2(torn.isEmpty(), qPrintable(torn));
@@ -258,7 +270,7 @@ void TestFullDisk::fillsDuringABurstAndRecovers()
         const QStringList records = logs.value(name);
         QCOMPARE(records.mid(records.size() - expected.size()), expected);
     }
-    QVERIFY(rig.station->ini_schreiben());
+    QVERIFY(rig.station->store().write());
     QCOMPARE(rig.messages(kAlarmNotSaved), 1);
 }
 

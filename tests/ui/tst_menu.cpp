@@ -226,7 +226,7 @@ void TestMenu::pageToggles()
     QCOMPARE(chk4->isChecked(), !(ids.size() >= 2 && ids.endsWith(212) && page == '0'));
     // The page reaches ini.dat with the next write, and line 01 keeps the
     // screen flag.
-    rig.station->ini_schreiben();
+    rig.station->store().write();
     QCOMPARE(rig.bytes("INIsound/ini.dat").split('\n')[1].left(3), QByteArray(1, page) + "1 ");
 }
 

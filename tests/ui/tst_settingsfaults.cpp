@@ -230,7 +230,7 @@ void TestSettingsFaults::unwritableIniReportedOnceAndCloseEnds()
     // A directory where the file was: no rename can replace it, for root too.
     QVERIFY(QFile::remove(rig.file("INIsound/ini.dat")));
     QVERIFY(QDir(rig.dir.path()).mkpath("INIsound/ini.dat/kept"));
-    QVERIFY(!rig.station->ini_schreiben());
+    QVERIFY(!rig.station->store().write());
     QCOMPARE(rig.prompter.shown().size(), 1);
     const QString text = rig.prompter.shown()[0].text;
     QVERIFY2(text.startsWith("Die Einstellungen konnten nicht gespeichert werden:\r"),
@@ -249,10 +249,10 @@ void TestSettingsFaults::unwritableIniReportedOnceAndCloseEnds()
 
     // Once the file can be written again, a later failure is said again.
     QVERIFY(QDir(rig.file("INIsound/ini.dat")).removeRecursively());
-    QVERIFY(rig.station->ini_schreiben());
+    QVERIFY(rig.station->store().write());
     QVERIFY(QFile::remove(rig.file("INIsound/ini.dat")));
     QVERIFY(QDir(rig.dir.path()).mkpath("INIsound/ini.dat/kept"));
-    QVERIFY(!rig.station->ini_schreiben());
+    QVERIFY(!rig.station->store().write());
     QCOMPARE(rig.prompter.shown().size(), 3);
 }
 
@@ -261,7 +261,7 @@ void TestSettingsFaults::closingSystemChoiceBringsMainWindowBack()
     Rig rig;
     rig.station->start();
     for (int tick = 0; tick < 4; ++tick)
-        rig.station->tmr_start_Timer();
+        rig.station->startUp().tmr_start_Timer();
     QVERIFY(rig.window("frm_sys")->isVisible());
     QVERIFY(!rig.window("frm1")->isVisible());
     rig.clock.advance(60 * 1000);

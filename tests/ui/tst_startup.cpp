@@ -78,7 +78,7 @@ void TestStartup::firstStartCreatesStationFiles()
              QByteArray("ini.dat zu Rufana.EXE, erzeugt 12.12.2026 08:30:18\r"));
     QCOMPARE(rig.station->dataFiles().feuer.count(), std::size_t(5));
     QCOMPARE(rig.station->dataFiles().person.count(), std::size_t(5));
-    QVERIFY(!rig.station->fauFlag());
+    QVERIFY(!rig.station->startUp().fauFlag());
 }
 
 void TestStartup::batchFilesAndWaitsInOrder()
@@ -144,16 +144,16 @@ void TestStartup::firstStartAsksForSystemType()
     Rig rig;
     rig.station->start();
     QVERIFY(rig.window("frm1")->isVisible());
-    QVERIFY(rig.station->tmr_start().isActive());
+    QVERIFY(rig.station->startUp().tmr_start().isActive());
     for (int tick = 1; tick <= 3; ++tick) {
-        rig.station->tmr_start_Timer();
+        rig.station->startUp().tmr_start_Timer();
         QVERIFY(!rig.window("frm_sys")->isVisible());
     }
-    rig.station->tmr_start_Timer();
-    QVERIFY(!rig.station->tmr_start().isActive());
+    rig.station->startUp().tmr_start_Timer();
+    QVERIFY(!rig.station->startUp().tmr_start().isActive());
     QVERIFY(rig.window("frm_sys")->isVisible());
     QVERIFY(!rig.window("frm1")->isVisible());
-    QCOMPARE(rig.station->startCounter(), 0);
+    QCOMPARE(rig.station->startUp().startCounter(), 0);
     QVERIFY(test::formsOf(*rig.station)
                 .text("frm_sys", "lbl_sys")
                 .startsWith("Die Installation von Rufana abschließen!"));
@@ -192,7 +192,7 @@ void TestStartup::firstStartPreselectsTheSystemType()
     rig.makeStation();
     rig.station->start();
     for (int tick = 1; tick <= 4; ++tick)
-        rig.station->tmr_start_Timer();
+        rig.station->startUp().tmr_start_Timer();
     QVERIFY(rig.window("frm_sys")->isVisible());
     for (int type = 1; type <= 3; ++type) {
         const auto* opt =
@@ -208,8 +208,8 @@ void TestStartup::firstStartPreselectsTheSystemType()
     // The choice counts from the next start on.
     rig.makeStation();
     rig.station->start();
-    QVERIFY(!rig.station->tmr_start().isActive());
-    QCOMPARE(rig.station->systemType(), preselected);
+    QVERIFY(!rig.station->startUp().tmr_start().isActive());
+    QCOMPARE(rig.station->settings().systemType, preselected);
 }
 
 void TestStartup::secondStartDoesNotAsk()
@@ -218,7 +218,7 @@ void TestStartup::secondStartDoesNotAsk()
     rig.station->start();
     rig.makeStation();
     rig.station->start();
-    QVERIFY(!rig.station->tmr_start().isActive());
+    QVERIFY(!rig.station->startUp().tmr_start().isActive());
     // The second start wrote nothing but the day log.
     QCOMPARE(rig.clock.waits().mid(4), (QList<int>{1648, 1648}));
 }
@@ -228,12 +228,12 @@ void TestStartup::heightsWithSystemType()
     Rig rig;
     rig.station->start();
     rig.station->settings().systemType = 2;
-    rig.station->ini_schreiben();
+    rig.station->store().write();
     rig.makeStation();
     rig.station->start();
-    QCOMPARE(rig.station->corrections().heightCorrection, -120);
+    QCOMPARE(rig.station->store().corrections().heightCorrection, -120);
     QCOMPARE(rig.station->settings().frm6.height, 2730);
-    rig.station->ini_schreiben();
+    rig.station->store().write();
     QVERIFY(rig.iniLines()[37].startsWith("  2850"));
 }
 

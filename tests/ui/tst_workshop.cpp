@@ -82,7 +82,7 @@ void TestWorkshop::levelFromKeysAndSlider()
     rig.slider()->setValue(100);
     QCOMPARE(rig.text("lblModAnz"), QString("+- 0,05 kHz"));
     // Kept in line 31 when the settings are written.
-    rig.station->ini_schreiben();
+    rig.station->store().write();
     QVERIFY(rig.bytes("INIsound/ini.dat").split('\n').value(31).startsWith("1 100"));
 }
 
