@@ -6,7 +6,9 @@
 #include "evaluation/OutputGate.h"
 #include "evaluation/PocsagMessage.h"
 #include "network/Topics.h"
+#include "network/WireFields.h"
 #include "platform/Clock.h"
+#include "platform/FilePermissions.h"
 #include "platform/Prompter.h"
 #include "settings/DataFiles.h"
 #include "settings/Hex.h"
@@ -58,20 +60,26 @@ std::optional<network::KindFields> kindFields(const evaluation::ReceivedAlarm& a
     switch (alarm.kind) {
     case evaluation::MessageKind::FiveTone:
         // The formatter's code and the text of the call's follow-up.
-        return network::FiveToneFields{alarm.message.filterCode, utf8(alarm.message.extraText)};
+        // The follow-up in the network's words, as the receiver sends it;
+        // the box reports none.
+        return network::FiveToneFields{
+            alarm.message.filterCode,
+            box ? std::string()
+                : network::followUpNameOfDigit(field(raw, wire::kFiveToneKindField).c_str()[0])};
     case evaluation::MessageKind::Fms: {
         const evaluation::FmsParse parsed =
             box ? evaluation::ParseBoxFms(raw, alarm.channel) : evaluation::ParseServiceFms(raw);
         if (!parsed.telegram)
             return std::nullopt;
         const evaluation::FmsTelegram& t = *parsed.telegram;
-        std::string tki = trimmedName(t.tacticalText);
-        return network::FmsFields{t.identifier,
-                                  std::string(1, t.status),
-                                  std::string(1, t.directionLetter),
-                                  tki,
-                                  !box && field(raw, wire::kFmsStageField) == "1" ? "2" : "",
-                                  box ? std::string() : utf8(HexDecode(t.freeTextHex))};
+        return network::FmsFields{
+            t.identifier,
+            std::string(1, t.status),
+            network::fmsDirectionName(t.directionLetter == 'L' ? 0 : 1),
+            network::tkiName(t.tacticalNumber),
+            box ? std::string()
+                : network::fmsStageName(field(raw, wire::kFmsStageField) == "1" ? 1 : 0),
+            box ? std::string() : utf8(HexDecode(t.freeTextHex))};
     }
     case evaluation::MessageKind::Pocsag: {
         if (box)
@@ -158,11 +166,11 @@ void AlarmNetwork::start(const PlatformIni& ini, const std::string& platformIniF
         return;
     }
     if (!m_settings.password.empty()) {
-        const std::string warning = network::PasswordFileWarning(platformIniFile);
-        if (!warning.empty()) {
-            qWarning("%s", warning.c_str());
-            note(utf8ToCp1252(warning));
-            m_ports.prompter.inform(QString::fromStdString(warning), kTitle);
+        const QString warning = ownerOnlyProblem(QString::fromStdString(platformIniFile));
+        if (!warning.isEmpty()) {
+            qWarning("%s", qPrintable(warning));
+            note(toCp1252(warning));
+            m_ports.prompter.inform(warning, kTitle);
         }
     }
 
@@ -171,6 +179,7 @@ void AlarmNetwork::start(const PlatformIni& ini, const std::string& platformIniF
         return;
     connect(m_client.get(), &MqttClient::stateChanged, this, &AlarmNetwork::onState);
     connect(m_client.get(), &MqttClient::messageReceived, this, &AlarmNetwork::onMessage);
+    connect(m_client.get(), &MqttClient::refused, this, &AlarmNetwork::onRefused);
 
     MqttClient::Settings s;
     s.uri = QString::fromStdString(m_settings.broker);
@@ -357,8 +366,24 @@ void AlarmNetwork::onState(MqttClient::State state, const QString& reason)
     }
 }
 
+// The broker's access list refuses one of the station's topics: the
+// connection stands and everything else flows, so the indicator keeps its
+// colour. The operator is told once per topic, not at every alarm the broker
+// drops again.
+void AlarmNetwork::onRefused(const QString& topic, const QString& reason)
+{
+    if (m_refusedTopics.contains(topic))
+        return;
+    m_refusedTopics.insert(topic);
+    qWarning("%s", qPrintable(reason));
+    note(toCp1252(kIndicatorName + QStringLiteral(": ") + reason));
+    m_ports.prompter.inform(reason, kTitle);
+    show(m_rgb, m_stateText + QStringLiteral("; ") + reason);
+}
+
 void AlarmNetwork::show(int rgb, const QString& tooltip)
 {
+    m_rgb = rgb;
     m_stateText = tooltip;
     if (m_ports.showState)
         m_ports.showState(rgb, tooltip);

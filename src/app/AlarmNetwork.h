@@ -8,6 +8,7 @@
 #include "platform/MqttClient.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -112,6 +113,7 @@ public:
 private:
     void onState(MqttClient::State state, const QString& reason);
     void onMessage(const QString& topic, const QByteArray& payload, bool retained);
+    void onRefused(const QString& topic, const QString& reason);
     // One station note into the day log, not the lists (1252 bytes).
     void note(const std::string& line1252);
     void show(int rgb, const QString& tooltip);
@@ -123,6 +125,9 @@ private:
     std::unique_ptr<MqttClient> m_client;
     QString m_address;
     QString m_stateText;
+    int m_rgb = kOffRgb;
+    // Topics the broker refused; each is told once.
+    QSet<QString> m_refusedTopics;
     QString m_lastReason;
 };
 

@@ -12,6 +12,7 @@
 #include "app/MenuDefinition.h"
 #include "app/ModulationTest.h"
 #include "app/NameListEditor.h"
+#include "app/NetworkRequests.h"
 #include "app/RemoteRequests.h"
 #include "app/ServiceControl.h"
 #include "app/Shutdown.h"
@@ -131,6 +132,9 @@ void Station::buildRemoteRequests()
         m_fiveTone->lblTXEIN_MouseUp();
     };
     remote.transmitterBusy = [this] { return m_tx->isBusy(); };
+    // The network's requests run the same actions; they are made once the
+    // network's client exists (start()).
+    m_remoteActions = remote;
     m_remote = std::make_unique<RemoteRequests>(m_paths, m_seams.prompter, std::move(remote));
 }
 
@@ -520,6 +524,8 @@ void Station::endWithoutQuestion()
 void Station::tmr2_Timer()
 {
     m_remote->checkRemoteRequest();
+    if (m_networkRequests)
+        m_networkRequests->checkRemoteRequest();
     m_evaluator->tmr2_Timer();
 }
 
@@ -539,6 +545,16 @@ void Station::start()
     m_startUp->run();
     m_network->start(m_platformIni, m_paths.resolve(PlatformIni::kProgramPath).string(),
                      QSysInfo::machineHostName().toStdString(), m_seams.makeMqttClient);
+    if (MqttClient* client = m_network->client()) {
+        const network::StationNetworkSettings& net = m_network->settings();
+        m_networkRequests = std::make_unique<NetworkRequests>(
+            *client,
+            NetworkRequests::Settings{.station = net.station,
+                                      .enabled = net.requests,
+                                      .duplicateWindowMs = net.duplicateWindowS * 1000},
+            m_remoteActions, m_seams.clock,
+            [this](const QString& entry) { m_log.append(m_log.dateTimeText() + " - " + entry); });
+    }
 }
 
 void Station::evaluatorWindowSwitch()

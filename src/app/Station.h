@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RequestRunner.h"
 #include "app/SettingsStore.h"
 #include "app/StationLog.h"
 #include "app/TransmitGuard.h"
@@ -36,6 +37,7 @@ class MqttClient;
 class MainWindowFrontSink;
 class MainWindowControl;
 class NameListEditor;
+class NetworkRequests;
 class ModulationTest;
 class Printer;
 class Prompter;
@@ -246,6 +248,7 @@ private:
     std::unique_ptr<EndOfRun> m_endOfRun;
     std::unique_ptr<Transmitter> m_tx;
     std::unique_ptr<RemoteRequests> m_remote;
+    RemoteRequestActions m_remoteActions;
     std::unique_ptr<FiveToneEncoder> m_fiveTone;
     std::unique_ptr<FmsControl> m_fms;
     std::unique_ptr<EvaluatorLinks> m_evaluatorLinks;
@@ -255,6 +258,9 @@ private:
     std::unique_ptr<SirenSupervision> m_supervision;
     std::unique_ptr<MainWindowFrontSink> m_mainWindowFront;
     std::unique_ptr<AlarmNetwork> m_network;
+    // Requests over the alarm network, on its client (so made after it and
+    // gone before it); none while the network is off.
+    std::unique_ptr<NetworkRequests> m_networkRequests;
     std::unique_ptr<Shutdown> m_shutdown;
     std::unique_ptr<Help> m_help;
     std::unique_ptr<MainWindowLinks> m_mainWindowLinks;

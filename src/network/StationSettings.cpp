@@ -109,19 +109,4 @@ StationNetworkSettings ReadStationNetwork(const PlatformIni& ini, std::string_vi
     return s;
 }
 
-std::string PasswordFileWarning(const std::filesystem::path& file)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::perms perms = fs::status(file, error).permissions();
-    if (error || perms == fs::perms::unknown)
-        return {};
-    const fs::perms others = fs::perms::group_read | fs::perms::others_read;
-    if ((perms & others) == fs::perms::none)
-        return {};
-    return "Die Datei " + file.string() +
-           " enth\xC3\xA4lt das MQTT-Passwort und ist auch f\xC3\xBCr andere Benutzer lesbar. "
-           "Bitte nur f\xC3\xBCr den Eigent\xC3\xBCmer lesbar machen (chmod 600).";
-}
-
 } // namespace rufana::network

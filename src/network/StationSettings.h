@@ -2,7 +2,6 @@
 
 #include "settings/PlatformIni.h"
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,10 +38,5 @@ struct StationNetworkSettings
 
 // `hostName` is the station's name when mqtt_station is not set.
 StationNetworkSettings ReadStationNetwork(const PlatformIni& ini, std::string_view hostName);
-
-// A German warning when `file` holds a password and can be read by others
-// than its owner (group or world); empty when all is well or the file's
-// permissions cannot be read.
-std::string PasswordFileWarning(const std::filesystem::path& file);
 
 } // namespace rufana::network

@@ -16,8 +16,6 @@ class TestStationSettings : public QObject
 private slots:
     void read_data();
     void read();
-    void passwordFileWarning_data();
-    void passwordFileWarning();
 };
 
 void TestStationSettings::read_data()
@@ -94,32 +92,6 @@ void TestStationSettings::read()
         QVERIFY2(QString::fromStdString(s.problems.front()).contains(problem),
                  s.problems.front().c_str());
     }
-}
-
-void TestStationSettings::passwordFileWarning_data()
-{
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("warned");
-    QTest::addRow("owner only") << 0600 << false;
-    QTest::addRow("group may read") << 0640 << true;
-    QTest::addRow("everyone may read") << 0604 << true;
-}
-
-void TestStationSettings::passwordFileWarning()
-{
-    QFETCH(int, mode);
-    QFETCH(bool, warned);
-    QTemporaryDir dir;
-    const std::filesystem::path file = dir.filePath("platform.ini").toStdString();
-    QFile f(QString::fromStdString(file.string()));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("mqtt_password=geheim\r\n");
-    f.close();
-    std::filesystem::permissions(file, static_cast<std::filesystem::perms>(mode));
-    const std::string warning = PasswordFileWarning(file);
-    QCOMPARE(!warning.empty(), warned);
-    if (warned)
-        QVERIFY(warning.find("chmod 600") != std::string::npos);
 }
 
 QTEST_APPLESS_MAIN(TestStationSettings)

@@ -129,11 +129,10 @@ bool MosquittoBroker::setUp(QString* error)
         "user " + user + "\nper_listener_settings false\n" + "max_inflight_messages 1000\n" +
         "allow_anonymous false\npassword_file " + d + "/passwd\nacl_file " + d +
         "/acl\npersistence true\npersistence_location " + d +
-        "/\nautosave_interval 1\nmax_queued_messages 0\nlistener " +
-        QByteArray::number(m_port) + " 127.0.0.1\ncafile " + d + "/ca.crt\ncertfile " + d +
-        "/server.crt\nkeyfile " + d + "/server.key\nlistener " +
-        QByteArray::number(m_otherHostPort) + " 127.0.0.1\ncafile " + d + "/ca.crt\ncertfile " + d +
-        "/other-host.crt\nkeyfile " + d + "/other-host.key\n";
+        "/\nautosave_interval 1\nmax_queued_messages 0\nlistener " + QByteArray::number(m_port) +
+        " 127.0.0.1\ncafile " + d + "/ca.crt\ncertfile " + d + "/server.crt\nkeyfile " + d +
+        "/server.key\nlistener " + QByteArray::number(m_otherHostPort) + " 127.0.0.1\ncafile " + d +
+        "/ca.crt\ncertfile " + d + "/other-host.crt\nkeyfile " + d + "/other-host.key\n";
     return writeAll(m_dir.filePath("mosquitto.conf"), config);
 }
 

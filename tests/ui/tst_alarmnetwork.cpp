@@ -268,8 +268,10 @@ void TestAlarmNetwork::publishedAlarmAndVehicleState()
     QVERIFY(fms);
     QCOMPARE(fms->identifier, std::string("61234567"));
     QCOMPARE(fms->status, std::string("3"));
-    QCOMPARE(fms->direction, std::string("L"));
+    // The receivers' words (what rufana-decoder publishes for the same line).
+    QCOMPARE(fms->direction, std::string("Fzg->Lst"));
     QCOMPARE(fms->tki, std::string("I"));
+    QCOMPARE(fms->stage, std::string("1"));
     // Both hearings are on the alarm's record.
     QCOMPARE(rig.station->network().receiversOf(fmsLine(3)),
              (std::vector<std::string>{"Dekoderdienst", "Nord"}));
