@@ -7,6 +7,7 @@
 #include "app/Evaluator.h"
 #include "evaluation/BoxProtocol.h"
 #include "network/Payloads.h"
+#include "network/Requests.h"
 #include "network/Topics.h"
 #include "ui/StationRig.h"
 #include "wire/MessageLine.h"
@@ -112,6 +113,8 @@ private slots:
     void noBrokerNoClient();
     void badNameSwitchesTheNetworkOff();
     void passwordFileOthersCanRead();
+    void requestsRunOnlyWhenSwitchedOn_data();
+    void requestsRunOnlyWhenSwitchedOn();
 };
 
 void TestAlarmNetwork::networkReceiverTakesTheServiceRoad()
@@ -386,6 +389,41 @@ void TestAlarmNetwork::passwordFileOthersCanRead()
     QVERIFY(rig.prompter.shown()[0].text.contains("chmod 600"));
     QVERIFY(!rig.prompter.shown()[0].text.contains("geheim"));
     QCOMPARE(rig.client->connects().value(0).password, QStringLiteral("geheim"));
+}
+
+void TestAlarmNetwork::requestsRunOnlyWhenSwitchedOn_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<bool>("runs");
+    QTest::addRow("on") << QByteArray("mqtt_requests=on\r\n") << true;
+    QTest::addRow("off") << QByteArray("mqtt_requests=off\r\n") << false;
+    QTest::addRow("not set") << QByteArray() << false;
+}
+
+// The station's assembly hands the network's requests the actions of
+// ra-tx.dat and runs them on tmr2's tick; switched off, nothing listens.
+void TestAlarmNetwork::requestsRunOnlyWhenSwitchedOn()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(bool, runs);
+    Rig rig;
+    rig.beginNetwork(setting);
+    const QString topic = QStringLiteral("rufana/v1/Leitstelle/request");
+    // Tone call I: a request the checks accept.
+    QCOMPARE(rig.client->deliver(topic, "$R1E1"), runs);
+    rig.station->tmr2_Timer();
+
+    QCOMPARE(rig.newDayLog().contains("Fernauftrag \xFC"
+                                      "ber MQTT"),
+             runs);
+    const auto results = rig.publishedTo(topic + "/result");
+    QCOMPARE(results.size(), runs ? 1 : 0);
+    if (runs) {
+        const network::Read<network::RequestResult> result =
+            network::readRequestResult(results[0].payload.toStdString());
+        QVERIFY2(result.value, result.error.c_str());
+        QVERIFY2(result.value->accepted, result.value->reason.c_str());
+    }
 }
 
 QTEST_MAIN(TestAlarmNetwork)
