@@ -204,26 +204,27 @@ private slots:
                              if (state == MqttClient::State::Connected && stationBackMs < 0)
                                  stationBackMs = clock.elapsed();
                          });
-        qint64 nordBackMs = -1;
 
         // The station's client finds the broker by itself (Paho backs off up
         // to 30 s between attempts).
         QTRY_VERIFY_WITH_TIMEOUT(nordAgain.said("delivered"), 3 * kWait);
-        nordBackMs = clock.elapsed();
+        const qint64 nordBackMs = clock.elapsed();
         QTRY_VERIFY_WITH_TIMEOUT(sued.said("delivered"), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(logged().alarms.size() >= 2 * kPerReceiver, 3 * kWait);
         QTest::qWait(500); // a telegram taken twice would be logged by now
         const DayLog log = logged();
+        // The station went through the outage itself rather than around it.
+        QVERIFY(s.bytes(kDayLog).contains("MQTT-Verbindung verloren"));
+        QVERIFY(s.bytes(kDayLog).contains("wieder verbunden mit"));
 
         QCOMPARE(log.otherNotes, QStringList());
         QCOMPARE(log.heard.keys(), QStringList({"Nord", "Sued"}));
         QCOMPARE(log.heard.value("Nord"), range(kNordFirst, kPerReceiver));
         QCOMPARE(log.heard.value("Sued"), range(kSuedFirst, kPerReceiver));
         // Each alarm line once, in order per receiver, just as the notes say.
-        QList<int> alarms = log.alarms;
         QList<int> nordAlarms;
         QList<int> suedAlarms;
-        for (int id : alarms)
+        for (int id : log.alarms)
             (id >= kSuedFirst ? suedAlarms : nordAlarms).append(id);
         QCOMPARE(nordAlarms, range(kNordFirst, kPerReceiver));
         QCOMPARE(suedAlarms, range(kSuedFirst, kPerReceiver));
