@@ -5,6 +5,7 @@
 // id, in order.
 #include "network/Payloads.h"
 #include "platform/PahoMqttClient.h"
+#include "support/MqttBurstProcess.h"
 #include "support/MqttInbox.h"
 
 #include <QElapsedTimer>
@@ -28,29 +29,11 @@ constexpr int kPerSecond = 500;
 constexpr int kBrokerAwayMs = 10000;
 constexpr int kPausedAt = 1000;
 
-struct Burst
+struct Burst : test::MqttBurstProcess
 {
-    QProcess process;
-    QByteArray out;
-
     void start(const QString& config, int first, int count, int pauseAfter = -1)
     {
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.setReadChannel(QProcess::StandardOutput);
-        process.start(test::binDir() + "/mqtt_burst",
-                      {"--config", config, "--count", QString::number(count), "--first",
-                       QString::number(first), "--per-second", QString::number(kPerSecond),
-                       "--pause-after", QString::number(pauseAfter)});
-    }
-    bool said(const QByteArray& text)
-    {
-        out += process.readAllStandardOutput();
-        return out.contains(text);
-    }
-    ~Burst()
-    {
-        process.kill();
-        process.waitForFinished();
+        MqttBurstProcess::start(config, first, count, kPerSecond, pauseAfter);
     }
 };
 
