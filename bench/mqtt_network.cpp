@@ -87,13 +87,8 @@ int main(int argc, char** argv)
 
     MosquittoBroker broker;
     QString error;
-    // A broker that takes a burst: by default mosquitto queues at most 1000
-    // messages for a subscriber that has not caught up and drops the rest.
-    const auto unlimitedQueue = [&] {
-        QFile conf(broker.dir() + "/mosquitto.conf");
-        return conf.open(QIODevice::Append) && conf.write("max_queued_messages 0\n") > 0;
-    };
-    if (!broker.setUp(&error) || !unlimitedQueue() || !broker.start(&error)) {
+    // The test support's broker takes a burst (its max_queued_messages).
+    if (!broker.setUp(&error) || !broker.start(&error)) {
         std::fprintf(stderr, "broker: %s\n", qPrintable(error));
         return 1;
     }

@@ -123,16 +123,19 @@ bool MosquittoBroker::setUp(QString* error)
     // messages unacknowledged (the broker's Receive Maximum); at mosquitto's
     // default of 20 a burst crawls, see the README. autosave_interval 1 keeps
     // the sessions on disk within a second, so a broker killed and started
-    // again still knows its subscribers; max_queued_messages 0 lets it keep
-    // all that an absent subscriber has not taken yet.
+    // again still knows its subscribers; max_queued_messages keeps all that a
+    // subscriber has not taken yet through a burst. Not 0 ("no limit"): with it,
+    // mosquitto 2.0 drops the connection of an MQTT 5 client whose publish the
+    // access list refuses, instead of answering it.
     const QByteArray config =
         "user " + user + "\nper_listener_settings false\n" + "max_inflight_messages 1000\n" +
         "allow_anonymous false\npassword_file " + d + "/passwd\nacl_file " + d +
         "/acl\npersistence true\npersistence_location " + d +
-        "/\nautosave_interval 1\nmax_queued_messages 0\nlistener " + QByteArray::number(m_port) +
-        " 127.0.0.1\ncafile " + d + "/ca.crt\ncertfile " + d + "/server.crt\nkeyfile " + d +
-        "/server.key\nlistener " + QByteArray::number(m_otherHostPort) + " 127.0.0.1\ncafile " + d +
-        "/ca.crt\ncertfile " + d + "/other-host.crt\nkeyfile " + d + "/other-host.key\n";
+        "/\nautosave_interval 1\nmax_queued_messages 1000000\nlistener " +
+        QByteArray::number(m_port) + " 127.0.0.1\ncafile " + d + "/ca.crt\ncertfile " + d +
+        "/server.crt\nkeyfile " + d + "/server.key\nlistener " +
+        QByteArray::number(m_otherHostPort) + " 127.0.0.1\ncafile " + d + "/ca.crt\ncertfile " + d +
+        "/other-host.crt\nkeyfile " + d + "/other-host.key\n";
     return writeAll(m_dir.filePath("mosquitto.conf"), config);
 }
 
