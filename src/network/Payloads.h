@@ -27,7 +27,8 @@ namespace rufana::network {
 //   "pocsag":   {"ric": "...", "function": 0..3, "text": "..."}
 // Alarm (rufana/v1/<station>/alarm): "station", "time", "kind" with its
 //   object as above, "display" (the line as the alarm list shows it), "names"
-//   (names found in the name lists), "receivers" (every receiver that heard it).
+//   (names found in the name lists), "receivers" (the receivers that had
+//   heard it when it was published; the alarm does not wait for the others).
 // Vehicle state (rufana/v1/<station>/fms/<identifier>, retained):
 //   {"station", "identifier", "status", "time", "text"}
 // Node state (rufana/v1/<node>/state, retained): the bare text "online" or
