@@ -19,6 +19,7 @@
 #include "app/AlarmNetwork.h"
 #include "app/Evaluator.h"
 #include "app/Station.h"
+#include "evaluation/AlarmLog.h"
 #include "network/Payloads.h"
 #include "network/Topics.h"
 #include "platform/Clock.h"
@@ -228,7 +229,8 @@ int main(int argc, char** argv)
 
     // Every message once in the day log of all alarms (its note about the
     // receiver that heard it is no second one).
-    QFile log(station.dayLogPath());
+    QFile log(QString::fromStdString(
+        station.paths().resolve(evaluation::DayLogName(station.log().now().yymmdd())).string()));
     int logged = 0;
     if (log.open(QIODevice::ReadOnly)) {
         for (const QByteArray& entry : log.readAll().split('\n'))
