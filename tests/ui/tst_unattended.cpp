@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +121,7 @@ public:
 
 private slots:
     void damagedIniStillLogsInAndEndsRemotely();
+    void networkNoticesDoNotHoldTheStation();
     void openMessagesDoNotHoldTheEnd_data();
     void openMessagesDoNotHoldTheEnd();
 
@@ -153,6 +155,40 @@ void TestUnattended::damagedIniStillLogsInAndEndsRemotely()
     // The notice was never closed: the end keeps it.
     QVERIFY(
         station.dayLog().contains(kClosedUnread + "Rufana Hinweis: Die Datei INIsound/ini.dat"));
+}
+
+// The alarm network's notices at the start (a setting it cannot take, a
+// password file others may read) and a broker that is not there: the
+// station still logs in to the decoder service and ends on a remote "Ende".
+void TestUnattended::networkNoticesDoNotHoldTheStation()
+{
+    FakeDecoderService service;
+    QVERIFY(service.start());
+    StationProcess station;
+    station.writeTelnetIni(service.port());
+    const QString platformIni = station.file("INIsound/platform.ini");
+    QVERIFY(writeAll(platformIni, "mqtt_broker=mqtt://127.0.0.1:1\r\nmqtt_user=wache\r\n"
+                                  "mqtt_password=geheim\r\nmqtt_station=Wache\r\n"
+                                  "mqtt_receivers=*\r\nmqtt_duplicate_window_s=bald\r\n"));
+    QVERIFY(QFile::setPermissions(platformIni, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(station.start());
+
+    QVERIFY2(station.waitFor([&] { return service.loggedInClients() == 1; }),
+             station.output.constData());
+    QVERIFY2(station.waitFor([&] {
+        const QByteArray log = station.dayLog();
+        return log.contains("mqtt_duplicate_window_s") && log.contains("chmod 600") &&
+               log.contains("MQTT-Broker nicht erreichbar");
+    }),
+             station.dayLog().constData());
+    QVERIFY(!station.dayLog().contains("geheim"));
+
+    station.request("Ende\r\n");
+    const qint64 endMs = station.endsWithin();
+    QVERIFY2(endMs >= 0, station.output.constData());
+    QCOMPARE(station.process.exitCode(), 0);
+    QVERIFY(!station.output.contains("geheim"));
 }
 
 void TestUnattended::openMessagesDoNotHoldTheEnd_data()
