@@ -2,6 +2,7 @@
 #include "network/Topics.h"
 #include "platform/PahoMqttClient.h"
 #include "support/MosquittoBroker.h"
+#include "support/MqttInbox.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -18,28 +19,7 @@ namespace {
 
 constexpr int kWait = test::kRealTimeWaitMs;
 
-// Collects what a client receives.
-struct Inbox
-{
-    QList<QPair<QString, QByteArray>> messages;
-    QList<bool> retained;
-    explicit Inbox(MqttClient& client)
-    {
-        QObject::connect(&client, &MqttClient::messageReceived,
-                         [this](const QString& t, const QByteArray& p, bool r) {
-                             messages.append({t, p});
-                             retained.append(r);
-                         });
-    }
-    QList<QByteArray> payloads(const QString& topic) const
-    {
-        QList<QByteArray> out;
-        for (const auto& [t, p] : messages)
-            if (t == topic)
-                out.append(p);
-        return out;
-    }
-};
+using Inbox = test::MqttInbox;
 
 // The part of the test executable that runs as a receiver of its own, so that
 // the test can kill it: it connects with the will "offline", says "online"
@@ -77,15 +57,7 @@ class TestMqttClient : public QObject
 
     MqttClient::Settings settings(const QString& clientId)
     {
-        MqttClient::Settings s;
-        s.uri = m_broker->uri();
-        s.user = MosquittoBroker::kStationUser;
-        s.password = MosquittoBroker::kStationPassword;
-        s.caFile = m_broker->caFile();
-        s.clientId = clientId;
-        s.storeDir = m_stores.filePath(clientId);
-        s.retryMs = 200;
-        return s;
+        return test::brokerClient(*m_broker, clientId, m_stores.filePath(clientId));
     }
 
     // A client connected with a fresh id, or one given.
@@ -98,21 +70,10 @@ class TestMqttClient : public QObject
         return client;
     }
 
-    // Subscribes and waits until the broker delivers on the subscription, so
-    // that what the test publishes next cannot pass it by.
     static bool subscribed(PahoMqttClient& client, Inbox& inbox, const QString& filter,
                            const QString& probeTopic)
     {
-        client.subscribe(filter, 1);
-        const QDeadlineTimer deadline(kWait);
-        while (!deadline.hasExpired()) {
-            if (client.state() == MqttClient::State::Connected)
-                client.publish(probeTopic, "probe", 1, false);
-            QTest::qWait(100);
-            if (inbox.payloads(probeTopic).contains("probe"))
-                return true;
-        }
-        return false;
+        return test::subscribeAndProbe(client, inbox, filter, probeTopic);
     }
 
 private slots:
@@ -141,7 +102,7 @@ private slots:
                 network::FmsFields{"41234567", "3", "Fzg->Lst", "0", "", "Straße"}, "FMS"}));
         QVERIFY(publisher->publish(topic, payload, 1, false));
         QTRY_COMPARE_WITH_TIMEOUT(inbox.payloads(topic), QList<QByteArray>{payload}, kWait);
-        QCOMPARE(inbox.retained.last(), false);
+        QCOMPARE(inbox.messages.last().retained, false);
     }
 
     void retainedStateSeenByLaterSubscriber()
@@ -168,7 +129,7 @@ private slots:
         board->subscribe("rufana/v1/Leitstelle/fms/+", 1);
         board->connectTo(s);
         QTRY_COMPARE_WITH_TIMEOUT(inbox.payloads(topic), QList<QByteArray>{state}, kWait);
-        QCOMPARE(inbox.retained.last(), true);
+        QCOMPARE(inbox.messages.last().retained, true);
     }
 
     void willWhenReceiverDies()

@@ -10,6 +10,7 @@
 #include "network/Topics.h"
 #include "platform/PahoMqttClient.h"
 #include "support/MosquittoBroker.h"
+#include "support/MqttInbox.h"
 #include "ui/StationRig.h"
 #include "wire/MessageLine.h"
 
@@ -46,26 +47,7 @@ QString messageTopic(const char* receiver)
     return QString::fromStdString(*network::messageTopic(receiver));
 }
 
-// What a client received, by topic.
-struct Inbox
-{
-    QList<QPair<QString, QByteArray>> messages;
-    explicit Inbox(MqttClient& client)
-    {
-        QObject::connect(&client, &MqttClient::messageReceived,
-                         [this](const QString& t, const QByteArray& p, bool) {
-                             messages.append({t, p});
-                         });
-    }
-    QList<QByteArray> payloads(const QString& topic) const
-    {
-        QList<QByteArray> out;
-        for (const auto& [t, p] : messages)
-            if (t == topic)
-                out.append(p);
-        return out;
-    }
-};
+using Inbox = test::MqttInbox;
 
 } // namespace
 
@@ -79,14 +61,12 @@ class TestAlarmNetworkBroker : public QObject
 
     MqttClient::Settings settings(const QString& clientId, bool viewer = false)
     {
-        MqttClient::Settings s;
-        s.uri = m_broker->uri();
-        s.user = viewer ? MosquittoBroker::kViewerUser : MosquittoBroker::kStationUser;
-        s.password = viewer ? MosquittoBroker::kViewerPassword : MosquittoBroker::kStationPassword;
-        s.caFile = m_broker->caFile();
-        s.clientId = clientId;
-        s.storeDir = m_stores.filePath(clientId);
-        s.retryMs = 200;
+        MqttClient::Settings s =
+            test::brokerClient(*m_broker, clientId, m_stores.filePath(clientId));
+        if (viewer) {
+            s.user = MosquittoBroker::kViewerUser;
+            s.password = MosquittoBroker::kViewerPassword;
+        }
         return s;
     }
     std::unique_ptr<PahoMqttClient> client(const QString& clientId, bool viewer = false)
